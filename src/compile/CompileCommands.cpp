@@ -1,0 +1,7 @@
+#include "compile/CompileCommands.h"
+
+#include "compile/CompileHost.h"
+
+void CompilePackage(CompileHost&) {}
+
+void RunDefaultMake(CompileHost&) {}

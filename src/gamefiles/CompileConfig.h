@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace modUCC {
+
+inline constexpr char CompileConfigName[] = "brevlon.ini";
+
+struct CompileConfigResult {
+    enum class Failure { None, ReadSource, WriteOutput };
+    Failure failure = Failure::None;
+    QString configName; // the configuration to use when failure is None
+    QString path;       // the file that could not be read or written, in native form
+    QString reason;     // why, for the user
+
+    bool ok() const { return failure == Failure::None; }
+};
+
+// Makes sure the configuration handed to the compiler lists the package: when no uncommented
+// entry of systemFolder + sourceName names it, writes "brevlon.ini" into systemFolder, a copy with
+// "EditPackages=" + packageBaseName inserted after the last entry, and names that copy.
+// The source file is only read.
+CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
+                                         const QString& packageBaseName);
+
+} // namespace modUCC

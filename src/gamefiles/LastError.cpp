@@ -1,0 +1,7 @@
+#include "gamefiles/LastError.h"
+
+namespace modUCC {
+
+QString LastError;
+
+} // namespace modUCC

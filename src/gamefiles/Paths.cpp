@@ -1,0 +1,39 @@
+#include "gamefiles/Paths.h"
+
+#include "platform/FileSystem.h"
+
+namespace modUCC {
+
+QString NormalizeDir(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    QString result = text;
+    if (result.endsWith(QLatin1Char('/')))
+        result.chop(1);
+    if (!result.endsWith(QLatin1Char('\\')))
+        result += QLatin1Char('\\');
+    return result;
+}
+
+bool EndsWith(const QString& text, const QString& suffix, bool ignoreCase) {
+    const QString t = ignoreCase ? text.toLower() : text;
+    const QString s = ignoreCase ? suffix.toLower() : suffix;
+    return t.right(s.size()) == s;
+}
+
+bool PathExists(const QString& path, bool isFolder) {
+    const bool isFile = platform::fileExists(path);
+    const bool isDir = platform::folderExists(path);
+    return isFolder ? isDir : isFile;
+}
+
+QString GetTempFolder() {
+    QString folder = platform::tempFolder();
+    if (folder.isEmpty())
+        return folder;
+    if (!folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('\\');
+    return folder;
+}
+
+} // namespace modUCC

@@ -1,0 +1,11 @@
+#include "platform/EventYield.h"
+
+#include <QCoreApplication>
+
+namespace platform {
+
+void yieldToEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+} // namespace platform

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace platform {
+
+// Processes every pending window event, then returns.
+void yieldToEvents();
+
+} // namespace platform

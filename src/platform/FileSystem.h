@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The only place where a path text of the program ("C:\UT2004\System\ucc.exe", "system\brevlon.ini")
+// becomes a real file-system path. On Windows the text is used as it is. Elsewhere "\" and "/" both
+// separate components, each component is matched without regard to letter case (an exact-case
+// match wins), and a drive-letter path is looked up in the Wine prefix.
+namespace platform {
+
+// The real path that a path text names, for an existing object or for one to be created (its
+// folder part resolved, its last component matched when present, else kept as given).
+// Empty when the text names nothing (empty text, or a drive letter without a Wine mapping).
+QString resolvePath(const QString& pathText);
+
+bool fileExists(const QString& pathText);
+bool folderExists(const QString& pathText);
+
+struct ReadResult {
+    bool ok = false;
+    QByteArray bytes;
+    QString error; // why the read failed, for the user
+};
+ReadResult readWholeFile(const QString& pathText);
+
+// Replaces the file whole or leaves the old one untouched; on failure error says why.
+bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error);
+
+bool deleteFile(const QString& pathText, QString* error);
+
+// Names of the regular files directly inside the folder, in the order the listing yields them.
+QStringList fileNamesIn(const QString& folderPathText);
+
+// The user's temporary folder in native form, without a trailing separator; empty when unknown.
+QString tempFolder();
+
+// The path as the user should read it in a message.
+QString nativePath(const QString& pathText);
+
+} // namespace platform

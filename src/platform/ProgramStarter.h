@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Starting a viewer program without waiting for it; tests record the start instead.
+namespace platform {
+
+class ProgramStarter {
+public:
+    virtual ~ProgramStarter() = default;
+    // Starts program with its arguments, each handed over as one argument (no shell); false when
+    // it could not be started.
+    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+};
+
+ProgramStarter& programStarter();
+void installProgramStarter(ProgramStarter* starter);
+
+// The real starter, QProcess::startDetached.
+class DetachedProgramStarter : public ProgramStarter {
+public:
+    bool startDetached(const QString& program, const QStringList& arguments) override;
+};
+
+// The full path of an executable found on PATH, or empty.
+QString findOnPath(const QString& programName);
+
+} // namespace platform

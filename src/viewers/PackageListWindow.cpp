@@ -1,0 +1,5 @@
+#include "viewers/PackageListWindow.h"
+
+#include "viewers/ViewerHost.h"
+
+void ShowPackageList(ViewerHost&, QWidget*) {}

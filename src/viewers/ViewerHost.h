@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// What the log viewer commands and the package list window need of the main window.
+class ViewerHost {
+public:
+    virtual ~ViewerHost() = default;
+
+    virtual QString directoryText() const = 0; // TxtDirectory
+    virtual QString iniText() const = 0;       // TxtINI
+    virtual QString logListText() const = 0;   // the current text of cmbLogs
+    virtual QString selectedLog() const = 0;   // SelectedLog
+    virtual void setSelectedLog(const QString& name) = 0;
+};

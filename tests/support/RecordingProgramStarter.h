@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+#include "platform/ProgramStarter.h"
+
+// Records program starts instead of starting anything; install it for the test's lifetime.
+class RecordingProgramStarter : public platform::ProgramStarter {
+public:
+    struct Start {
+        QString program;
+        QStringList arguments;
+    };
+
+    RecordingProgramStarter() { platform::installProgramStarter(this); }
+    ~RecordingProgramStarter() override { platform::installProgramStarter(nullptr); }
+
+    bool startDetached(const QString& program, const QStringList& arguments) override {
+        m_starts.append({program, arguments});
+        return m_succeed;
+    }
+    void failStarts() { m_succeed = false; }
+    const QList<Start>& starts() const { return m_starts; }
+
+private:
+    QList<Start> m_starts;
+    bool m_succeed = true;
+};
