@@ -1,0 +1,5 @@
+#include "DemoMode.h"
+
+int runDemo(const QString&, const QStringList&) {
+    return 0;
+}
