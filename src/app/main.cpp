@@ -1,6 +1,25 @@
-#include <cstdio>
+#include "app/AppIcon.h"
+#include "app/FrmBrevlon.h"
+#include "platform/widgets/QtMessageBoxes.h"
 
-int main() {
-    std::fputs("Brevlon: the main window is not built yet.\n", stderr);
-    return 1;
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brevlon"));
+    QApplication::setApplicationVersion(QStringLiteral(BREVLON_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral("brevlon"));
+    QApplication::setWindowIcon(BrevlonIcon());
+
+    platform::QtMessageBoxes boxes;
+    platform::installMessageBoxes(&boxes);
+
+    int rc = 0;
+    {
+        FrmBrevlon window;
+        window.show();
+        rc = QApplication::exec();
+    }
+    platform::installMessageBoxes(nullptr);
+    return rc;
 }

@@ -12,8 +12,8 @@ public:
     virtual QString directoryText() const = 0; // TxtDirectory
     virtual QString iniText() const = 0;       // TxtINI
     virtual void setIniText(const QString& text) = 0;
-    virtual QString packageText() const = 0; // TxtCustomU
-    virtual bool deleteChecked() const = 0;  // chkDelete
+    virtual QString packageText() const = 0;      // TxtCustomU
+    virtual bool deleteChecked() const = 0;       // chkDelete
     virtual bool editPackagesChecked() const = 0; // chkEditPackages
     virtual bool compiling() const = 0;
     virtual void setCompiling(bool compiling) = 0;

@@ -11,6 +11,8 @@ namespace platform {
 
 namespace {
 
+enum class Kind { Any, File, Folder };
+
 #ifndef Q_OS_WIN
 bool startsWithDriveLetter(const QString& text) {
     return text.size() >= 2 && text.at(1) == QLatin1Char(':') && text.at(0).isLetter() &&
@@ -22,40 +24,67 @@ QString winePrefix() {
     return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
 }
 
-// The entry of folder that matches name: the exact name when it exists, else the first entry
-// (in sorted order, so the choice is stable) equal to it without regard to letter case.
-QString matchEntry(const QString& folder, const QString& name) {
+bool isKind(const QFileInfo& info, Kind kind) {
+    switch (kind) {
+    case Kind::File:
+        return info.isFile();
+    case Kind::Folder:
+        return info.isDir();
+    case Kind::Any:
+        break;
+    }
+    return true;
+}
+
+// The entry of folder that matches name: the exact name when it exists; else, among the entries
+// equal to it without regard to letter case (in sorted order, so the choice is stable), the first
+// of the wanted kind, or failing that the first of any kind; else name itself.
+QString matchEntry(const QString& folder, const QString& name, Kind kind) {
     const QString exact = folder + QLatin1Char('/') + name;
     if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
         return name;
-    const QStringList entries =
-        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                               QDir::Name);
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    QString firstMatch;
     for (const QString& entry : entries) {
-        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+        if (entry.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        if (isKind(QFileInfo(folder + QLatin1Char('/') + entry), kind))
             return entry;
+        if (firstMatch.isEmpty())
+            firstMatch = entry;
     }
-    return name;
+    return firstMatch.isEmpty() ? name : firstMatch;
 }
 #endif
+
+// Windows ignores the read-only attribute of folders; elsewhere the owner's mark counts for all.
+bool folderIsReadOnly(const QFileInfo& folder) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(folder);
+    return false;
+#else
+    return !(folder.permissions() & QFileDevice::WriteOwner);
+#endif
+}
 
 bool endsWithSeparator(const QString& text) {
     return text.endsWith(QLatin1Char('\\')) || text.endsWith(QLatin1Char('/'));
 }
 
-} // namespace
-
-QString resolvePath(const QString& pathText) {
+// Every component but the last names a folder; the last is matched preferring lastKind.
+QString resolve(const QString& pathText, Kind lastKind) {
     if (pathText.isEmpty())
         return {};
 #ifdef Q_OS_WIN
+    Q_UNUSED(lastKind);
     return QDir::fromNativeSeparators(pathText);
 #else
     QString rest = pathText;
     QString resolved;
     if (startsWithDriveLetter(rest)) {
-        const QString drive = winePrefix() + QStringLiteral("/dosdevices/") + rest.left(1).toLower() +
-                              QLatin1Char(':');
+        const QString drive =
+            winePrefix() + QStringLiteral("/dosdevices/") + rest.left(1).toLower() + QLatin1Char(':');
         if (!QFileInfo(drive).isDir())
             return {};
         resolved = drive;
@@ -67,11 +96,13 @@ QString resolvePath(const QString& pathText) {
     }
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
     const QStringList parts = rest.split(separators, Qt::SkipEmptyParts);
-    for (const QString& part : parts) {
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const QString& part = parts.at(i);
         const QString folder = resolved.isEmpty() ? QStringLiteral("/") : resolved;
+        const Kind kind = i + 1 < parts.size() ? Kind::Folder : lastKind;
         const QString name = (part == QLatin1String(".") || part == QLatin1String(".."))
                                  ? part
-                                 : matchEntry(folder, part);
+                                 : matchEntry(folder, part, kind);
         resolved += QLatin1Char('/') + name;
     }
     if (resolved.isEmpty())
@@ -82,28 +113,43 @@ QString resolvePath(const QString& pathText) {
 #endif
 }
 
+} // namespace
+
+QString resolvePath(const QString& pathText) {
+    return resolve(pathText, Kind::Any);
+}
+
 bool fileExists(const QString& pathText) {
     if (endsWithSeparator(pathText))
         return false;
-    const QString path = resolvePath(pathText);
+    const QString path = resolve(pathText, Kind::File);
     return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 bool folderExists(const QString& pathText) {
-    const QString path = resolvePath(pathText);
+    const QString path = resolve(pathText, Kind::Folder);
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
 ReadResult readWholeFile(const QString& pathText) {
     ReadResult result;
-    const QString path = resolvePath(pathText);
+    const QString path = resolve(pathText, Kind::File);
     const QFileInfo info(path);
+    if (!path.isEmpty() && info.isDir()) {
+        result.error = QStringLiteral("It is a folder, not a file.");
+        return result;
+    }
     if (path.isEmpty() || !info.exists() || endsWithSeparator(pathText)) {
         result.error = QStringLiteral("The file does not exist.");
         return result;
     }
-    if (info.isDir()) {
-        result.error = QStringLiteral("It is a folder, not a file.");
+    if (!info.isFile()) {
+        result.error = QStringLiteral("It is not a regular file.");
+        return result;
+    }
+    // A missing read mark is honoured for every user, root included, as read-only marks are.
+    if (!(info.permissions() & QFileDevice::ReadOwner)) {
+        result.error = QStringLiteral("The file may not be read.");
         return result;
     }
     QFile file(path);
@@ -122,7 +168,7 @@ ReadResult readWholeFile(const QString& pathText) {
 }
 
 bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error) {
-    const QString path = resolvePath(pathText);
+    const QString path = resolve(pathText, Kind::File);
     if (path.isEmpty() || endsWithSeparator(pathText)) {
         *error = QStringLiteral("The path names no file.");
         return false;
@@ -142,7 +188,7 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
         *error = QStringLiteral("The file is read-only.");
         return false;
     }
-    if (!(folder.permissions() & QFileDevice::WriteOwner)) {
+    if (folderIsReadOnly(folder)) {
         *error = QStringLiteral("The folder is read-only.");
         return false;
     }
@@ -165,14 +211,18 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
 }
 
 bool deleteFile(const QString& pathText, QString* error) {
-    const QString path = resolvePath(pathText);
+    const QString path = resolve(pathText, Kind::File);
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile()) {
+    if (path.isEmpty() || !info.isFile() || endsWithSeparator(pathText)) {
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
     if (!(info.permissions() & QFileDevice::WriteOwner)) {
         *error = QStringLiteral("The file is read-only.");
+        return false;
+    }
+    if (folderIsReadOnly(QFileInfo(info.absolutePath()))) {
+        *error = QStringLiteral("The folder is read-only.");
         return false;
     }
     QFile file(path);
@@ -185,10 +235,16 @@ bool deleteFile(const QString& pathText, QString* error) {
 
 QStringList fileNamesIn(const QString& folderPathText) {
     QStringList names;
-    const QString path = resolvePath(folderPathText);
-    if (path.isEmpty())
+    const QString path = resolve(folderPathText, Kind::Folder);
+    if (path.isEmpty() || !QFileInfo(path).isDir())
         return names;
-    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System);
+#ifdef Q_OS_WIN
+    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
+#else
+    // System would add sockets, pipes and dangling links, which are no files to open.
+    const QDir::Filters filters = QDir::Files | QDir::Hidden;
+#endif
+    QDirIterator it(path, filters);
     while (it.hasNext()) {
         it.next();
         names.append(it.fileName());

@@ -1,5 +1,172 @@
+// The stand-in compiler's script: fakeucc-script.txt beside the program, one command a line, run
+// in order. Empty lines and lines beginning with "#" are skipped.
+//   out TEXT       writes TEXT to standard output
+//   err TEXT       writes TEXT to standard error
+//   sleep MS       waits MS milliseconds
+//   lines BYTES    writes BYTES bytes of typical compiler lines to standard output, as fast as it can
+//   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
+//   logfile PATH   copies the file PATH over UCC.log beside the program
+//   linger         starts a grandchild that keeps running (for a minute); its pid goes to grandchild.pid
+//   exit CODE      ends at once with that exit code
+// TEXT takes the escapes \r, \n, \t, \\ and \xHH. Every write is flushed at once.
+// Before the script runs, the program appends its arguments to args.txt beside it, as one line
+// with each argument in brackets ("[make] [ini=brevlon.ini]"), and writes its pid to child.pid.
 #include "ScriptMode.h"
 
-int runScript(const QString&, const QString&, const QStringList&) {
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <cstdio>
+#include <iterator>
+
+#ifdef Q_OS_WIN
+#include <QProcess>
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace {
+
+const char LingerArgument[] = "--linger";
+
+QByteArray unescape(const QByteArray& text) {
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c != '\\' || i + 1 >= text.size()) {
+            out.append(c);
+            continue;
+        }
+        const char next = text.at(++i);
+        switch (next) {
+        case 'r':
+            out.append('\r');
+            break;
+        case 'n':
+            out.append('\n');
+            break;
+        case 't':
+            out.append('\t');
+            break;
+        case 'x':
+            out.append(char(text.mid(i + 1, 2).toInt(nullptr, 16)));
+            i += 2;
+            break;
+        default:
+            out.append(next);
+            break;
+        }
+    }
+    return out;
+}
+
+void write(FILE* stream, const QByteArray& bytes) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+void appendToFile(const QString& path, const QByteArray& bytes, bool replace) {
+    QFile file(path);
+    if (file.open(replace ? QIODevice::WriteOnly : QIODevice::Append))
+        file.write(bytes);
+}
+
+// Lines as the compiler writes them while it builds packages.
+void writeCompilerLines(qint64 total) {
+    static const char* const shapes[] = {
+        "Log: Parsing MutLumpyJumping\r\n",
+        "Log: Compiling LumpyJumpingPawn\r\n",
+        "Log: Importing Defaults for LumpyJumpingPlayer\r\n",
+        "--------------------------XGame_rc - Release--------------------------\r\n",
+        "Warning: C:\\UT2004\\MyPkg\\Classes\\MyActor.uc(216) : Warning, 'X' : unreferenced local "
+        "variable\r\n",
+        "Analyzing...\r\n",
+    };
+    QByteArray chunk;
+    for (int i = 0; chunk.size() < 65536; ++i)
+        chunk.append(shapes[i % int(std::size(shapes))]);
+    while (total > 0) {
+        const qint64 n = qMin<qint64>(total, chunk.size());
+        std::fwrite(chunk.constData(), 1, size_t(n), stdout);
+        total -= n;
+    }
+    std::fflush(stdout);
+}
+
+void startLingeringGrandchild() {
+    const QString self = QCoreApplication::applicationFilePath();
+#ifdef Q_OS_WIN
+    QProcess::startDetached(self, {QString::fromLatin1(LingerArgument)});
+#else
+    // Not QProcess::startDetached: that would leave the child's process group.
+    const QByteArray path = QFile::encodeName(self);
+    if (::fork() == 0) {
+        char* const argv[] = {const_cast<char*>(path.constData()), const_cast<char*>(LingerArgument),
+                              nullptr};
+        ::execv(path.constData(), argv);
+        ::_exit(127);
+    }
+#endif
+}
+
+} // namespace
+
+int runScript(const QString& scriptPath, const QString& ownFolder, const QStringList& arguments) {
+#ifdef Q_OS_WIN
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+#endif
+    const QString pid = QString::number(QCoreApplication::applicationPid());
+    if (arguments.value(0) == QLatin1String(LingerArgument)) {
+        appendToFile(ownFolder + QStringLiteral("/grandchild.pid"), pid.toLatin1(), true);
+        QThread::sleep(60);
+        return 0;
+    }
+    QByteArray recorded;
+    for (const QString& argument : arguments)
+        recorded.append(recorded.isEmpty() ? "" : " ").append('[').append(argument.toLocal8Bit()).append(']');
+    appendToFile(ownFolder + QStringLiteral("/args.txt"), recorded + '\n', false);
+    appendToFile(ownFolder + QStringLiteral("/child.pid"), pid.toLatin1(), true);
+
+    QFile script(scriptPath);
+    if (!script.open(QIODevice::ReadOnly))
+        return 2;
+    const QString logPath = ownFolder + QStringLiteral("/UCC.log");
+    bool logStarted = false;
+    for (QByteArray line : script.readAll().split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        const qsizetype blank = line.indexOf(' ');
+        const QByteArray command = blank < 0 ? line : line.left(blank);
+        const QByteArray operand = blank < 0 ? QByteArray() : line.mid(blank + 1);
+        if (command == "out") {
+            write(stdout, unescape(operand));
+        } else if (command == "err") {
+            write(stderr, unescape(operand));
+        } else if (command == "sleep") {
+            QThread::msleep(operand.toULong());
+        } else if (command == "lines") {
+            writeCompilerLines(operand.toLongLong());
+        } else if (command == "log") {
+            appendToFile(logPath, unescape(operand), !logStarted);
+            logStarted = true;
+        } else if (command == "logfile") {
+            QFile::remove(logPath);
+            QFile::copy(QString::fromLocal8Bit(operand), logPath);
+            logStarted = true;
+        } else if (command == "linger") {
+            startLingeringGrandchild();
+        } else if (command == "exit") {
+            return operand.toInt();
+        } else {
+            std::fprintf(stderr, "fakeucc: unknown script command %s\n", command.constData());
+            return 3;
+        }
+    }
     return 0;
 }

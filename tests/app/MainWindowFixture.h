@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/FrmBrevlon.h"
+#include "gamefiles/LastError.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TestFiles.h"
+
+#include <QApplication>
+#include <QByteArray>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// Every test gets a temporary folder of its own (where "ucc.ini" lives) and a Wine prefix without
+// drives, so "C:\UT2004\" names nothing and no test sees the user's files.
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_temp.isValid());
+        m_savedTmp = qgetenv("TMPDIR");
+        m_savedWine = qgetenv("WINEPREFIX");
+        m_hadWine = qEnvironmentVariableIsSet("WINEPREFIX");
+        qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+        qputenv("WINEPREFIX", (m_temp.path() + "/no-wine").toLocal8Bit());
+        ScriptedMessageBoxes::current().reset();
+        modUCC::LastError.clear();
+    }
+
+    void TearDown() override {
+        m_window.reset();
+        modUCC::LastError.clear();
+        qputenv("TMPDIR", m_savedTmp);
+        if (m_hadWine)
+            qputenv("WINEPREFIX", m_savedWine);
+        else
+            qunsetenv("WINEPREFIX");
+    }
+
+    QString settingsPath() const { return m_temp.path() + "/ucc.ini"; }
+    void writeSettings(const QByteArray& bytes) const { testfiles::writeBytes(settingsPath(), bytes); }
+    QByteArray settingsBytes() const { return testfiles::readBytes(settingsPath()); }
+
+    // A real folder under the test's temporary folder, as a path text with "\" separators.
+    QString folderText(const QString& relative) const {
+        const QString path = m_temp.path() + "/" + relative;
+        QDir().mkpath(path);
+        return QString(path).replace('/', '\\');
+    }
+    QString realPath(const QString& relative) const { return m_temp.path() + "/" + relative; }
+
+    FrmBrevlon& window() {
+        if (!m_window)
+            m_window = std::make_unique<FrmBrevlon>();
+        return *m_window;
+    }
+
+    // The next window() is a new one, as at the next start of the program.
+    void resetWindow() { m_window.reset(); }
+
+    // The window shown and active, the focus where the start-up put it.
+    FrmBrevlon& shownWindow() {
+        FrmBrevlon& w = window();
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        return w;
+    }
+
+    template <typename T> T* control(const char* name) {
+        T* found = window().findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    static ScriptedMessageBoxes& boxes() { return ScriptedMessageBoxes::current(); }
+
+    static QByteArray defaultsFile() {
+        return testfiles::crlfLines(
+            {"***UCC configuration file by Vantorbellix***", "fake.u", "C:\\UT2004\\", "", "UCC.log"});
+    }
+
+private:
+    QTemporaryDir m_temp;
+    QByteArray m_savedTmp;
+    QByteArray m_savedWine;
+    bool m_hadWine = false;
+    std::unique_ptr<FrmBrevlon> m_window;
+};

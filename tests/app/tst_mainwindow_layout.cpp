@@ -1,0 +1,238 @@
+#include "MainWindowFixture.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+class Layout : public MainWindowTest {
+protected:
+    // The named control that holds the focus (a combo box's line edit counts as the combo box).
+    QString focusedControl() {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            if (!w->objectName().isEmpty() && w->objectName() != "qt_spinbox_lineedit")
+                return w->objectName();
+        }
+        return {};
+    }
+};
+
+TEST_F(Layout, ControlsSitAtTheirDesignedPixels) {
+    // Twips divided by 15, rounded
+    const struct {
+        const char* name;
+        QRect pixels;
+    } cases[] = {
+        {"Label2", {8, 19, 177, 17}},
+        {"TxtDirectory", {144, 16, 233, 25}},
+        {"TxtINI", {144, 48, 233, 27}},
+        {"TxtCustomU", {144, 80, 233, 27}},
+        {"chkDelete", {8, 123, 153, 17}},
+        {"chkEditPackages", {120, 123, 121, 17}},
+        {"cmdCustomFile", {248, 120, 129, 25}},
+        {"cmdDefaultMake", {208, 160, 169, 25}},
+        {"lblOutput", {8, 168, 137, 17}},
+        {"TxtOutput", {8, 192, 369, 153}},
+        {"cmbLogs", {88, 352, 153, 21}},
+        {"lblAvailLogs", {8, 355, 97, 17}},
+        {"cmdViewLog", {248, 352, 129, 21}},
+        {"cmdLastError", {8, 400, 105, 25}},
+        {"cmdUccLog", {139, 400, 81, 25}},
+        {"cmdEditPackages", {248, 400, 129, 25}},
+        {"Line3", {0, 8, 392, 1}},
+        {"Line2", {8, 152, 368, 1}},
+        {"Line1", {8, 392, 368, 1}},
+    };
+    window();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* w = control<QWidget>(c.name);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->geometry(), c.pixels);
+        EXPECT_EQ(w->parentWidget(), window().centralWidget());
+    }
+}
+
+TEST_F(Layout, WindowOpensCentredWithTheDesignedClientArea) {
+    shownWindow();
+    EXPECT_EQ(window().windowTitle(), "Simple UCC compiling");
+    EXPECT_EQ(window().centralWidget()->size(), QSize(389, 378));
+    EXPECT_LT(window().menuBar()->geometry().bottom(), window().centralWidget()->geometry().top());
+    const QRect screen = window().screen()->availableGeometry();
+    EXPECT_LE(std::abs(window().geometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(window().geometry().center().y() - screen.center().y()), 1);
+    EXPECT_FALSE(window().windowIcon().isNull());
+    EXPECT_FALSE(window().windowIcon().pixmap(32).isNull());
+}
+
+TEST_F(Layout, ResizingKeepsTheControlsWhereTheyAre) {
+    shownWindow();
+    const QRect before = control<QPushButton>("cmdLastError")->geometry();
+    window().resize(window().width() + 40, window().height() + 80);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window().centralWidget()->height() >= 378 + 80; }));
+    EXPECT_EQ(control<QPushButton>("cmdLastError")->geometry(), before);
+    EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->size(), QSize(369, 153));
+    EXPECT_TRUE(window().centralWidget()->rect().contains(before))
+        << "the bottom row can be brought into view";
+}
+
+TEST_F(Layout, CaptionsTooltipsAndInitialState) {
+    const struct {
+        const char* name;
+        const char* caption;
+    } captions[] = {
+        {"Label2", "UT Directory"},
+        {"Label3", "Custom Configuration File"},
+        {"Label1", "Name of Package"},
+        {"chkDelete", "Delete If Exists"},
+        {"chkEditPackages", "Add to EditPackages"},
+        {"cmdCustomFile", "Compile File"},
+        {"cmdDefaultMake", "Run default UCC Make"},
+        {"lblOutput", "Console Output"},
+        {"lblAvailLogs", "Available Logs:"},
+        {"cmdViewLog", "View Log"},
+        {"cmdLastError", "Display Last Error"},
+        {"cmdUccLog", "Load UCC.log"},
+        {"cmdEditPackages", "View Package List"},
+    };
+    window();
+    for (const auto& c : captions) {
+        SCOPED_TRACE(c.name);
+        QWidget* w = control<QWidget>(c.name);
+        ASSERT_NE(w, nullptr);
+        const QString text = qobject_cast<QLabel*>(w) ? qobject_cast<QLabel*>(w)->text()
+                                                      : qobject_cast<QAbstractButton*>(w)->text();
+        EXPECT_EQ(text, c.caption);
+        EXPECT_TRUE(w->isEnabled());
+    }
+    EXPECT_EQ(control<QLineEdit>("TxtDirectory")->toolTip(), "The directory your game is installed in");
+    EXPECT_EQ(control<QLineEdit>("TxtINI")->toolTip(), "The .ini file that you want to use to compile");
+    EXPECT_EQ(control<QLineEdit>("TxtCustomU")->toolTip(), "");
+    EXPECT_TRUE(control<QCheckBox>("chkDelete")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("chkEditPackages")->isChecked());
+    for (const char* line : {"Line1", "Line2", "Line3"}) {
+        SCOPED_TRACE(line);
+        auto* frame = control<QFrame>(line);
+        EXPECT_TRUE(frame->autoFillBackground());
+        EXPECT_EQ(frame->palette().color(QPalette::Window), QColor(128, 128, 128));
+    }
+}
+
+TEST_F(Layout, FontsOfTheBoxesAndTheConsoleLabel) {
+    window();
+    for (const char* name : {"TxtDirectory", "TxtINI", "TxtCustomU"}) {
+        SCOPED_TRACE(name);
+        EXPECT_DOUBLE_EQ(control<QWidget>(name)->font().pointSizeF(), 9.75);
+        EXPECT_FALSE(control<QWidget>(name)->font().bold());
+    }
+    EXPECT_DOUBLE_EQ(control<QLabel>("lblOutput")->font().pointSizeF(), 8.25);
+    EXPECT_TRUE(control<QLabel>("lblOutput")->font().bold());
+}
+
+TEST_F(Layout, ConsoleBoxScrollsBothWaysAndTakesTyping) {
+    shownWindow();
+    auto* console = control<QPlainTextEdit>("TxtOutput");
+    EXPECT_EQ(console->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(console->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(console->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_FALSE(console->isReadOnly());
+    console->setFocus();
+    QTest::keyClicks(console, "typed");
+    EXPECT_EQ(console->toPlainText(), "typed");
+}
+
+TEST_F(Layout, LogListIsEditableUnsortedAndInsertsNothing) {
+    window();
+    auto* logs = control<QComboBox>("cmbLogs");
+    EXPECT_TRUE(logs->isEditable());
+    EXPECT_EQ(logs->insertPolicy(), QComboBox::NoInsert);
+    EXPECT_EQ(logs->currentText(), "");
+    QTest::keyClicks(logs, "Typed.log");
+    QTest::keyClick(logs, Qt::Key_Return);
+    EXPECT_EQ(logs->count(), 0);
+    EXPECT_EQ(logs->currentText(), "Typed.log");
+}
+
+TEST_F(Layout, TabWalksTheFocusOrderFromTheDirectory) {
+    shownWindow();
+    const QStringList order = {"TxtDirectory",    "TxtINI",        "TxtCustomU",     "chkDelete",
+                               "chkEditPackages", "cmdCustomFile", "cmdDefaultMake", "cmdViewLog",
+                               "cmdEditPackages", "cmdLastError",  "cmdUccLog",      "TxtOutput",
+                               "cmbLogs",         "TxtDirectory"};
+    QStringList walked = {focusedControl()};
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.append(focusedControl());
+    }
+    EXPECT_EQ(walked, order);
+}
+
+TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
+    window();
+    const struct {
+        const char* menu;
+        const char* title;
+        QStringList items; // object names; "-" for a separator
+        QStringList texts;
+    } menus[] = {
+        {"mnuFile", "&File", {"mnuReset", "mnuDash", "mnuQuit"}, {"Reset Defaults", "", "&Quit"}},
+        {"mnuActions",
+         "&Actions",
+         {"mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError"},
+         {"View EditPackages", "", "View UCC.log", "Display Last Error"}},
+        {"mnuAboutMenu", "&About", {"mnuAbout"}, {"About Me"}},
+    };
+    const QList<QAction*> barActions = window().menuBar()->actions();
+    ASSERT_EQ(barActions.size(), 3);
+    for (int m = 0; m < 3; ++m) {
+        const auto& expected = menus[m];
+        SCOPED_TRACE(expected.menu);
+        QMenu* menu = barActions.at(m)->menu();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->objectName(), expected.menu);
+        EXPECT_EQ(menu->title(), expected.title);
+        QStringList names, texts;
+        for (QAction* action : menu->actions()) {
+            names.append(action->objectName());
+            texts.append(action->isSeparator() ? QString() : action->text());
+        }
+        EXPECT_EQ(names, expected.items);
+        EXPECT_EQ(texts, expected.texts);
+    }
+    EXPECT_TRUE(control<QAction>("mnuDash")->isSeparator());
+    EXPECT_TRUE(control<QAction>("mnuDash2")->isSeparator());
+}
+
+TEST_F(Layout, ScreenReadersNameEveryBoxByItsLabel) {
+    const struct {
+        const char* box;
+        const char* label;
+        const char* name;
+    } cases[] = {
+        {"TxtDirectory", "Label2", "UT Directory"},     {"TxtINI", "Label3", "Custom Configuration File"},
+        {"TxtCustomU", "Label1", "Name of Package"},    {"TxtOutput", "lblOutput", "Console Output"},
+        {"cmbLogs", "lblAvailLogs", "Available Logs:"},
+    };
+    window();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        QWidget* box = control<QWidget>(c.box);
+        EXPECT_EQ(control<QLabel>(c.label)->buddy(), box);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box);
+        ASSERT_NE(accessible, nullptr);
+        EXPECT_EQ(accessible->text(QAccessible::Name), c.name);
+    }
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "MainWindowFixture.h"
+#include "platform/FileSystem.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+
+namespace {
+
+using testfiles::crlfLines;
+
+class StartUp : public MainWindowTest {
+protected:
+    QString directory() { return control<QLineEdit>("TxtDirectory")->text(); }
+    QString ini() { return control<QLineEdit>("TxtINI")->text(); }
+    QString package() { return control<QLineEdit>("TxtCustomU")->text(); }
+};
+
+struct DefaultsCase {
+    const char* name;
+    QByteArray before;
+    bool noFile; // no file at all, rather than the bytes of before
+};
+
+class StartUpWithDefaults : public StartUp, public ::testing::WithParamInterface<DefaultsCase> {};
+
+TEST_P(StartUpWithDefaults, ShowsAndSavesTheDefaults) {
+    if (!GetParam().noFile)
+        writeSettings(GetParam().before);
+    window();
+    EXPECT_EQ(directory(), "C:\\UT2004\\");
+    EXPECT_EQ(ini(), "");
+    EXPECT_EQ(package(), "fake.u");
+    EXPECT_EQ(window().selectedLog(), "UCC.log");
+    EXPECT_EQ(settingsBytes(), defaultsFile());
+    EXPECT_TRUE(boxes().shown().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartUpWithDefaults,
+    ::testing::Values(DefaultsCase{"noFile", {}, true}, DefaultsCase{"emptyFile", "", false},
+                      DefaultsCase{"threeLines", crlfLines({"header", "Mine.u", "D:\\UT\\"}), false},
+                      DefaultsCase{"threeLinesLastWithoutEnd", "header\r\nMine.u\r\nD:\\UT\\", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StartUp, TakesAFileOfFiveLinesAndLeavesItUnchanged) {
+    const QByteArray file = crlfLines({"", "Mine.u", "D:\\Games\\UT\\", "custom.ini", "Server.log", "extra"});
+    writeSettings(file);
+    window();
+    EXPECT_EQ(package(), "Mine.u");
+    EXPECT_EQ(directory(), "D:\\Games\\UT\\");
+    EXPECT_EQ(ini(), "custom.ini");
+    EXPECT_EQ(window().selectedLog(), "Server.log");
+    EXPECT_EQ(settingsBytes(), file);
+}
+
+TEST_F(StartUp, TakesAFileOfExactlyFourLinesWithTheDefaultLog) {
+    const QByteArray file = crlfLines({"anything", "Mine.u", "D:\\UT\\", ""});
+    writeSettings(file);
+    window();
+    EXPECT_EQ(package(), "Mine.u");
+    EXPECT_EQ(directory(), "D:\\UT\\");
+    EXPECT_EQ(window().selectedLog(), "UCC.log");
+    EXPECT_EQ(settingsBytes(), file);
+}
+
+TEST_F(StartUp, ReadsLinesWrittenWithLfOnly) {
+    writeSettings("h\nMine.u\nD:\\UT\\\nx.ini\nA.log\n");
+    window();
+    EXPECT_EQ(package(), "Mine.u");
+    EXPECT_EQ(directory(), "D:\\UT\\");
+    EXPECT_EQ(ini(), "x.ini");
+    EXPECT_EQ(window().selectedLog(), "A.log");
+}
+
+TEST_F(StartUp, ReplacesEmptyValuesOnScreenButNotInTheFile) {
+    const QByteArray file = crlfLines({"h", "", "", "", ""});
+    writeSettings(file);
+    window();
+    EXPECT_EQ(package(), "fake.u");
+    EXPECT_EQ(directory(), "C:\\UT2004\\");
+    EXPECT_EQ(ini(), "");
+    EXPECT_EQ(window().selectedLog(), "UCC.log");
+    EXPECT_EQ(settingsBytes(), file);
+}
+
+TEST_F(StartUp, StoredSlashesAreShownAndSavedAsBackslashes) {
+    writeSettings(crlfLines({"h", "Mine.u", "D:/Games/UT2004/", "", "UCC.log"}));
+    window();
+    EXPECT_EQ(directory(), "D:\\Games\\UT2004\\");
+    window().SaveSettings();
+    EXPECT_EQ(settingsBytes(), crlfLines({"***UCC configuration file by Vantorbellix***", "Mine.u",
+                                          "D:\\Games\\UT2004\\", "", "UCC.log"}));
+}
+
+TEST_F(StartUp, StoredPackageWithFolderStaysUntilTheBoxLosesTheFocus) {
+    writeSettings(crlfLines({"h", "C:\\UT2004\\System\\Mine.u", "D:\\UT\\", "", "UCC.log"}));
+    window();
+    EXPECT_EQ(package(), "C:\\UT2004\\System\\Mine.u");
+}
+
+TEST_F(StartUp, CheckBoxesStartCheckedWhateverWasLeft) {
+    window();
+    control<QCheckBox>("chkDelete")->setChecked(false);
+    control<QCheckBox>("chkEditPackages")->setChecked(false);
+    window().close();
+    resetWindow();
+    EXPECT_TRUE(control<QCheckBox>("chkDelete")->isChecked());
+    EXPECT_TRUE(control<QCheckBox>("chkEditPackages")->isChecked());
+}
+
+TEST_F(StartUp, SettingsFolderInTheWayGivesOneMessageAndTheProgramGoesOn) {
+    ASSERT_TRUE(QDir().mkpath(settingsPath()));
+    window();
+    ASSERT_EQ(boxes().shown().size(), 1);
+    const platform::MessageRequest& box = boxes().shown().first();
+    EXPECT_TRUE(box.text.contains(platform::nativePath(settingsPath()))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("folder")) << "the reason: " << box.text.toStdString();
+    EXPECT_EQ(box.caption, "Brevlon");
+    EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
+    // The defaults are on screen all the same, and the folder is left alone
+    EXPECT_EQ(directory(), "C:\\UT2004\\");
+    EXPECT_EQ(package(), "fake.u");
+    EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
+}
+
+TEST_F(StartUp, RestoredDirectoryWithoutFinalBackslashListsNoLogs) {
+    const QString game = folderText("game");
+    testfiles::writeBytes(realPath("game/System/UCC.log"), "log");
+    writeSettings(crlfLines({"h", "Mine.u", game.toLocal8Bit().constData(), "", "UCC.log"}));
+    window();
+    EXPECT_EQ(control<QComboBox>("cmbLogs")->count(), 0);
+
+    resetWindow();
+    writeSettings(crlfLines({"h", "Mine.u", (game + "\\").toLocal8Bit().constData(), "", "UCC.log"}));
+    EXPECT_EQ(control<QComboBox>("cmbLogs")->count(), 1);
+    EXPECT_EQ(control<QComboBox>("cmbLogs")->currentText(), "UCC.log");
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "compile/CompileHost.h"
+#include "support/TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/types.h>
+#endif
+
+#include <ostream>
+
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The main window's part that the compile commands see: plain fields and a real console box.
+class FakeCompileHost : public CompileHost {
+public:
+    explicit FakeCompileHost(QPlainTextEdit* sharedBox = nullptr)
+        : m_box(sharedBox ? sharedBox : &m_ownBox) {}
+
+    QString directory;
+    QString ini;
+    QString package;
+    bool deleteBox = false;
+    bool editPackages = false;
+    bool compilingFlag = false;
+    bool closing = false;
+
+    QString directoryText() const override { return directory; }
+    QString iniText() const override { return ini; }
+    void setIniText(const QString& text) override { ini = text; }
+    QString packageText() const override { return package; }
+    bool deleteChecked() const override { return deleteBox; }
+    bool editPackagesChecked() const override { return editPackages; }
+    bool compiling() const override { return compilingFlag; }
+    void setCompiling(bool compiling) override { compilingFlag = compiling; }
+    QPlainTextEdit* consoleBox() override { return m_box; }
+    bool closeRequested() const override { return closing; }
+
+    QString boxText() const { return m_box->toPlainText(); }
+
+private:
+    QPlainTextEdit m_ownBox;
+    QPlainTextEdit* m_box;
+};
+
+// A game installation in a temporary folder, with the stand-in compiler in its System folder.
+class GameFolder {
+public:
+    GameFolder() { QDir().mkpath(systemPath()); }
+
+    // The directory as the user types it (native separators, no trailing one).
+    QString directory() const { return QDir::toNativeSeparators(m_root.path() + "/UT2004"); }
+    QString systemPath() const { return m_root.path() + "/UT2004/System"; }
+    QString file(const QString& name) const { return systemPath() + '/' + name; }
+
+    // Installs the stand-in compiler under programName (ucc.exe, or ucc-bin) with its script.
+    void installCompiler(const QByteArray& script, const QString& programName = "ucc.exe") {
+        installCompilerIn(systemPath(), script, programName);
+    }
+    static void installCompilerIn(const QString& folder, const QByteArray& script,
+                                  const QString& programName) {
+        QDir().mkpath(folder);
+        QFile::remove(folder + '/' + programName);
+        if (!QFile::copy(QStringLiteral(FAKEUCC_PATH), folder + '/' + programName))
+            qFatal("cannot copy the stand-in compiler");
+        testfiles::writeBytes(folder + "/fakeucc-script.txt", script);
+    }
+
+    void write(const QString& name, const QByteArray& bytes) const {
+        testfiles::writeBytes(file(name), bytes);
+    }
+    QByteArray read(const QString& name) const { return testfiles::readBytes(file(name)); }
+    bool exists(const QString& name) const { return QFile::exists(file(name)); }
+
+    // The argument lines the stand-in compiler recorded, one per run.
+    QStringList recordedRuns() const {
+        const QByteArray text = read("args.txt");
+        QStringList runs = QString::fromLocal8Bit(text).split('\n', Qt::SkipEmptyParts);
+        return runs;
+    }
+
+    QString rootPath() const { return m_root.path(); }
+
+private:
+    QTemporaryDir m_root;
+};
+
+#ifdef Q_OS_UNIX
+// Whether the process runs (a zombie counts as ended), waiting a few seconds for it to end.
+inline bool processEnds(qint64 pid) {
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired()) {
+        if (::kill(pid_t(pid), 0) != 0)
+            return true;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray text = stat.readAll();
+            const qsizetype close = text.lastIndexOf(')');
+            if (close > 0 && text.mid(close + 2, 1) == "Z")
+                return true;
+        }
+        QThread::msleep(20);
+    }
+    return false;
+}
+#endif

@@ -1,0 +1,347 @@
+#include "GameFolder.h"
+#include "compile/CompileCommands.h"
+#include "gamefiles/LastError.h"
+#include "platform/FileSystem.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using platform::MessageAnswer;
+using platform::MessageButtons;
+using platform::MessageIcon;
+
+namespace {
+
+const QString Confirmation = "Are you sure you want to compile?";
+const QString Success = "Compiling was successful! Warnings: 0, Errors: 0";
+const QByteArray SuccessScript = "out compiling\\n\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n";
+const QByteArray GameIni = "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=Engine\r\n\r\n";
+const QByteArray GameIniListingMyPkg = GameIni + "EditPackages=MyPkg\r\n";
+
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptedMessageBoxes::current().reset();
+        modUCC::LastError.clear();
+        host.directory = game.directory();
+        host.package = "MyPkg.u";
+    }
+
+    void answerYes() { ScriptedMessageBoxes::current().answerNext(MessageAnswer::Yes); }
+    QStringList boxes() const { return ScriptedMessageBoxes::current().texts(); }
+    const platform::MessageRequest& box(int i) const { return ScriptedMessageBoxes::current().shown().at(i); }
+
+    GameFolder game;
+    FakeCompileHost host;
+};
+
+void expectBox(const platform::MessageRequest& box, const QString& text, MessageIcon icon,
+               const QString& caption) {
+    EXPECT_EQ(box.text, text);
+    EXPECT_EQ(box.buttons, MessageButtons::Ok);
+    EXPECT_EQ(box.icon, icon);
+    EXPECT_EQ(box.caption, caption);
+}
+
+} // namespace
+
+TEST_F(CommandTest, PackageNameTest) {
+    struct Case {
+        const char* package;
+        bool passes;
+    };
+    const Case cases[] = {{"MyPkg.U", false}, {"MyPkg", false}, {"MyPkg.uc", false}, {"MyPkg.u", true},
+                          {"", true},         {"u", true},      {".u", true},        {"ab", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        ScriptedMessageBoxes::current().reset();
+        host.package = c.package;
+        host.compilingFlag = true;
+        CompilePackage(host);
+        ASSERT_EQ(boxes().size(), 1);
+        if (c.passes) {
+            EXPECT_EQ(boxes().first(), Confirmation);
+        } else {
+            expectBox(box(0), "no *.u file given in first input box", MessageIcon::None, "Brevlon");
+            EXPECT_TRUE(host.compilingFlag);
+        }
+    }
+}
+
+TEST_F(CommandTest, MissingDirectoryIsTheOnlyMessage) {
+    const std::pair<const char*, void (*)(CompileHost&)> commands[] = {
+        {"Compile File", CompilePackage}, {"Run default UCC Make", RunDefaultMake}};
+    game.installCompiler(SuccessScript);
+    host.directory = game.directory() + "-missing";
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        ScriptedMessageBoxes::current().reset();
+        host.consoleBox()->setPlainText("previous run");
+        command(host);
+        ASSERT_EQ(boxes().size(), 1);
+        expectBox(box(0), "Unable to find directory: \r\n" + host.directory, MessageIcon::None, "Brevlon");
+        EXPECT_EQ(host.boxText(), "previous run");
+    }
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+}
+
+TEST_F(CommandTest, AnsweringNoChangesNothing) {
+    game.installCompiler(SuccessScript);
+    game.write("ut2004.ini", GameIni);
+    game.write("MyPkg.u", "old package");
+    host.ini = "custom";
+    host.deleteBox = true;
+    host.editPackages = true;
+    CompilePackage(host);
+    ASSERT_EQ(boxes(), QStringList{Confirmation});
+    EXPECT_EQ(box(0).buttons, MessageButtons::YesNo);
+    EXPECT_EQ(box(0).icon, MessageIcon::None);
+    EXPECT_EQ(box(0).caption, "Compiling");
+    EXPECT_EQ(host.ini, "custom");
+    EXPECT_FALSE(host.compilingFlag);
+    EXPECT_TRUE(game.exists("MyPkg.u"));
+    EXPECT_FALSE(game.exists("brevlon.ini"));
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+}
+
+TEST_F(CommandTest, ConfigurationChoice) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, QByteArray>> files;
+        QString ini;
+        bool editPackages;
+        QString arguments;
+        QString iniAfter;
+        QByteArray generatedFrom; // the source of brevlon.ini; empty when none may be written
+    };
+    const QByteArray customIni = "[Custom]\r\nEditPackages=Core\r\n";
+    const Case cases[] = {
+        {"detected game, package added",
+         {{"ut2004.ini", GameIni}},
+         "",
+         true,
+         "[make] [ini=brevlon.ini]",
+         "",
+         GameIni},
+        {"detected game, adding unchecked",
+         {{"ut2004.ini", GameIni}},
+         "",
+         false,
+         "[make] [ini=ut2004.ini]",
+         "",
+         {}},
+        {"package already listed",
+         {{"ut2004.ini", GameIniListingMyPkg}},
+         "",
+         true,
+         "[make] [ini=ut2004.ini]",
+         "",
+         {}},
+        {"existing custom file replaces the detected one",
+         {{"ut2004.ini", GameIni}, {"my.ini", customIni}},
+         "my",
+         false,
+         "[make] [ini=my.ini]",
+         "my.ini",
+         {}},
+        {"custom file added to without a detected game",
+         {{"my.ini", customIni}},
+         "my.ini",
+         true,
+         "[make] [ini=brevlon.ini]",
+         "my.ini",
+         customIni},
+        {"missing custom file passed over",
+         {{"unreal.ini", GameIni}},
+         "other.ini",
+         false,
+         "[make] [ini=unreal.ini]",
+         "other.ini",
+         {}},
+        {"one-character custom name is never used",
+         {{"ut2004.ini", GameIni}, {"a", customIni}},
+         "a",
+         false,
+         "[make] [ini=ut2004.ini]",
+         "a",
+         {}},
+        {"upper-case extension completed",
+         {{"x.INI.ini", customIni}},
+         "x.INI",
+         false,
+         "[make] [ini=x.INI.ini]",
+         "x.INI.ini",
+         {}},
+        {"no configuration at all", {}, "", true, "[make]", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder fresh;
+        fresh.installCompiler(SuccessScript);
+        for (const auto& [name, bytes] : c.files)
+            fresh.write(name, bytes);
+        ScriptedMessageBoxes::current().reset();
+        answerYes();
+        host.directory = fresh.directory();
+        host.ini = c.ini;
+        host.editPackages = c.editPackages;
+        CompilePackage(host);
+        EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
+        EXPECT_EQ(fresh.recordedRuns(), QStringList{c.arguments});
+        EXPECT_EQ(host.ini, c.iniAfter);
+        if (c.generatedFrom.isEmpty()) {
+            EXPECT_FALSE(fresh.exists("brevlon.ini"));
+        } else {
+            const QByteArray generated = fresh.read("brevlon.ini");
+            EXPECT_TRUE(generated.startsWith(c.generatedFrom.left(10)));
+            EXPECT_TRUE(generated.contains("\r\nEditPackages=MyPkg\r\n"));
+        }
+    }
+}
+
+TEST_F(CommandTest, StalePackageDeletedFromTheSystemFolderOnly) {
+    struct Case {
+        const char* package;
+        bool deleteChecked;
+        bool deleted;
+    };
+    const Case cases[] = {{"MyPkg.u", true, true},
+                          {"MyPkg.u", false, false},
+                          {"..\\..\\MyPkg.u", true, true},
+                          {"../Classes/MyPkg.u", true, true}};
+    game.installCompiler(SuccessScript);
+    const QString outside = game.rootPath() + "/MyPkg.u";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.package);
+        ScriptedMessageBoxes::current().reset();
+        game.write("MyPkg.u", "old package");
+        testfiles::writeBytes(outside, "not ours");
+        answerYes();
+        host.package = c.package;
+        host.deleteBox = c.deleteChecked;
+        CompilePackage(host);
+        EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
+        EXPECT_EQ(game.exists("MyPkg.u"), !c.deleted);
+        EXPECT_TRUE(QFile::exists(outside));
+    }
+    EXPECT_EQ(game.recordedRuns().size(), int(std::size(cases)));
+}
+
+TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompile) {
+    game.installCompiler(SuccessScript);
+    game.write("MyPkg.u", "old package");
+    QFile::setPermissions(game.file("MyPkg.u"), QFile::ReadOwner | QFile::ReadUser);
+    answerYes();
+    host.deleteBox = true;
+    CompilePackage(host);
+    const QString message = "Unable to delete " + platform::nativePath(host.directory + "\\System\\MyPkg.u");
+    ASSERT_EQ(boxes().size(), 2);
+    expectBox(box(1), message, MessageIcon::None, "Error");
+    EXPECT_TRUE(message.endsWith("/UT2004/System/MyPkg.u") || message.endsWith("\\UT2004\\System\\MyPkg.u"));
+    EXPECT_EQ(modUCC::LastError, message);
+    EXPECT_TRUE(game.exists("MyPkg.u"));
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+    EXPECT_FALSE(host.compilingFlag);
+}
+
+TEST_F(CommandTest, ConfigurationThatCannotBePreparedStopsTheCompile) {
+    struct Case {
+        const char* name;
+        QString directory; // relative to the game folder's directory
+        bool readOnlyOutput;
+        QString messageStart;
+    };
+    const Case cases[] = {
+        {"System folder typed as the game directory", "\\System", false, "Unable to read "},
+        {"generated configuration read-only", "", true, "Unable to write "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder fresh;
+        fresh.installCompiler(SuccessScript);
+        fresh.write("ut2004.ini", GameIni);
+        if (c.readOnlyOutput) {
+            fresh.write("brevlon.ini", "old");
+            QFile::setPermissions(fresh.file("brevlon.ini"), QFile::ReadOwner | QFile::ReadUser);
+        }
+        ScriptedMessageBoxes::current().reset();
+        modUCC::LastError.clear();
+        answerYes();
+        host.directory = fresh.directory() + c.directory;
+        host.editPackages = true;
+        CompilePackage(host);
+        ASSERT_EQ(boxes().size(), 2);
+        const QString message = boxes().at(1);
+        EXPECT_TRUE(message.startsWith(c.messageStart)) << message.toStdString();
+        EXPECT_TRUE(message.contains(c.readOnlyOutput ? "brevlon.ini: " : "ut2004.ini: "))
+            << message.toStdString();
+        EXPECT_EQ(box(1).caption, "Error");
+        EXPECT_EQ(modUCC::LastError, message);
+        EXPECT_TRUE(fresh.recordedRuns().isEmpty());
+        EXPECT_FALSE(host.compilingFlag);
+    }
+}
+
+TEST_F(CommandTest, CompilerThatCannotStart) {
+    game.write("MyPkg.u", "old package");
+    game.write("ut2004.ini", GameIni);
+    host.consoleBox()->setPlainText("previous run");
+    host.deleteBox = true;
+    answerYes();
+    CompilePackage(host);
+    ASSERT_EQ(boxes().size(), 2);
+    expectBox(box(1), "Failed to execute ucc make!", MessageIcon::None, "Error");
+    EXPECT_EQ(modUCC::LastError, "Failed to execute ucc make!");
+    EXPECT_FALSE(game.exists("MyPkg.u"));
+    EXPECT_FALSE(host.compilingFlag);
+    EXPECT_EQ(host.boxText(), "previous run");
+}
+
+TEST_F(CommandTest, CompileHoldsCompilingWhileTheCompilerRuns) {
+    game.installCompiler("sleep 300\n" + SuccessScript);
+    game.write("ut2004.ini", GameIni);
+    host.editPackages = true;
+    bool compilingDuringRun = false;
+    QTimer::singleShot(100, [&] { compilingDuringRun = host.compilingFlag; });
+    answerYes();
+    CompilePackage(host);
+    EXPECT_TRUE(compilingDuringRun);
+    EXPECT_FALSE(host.compilingFlag);
+    EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
+    EXPECT_EQ(host.boxText(), "compiling\n");
+    EXPECT_TRUE(modUCC::LastError.isEmpty());
+}
+
+TEST_F(CommandTest, DefaultMakeRunsPlainMakeWithOrWithoutFinalBackslash) {
+    game.installCompiler(SuccessScript);
+    game.write("ut2004.ini", GameIni);
+    host.ini = "ut2004";
+    host.editPackages = true;
+    for (const QString& directory : {game.directory(), game.directory() + "\\"}) {
+        SCOPED_TRACE(directory.toStdString());
+        ScriptedMessageBoxes::current().reset();
+        host.directory = directory;
+        RunDefaultMake(host);
+        EXPECT_EQ(boxes(), QStringList{Success});
+    }
+    EXPECT_EQ(game.recordedRuns(), (QStringList{"[make]", "[make]"}));
+    EXPECT_EQ(host.ini, "ut2004");
+    EXPECT_FALSE(game.exists("brevlon.ini"));
+}
+
+TEST_F(CommandTest, DefaultMakeWithoutCompiler) {
+    host.consoleBox()->setPlainText("previous run");
+    for (const bool compiling : {false, true}) {
+        ScriptedMessageBoxes::current().reset();
+        host.compilingFlag = compiling;
+        RunDefaultMake(host);
+        ASSERT_EQ(boxes().size(), 1);
+        expectBox(box(0), "Could not find ucc.exe in the given directory!", MessageIcon::Critical,
+                  "No UCC.exe");
+        EXPECT_EQ(host.compilingFlag, compiling);
+    }
+    EXPECT_EQ(modUCC::LastError, "Could not find ucc.exe in the given directory!");
+    EXPECT_EQ(host.boxText(), "previous run");
+}

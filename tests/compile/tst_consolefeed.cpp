@@ -1,0 +1,82 @@
+#include "compile/ConsoleFeed.h"
+
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString shownAsWhole(const QString& text) {
+    QPlainTextEdit box;
+    box.setPlainText(text);
+    return box.toPlainText();
+}
+
+} // namespace
+
+// Whatever the cuts between updates, the box shows what one assignment of the whole text shows.
+TEST(ConsoleFeed, PiecesCutAnywhereShowLikeTheWholeText) {
+    const QString text = QStringLiteral("Log: one\r\nLog: two\r\n\r\nthree\rfour\n\r\r\nend\r");
+    const QString expected = shownAsWhole(text);
+    for (qsizetype first = 0; first <= text.size(); ++first) {
+        for (qsizetype second = first; second <= text.size(); ++second) {
+            SCOPED_TRACE(QStringLiteral("cuts at %1 and %2").arg(first).arg(second).toStdString());
+            QPlainTextEdit box;
+            ConsoleFeed feed(&box);
+            feed.append(text.left(first));
+            feed.update(false);
+            feed.append(text.mid(first, second - first));
+            feed.update(false);
+            feed.append(text.mid(second));
+            feed.update(true);
+            ASSERT_EQ(box.toPlainText(), expected);
+        }
+    }
+}
+
+TEST(ConsoleFeed, StartsWithAnEmptyBoxWithoutUndo) {
+    QPlainTextEdit box;
+    box.setPlainText("previous run");
+    {
+        ConsoleFeed feed(&box);
+        EXPECT_EQ(box.toPlainText(), "");
+        feed.append("output\n");
+        feed.update(true);
+        EXPECT_FALSE(box.isUndoRedoEnabled());
+        EXPECT_FALSE(box.document()->isUndoAvailable());
+    }
+    EXPECT_TRUE(box.isUndoRedoEnabled());
+}
+
+TEST(ConsoleFeed, AppendsWhileTheBoxHoldsOnlyTheRunsText) {
+    QPlainTextEdit box;
+    ConsoleFeed feed(&box);
+    feed.append("first\n");
+    feed.update(false);
+    // Survives only when the next update adds to the document instead of replacing it.
+    box.document()->firstBlock().setUserState(7);
+    feed.append("second\n");
+    feed.update(true);
+    EXPECT_EQ(box.toPlainText(), "first\nsecond\n");
+    EXPECT_EQ(box.document()->firstBlock().userState(), 7);
+    EXPECT_TRUE(box.textCursor().atEnd());
+}
+
+TEST(ConsoleFeed, TextTypedDuringTheRunIsReplacedAtTheNextUpdate) {
+    QPlainTextEdit box;
+    ConsoleFeed feed(&box);
+    feed.append("first\n");
+    feed.update(false);
+    box.moveCursor(QTextCursor::Start);
+    box.insertPlainText("typed");
+    feed.update(false);
+    EXPECT_EQ(box.toPlainText(), "first\n");
+    box.insertPlainText("typed again");
+    feed.append("second\r");
+    feed.update(false);
+    feed.append("\nthird");
+    feed.update(true);
+    EXPECT_EQ(box.toPlainText(), "first\nsecond\nthird");
+    EXPECT_TRUE(box.textCursor().atEnd());
+}

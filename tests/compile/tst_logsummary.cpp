@@ -1,0 +1,158 @@
+#include "GameFolder.h"
+#include "compile/LogSummary.h"
+#include "gamefiles/LastError.h"
+#include "support/ScriptedMessageBoxes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString success(int warnings, int errors) {
+    return QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2").arg(warnings).arg(errors);
+}
+
+struct LogCase {
+    const char* name;
+    QByteArray log;
+    QStringList boxes;
+};
+
+class LogSummaryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ScriptedMessageBoxes::current().reset();
+        modUCC::LastError.clear();
+        host.directory = game.directory();
+    }
+    QStringList boxes() const { return ScriptedMessageBoxes::current().texts(); }
+
+    GameFolder game;
+    FakeCompileHost host;
+};
+
+class LogRules : public LogSummaryTest, public ::testing::WithParamInterface<LogCase> {};
+
+} // namespace
+
+TEST_P(LogRules, GiveTheseBoxes) {
+    game.write("UCC.log", GetParam().log);
+    ReadLog(host);
+    EXPECT_EQ(boxes(), GetParam().boxes);
+    for (const auto& box : ScriptedMessageBoxes::current().shown()) {
+        EXPECT_EQ(box.caption, "Brevlon");
+        EXPECT_EQ(box.icon, platform::MessageIcon::None);
+        EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LogSummary, LogRules,
+    ::testing::Values(
+        LogCase{
+            "SuccessFirst", "Log: Success - 0 error(s), 0 warning(s)\r\nError: late\r\n", {success(0, 0)}},
+        LogCase{"StatisticsLineIsNoSuccess",
+                "Log: Success: Compiled 9135 line(s), 835 statement(s).\r\nError: a.uc(1) : Error, x\r\n"
+                "Log: Success - 1 error(s), 0 warning(s)\r\n",
+                {success(0, 1)}},
+        LogCase{"SuccessOnlyComparesTwelveCharacters", "Error: e\r\nLog: Successful\r\n", {success(0, 1)}},
+        LogCase{"UnrealEngine2Warnings",
+                "Warning: Failed to load 'X.u': Can't find file 'X.u'\r\n"
+                "Warning: C:\\X\\Classes\\A.uc(21) : Warning, 'M' : unreferenced local variable\r\n"
+                "Log: Warning: C:\\X\\Classes\\A.uc(22) : Warning, not at the start\r\n"
+                "Warning: C:\\X\\Classes\\A.uc(23): Warning, no blank before the colon\r\n"
+                "Log: Success - 0 error(s), 1 warning(s)\r\n",
+                {success(1, 0)}},
+        LogCase{"ExecWarningAnywhere",
+                "ExecWarning: a\r\nLog: ExecWarning: b\r\nLog: Success\r\n",
+                {success(2, 0)}},
+        LogCase{"NothingCountedOrShownAfterSuccess",
+                "Log: Success - 0 error(s), 0 warning(s)\r\nLog: Failure - late\r\nExecWarning: x\r\n",
+                {success(0, 0)}},
+        LogCase{"FailuresInOrderThenSuccess",
+                "Log: Failure - first\r\nError: e\r\nLog: Failure - second\r\nLog: Success\r\n",
+                {" Failure - first", " Failure - second", success(0, 1)}},
+        LogCase{"NeitherSuccessNorFailure", "Error: e\r\nExecWarning: w\r\nLog: Exit\r\n", {}},
+        LogCase{"ErrorWithExecWarningIsAWarning",
+                "Error: ExecWarning: both\r\nLog: Success\r\n",
+                {success(1, 0)}},
+        LogCase{"FailureIsShownNotCounted",
+                "Log: Failure - ExecWarning: z\r\nLog: Success\r\n",
+                {" Failure - ExecWarning: z", success(0, 0)}},
+        LogCase{"OtherLetterCasesMatchNothing",
+                "error: e\r\nexecwarning: w\r\nwarning: a.uc(1) : Warning, x\r\nLog: failure - f\r\nlog: "
+                "success\r\n",
+                {}},
+        LogCase{"BareFailureMarker", "Log: Failure -\r\n", {" Failure -"}},
+        LogCase{"LinesEndingInLfAlone", "Error: a\nError: b\nLog: Success - 2 error(s)", {success(0, 2)}},
+        LogCase{"LoneCrEndsNoLine", "Error: a\rLog: Success\r\n", {}}),
+    [](const ::testing::TestParamInfo<LogCase>& info) { return info.param.name; });
+
+// The shape of the UT2004 compiler's log: statistics line per package, closing summary line.
+class RealLogShape : public LogSummaryTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RealLogShape, CountsTheCompilersOwnWarnings) {
+    const int warnings = GetParam();
+    QByteArray log = "Log file open, 12/23/24 01:41:51\n"
+                     "Warning: Failed to load 'LumpysRPG.u': Can't find file 'LumpysRPG.u'\n"
+                     "Warning: Failed loading package: Can't find file 'LumpysRPG.u'\n"
+                     "-----------------------------LumpysRPG - Release-----------------------------\n";
+    for (int i = 0; i < warnings; ++i)
+        log += "Warning: G:\\LumpysInvasionServer\\UT2004\\LumpysRPG\\Classes\\RPGInteraction.uc(" +
+               QByteArray::number(200 + i) + ") : Warning, 'CreditBonkX' : unreferenced local variable\n";
+    log += "Log: Success: Compiled 19908 line(s), 1913 statement(s).\n\n"
+           "Log: Moving 'Save.tmp' to 'LumpysRPG.u'\n"
+           "Log: Success - 0 error(s), " +
+           QByteArray::number(warnings) +
+           " warning(s)\n"
+           "Exit: Preparing to exit.\n";
+    game.write("UCC.log", log);
+    ReadLog(host);
+    EXPECT_EQ(boxes(), QStringList{success(warnings, 0)});
+}
+
+INSTANTIATE_TEST_SUITE_P(LogSummary, RealLogShape, ::testing::Values(0, 3, 11));
+
+TEST_F(LogSummaryTest, FindsTheLogWithOrWithoutTheFinalBackslash) {
+    game.write("UCC.log", "Log: Success\r\n");
+    for (const QString& directory : {game.directory(), game.directory() + "\\"}) {
+        SCOPED_TRACE(directory.toStdString());
+        ScriptedMessageBoxes::current().reset();
+        host.directory = directory;
+        ReadLog(host);
+        EXPECT_EQ(boxes(), QStringList{success(0, 0)});
+    }
+}
+
+TEST_F(LogSummaryTest, EndsSilentlyWithoutALogToRead) {
+    struct Case {
+        const char* name;
+        std::function<void(GameFolder&)> arrange;
+    };
+    const Case cases[] = {
+        {"no such directory", [&](GameFolder& g) { host.directory = g.directory() + "-missing"; }},
+        {"no log", [](GameFolder&) {}},
+        {"empty log", [](GameFolder& g) { g.write("UCC.log", ""); }},
+        {"folder named like the log", [](GameFolder& g) { QDir().mkpath(g.file("UCC.log")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder fresh;
+        host.directory = fresh.directory();
+        c.arrange(fresh);
+        ReadLog(host);
+        EXPECT_TRUE(boxes().isEmpty());
+    }
+}
+
+TEST_F(LogSummaryTest, FailureLineBecomesTheLastError) {
+    game.write("UCC.log", "Log: Failure - 1 error(s), 0 warning(s)\r\n");
+    ReadLog(host);
+    EXPECT_EQ(modUCC::LastError, " Failure - 1 error(s), 0 warning(s)");
+}
+
+TEST_F(LogSummaryTest, StopsWhenTheWindowIsClosed) {
+    game.write("UCC.log", "Log: Failure - first\r\nLog: Failure - second\r\nLog: Success\r\n");
+    ScriptedMessageBoxes::current().onNextBox([&] { host.closing = true; });
+    ReadLog(host);
+    EXPECT_EQ(boxes(), QStringList{" Failure - first"});
+}

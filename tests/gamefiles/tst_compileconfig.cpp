@@ -1,0 +1,273 @@
+#include "gamefiles/CompileConfig.h"
+#include "gamefiles/SampleConfig.h"
+#include "platform/TextCodec.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using modUCC::CompileConfigResult;
+using modUCC::PrepareCompileConfig;
+using testfiles::crlfLines;
+using testfiles::readBytes;
+using testfiles::writeBytes;
+
+namespace {
+
+// A game folder with its System folder; the writer is called as the compile command calls it,
+// with the normalised game directory followed by "system\".
+class CompileConfigTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(systemReal()));
+    }
+    void TearDown() override {
+        for (const QString& path : m_restore)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString systemReal() const { return m_dir.path() + "/System"; }
+    QString systemText() const { return QDir::toNativeSeparators(m_dir.path()) + "\\system\\"; }
+    QString outputReal() const { return systemReal() + "/brevlon.ini"; }
+    bool outputExists() const { return QFileInfo::exists(outputReal()); }
+
+    CompileConfigResult prepare(const QByteArray& source, const QString& baseName) {
+        writeBytes(systemReal() + "/UT2004.ini", source);
+        return PrepareCompileConfig(systemText(), "ut2004.ini", baseName);
+    }
+    void removeWriteMark(const QString& path, QFile::Permissions keep) {
+        m_restore.prepend(path);
+        ASSERT_TRUE(QFile::setPermissions(path, keep));
+    }
+    QStringList systemEntries() const {
+        return QDir(systemReal())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_restore;
+};
+
+} // namespace
+
+TEST_F(CompileConfigTest, InsertsTheEntryAfterTheLastOneAsInTheExample) {
+    const QByteArray source = crlfLines({"[A]", "EditPackages=Core", "EditPackages=Engine", "[B]"});
+    ASSERT_EQ(source.size(), 50);
+    const CompileConfigResult result = prepare(source, "MyPkg");
+    ASSERT_TRUE(result.ok()) << result.reason.toStdString();
+    EXPECT_EQ(result.configName, "brevlon.ini");
+    const QByteArray expected = "[A]\r\nEditPackages=Core\r\nEditPackages=Engine\r\n"
+                                "EditPackages=MyPkg\r\n\r\n[B]\r\n\r\n";
+    EXPECT_EQ(expected.size(), 74);
+    EXPECT_EQ(readBytes(outputReal()), expected);
+    EXPECT_EQ(readBytes(systemReal() + "/UT2004.ini"), source);
+    EXPECT_EQ(systemEntries(), (QStringList{"UT2004.ini", "brevlon.ini"}));
+}
+
+TEST_F(CompileConfigTest, WritesOrNotAsTheEntriesSay) {
+    struct Case {
+        const char* label;
+        QByteArray source;
+        QString baseName;
+        QByteArray output; // empty: nothing is written and the source name comes back
+    };
+    const Case cases[] = {
+        {"already listed", crlfLines({"[A]", "EditPackages=Core", "EditPackages=MyPkg", "[B]"}), "MyPkg", {}},
+        {"listed before other entries: the scan stops at the match",
+         crlfLines({"EditPackages=MyPkg", "EditPackages=Core"}),
+         "MyPkg",
+         {}},
+        {"commented and other case do not count",
+         crlfLines({"EditPackages=Core", ";EditPackages=MyPkg", "EditPackages=mypkg", "[B]"}), "MyPkg",
+         crlfLines({"EditPackages=Core", ";EditPackages=MyPkg", "EditPackages=mypkg", "EditPackages=MyPkg",
+                    "", "[B]", ""})},
+        {"a trailing blank is no match", crlfLines({"EditPackages=MyPkg "}), "MyPkg",
+         crlfLines({"EditPackages=MyPkg ", "EditPackages=MyPkg", "", ""})},
+        {"a commented last entry still places the insertion",
+         crlfLines({"EditPackages=Core", "//EditPackages=Old", "[B]"}), "MyPkg",
+         crlfLines({"EditPackages=Core", "//EditPackages=Old", "EditPackages=MyPkg", "", "[B]", ""})},
+        {"last entry without a line end is skipped", "EditPackages=Core\r\n[B]\r\nEditPackages=MyPkg",
+         "MyPkg", "EditPackages=Core\r\nEditPackages=MyPkg\r\n\r\n[B]\r\nEditPackages=MyPkg\r\n"},
+        {"single entry without a line end", "[A]\r\nEditPackages=Core", "MyPkg", {}},
+        {"no entries", crlfLines({"[A]", "Key=Value"}), "MyPkg", {}},
+        {"LF line ends only", "[A]\nEditPackages=Core\nEditPackages=Engine\n", "MyPkg", {}},
+        {"empty file", "", "MyPkg", {}},
+        {"two sections: after the second section's last entry",
+         crlfLines({"[Editor.EditorEngine]", "EditPackages=Core", "EditPackages=Engine", "",
+                    "[UnrealEd.UnrealEdEngine]", "EditPackages=Core", "EditPackages=UnrealEd", "",
+                    "[Engine.GameInfo]"}),
+         "MyPkg",
+         crlfLines({"[Editor.EditorEngine]", "EditPackages=Core", "EditPackages=Engine", "",
+                    "[UnrealEd.UnrealEdEngine]", "EditPackages=Core", "EditPackages=UnrealEd",
+                    "EditPackages=MyPkg", "", "", "[Engine.GameInfo]", ""})},
+        {"source without a final line break", "EditPackages=Core\r\n[B]", "MyPkg",
+         "EditPackages=Core\r\nEditPackages=MyPkg\r\n\r\n[B]\r\n"},
+        {"empty name matches an empty entry", crlfLines({"EditPackages=Core", "EditPackages="}), "", {}},
+        {"empty name inserted", crlfLines({"EditPackages=Core"}), "",
+         crlfLines({"EditPackages=Core", "EditPackages=", "", ""})},
+        {"the entry of a line with two keys", crlfLines({"EditPackages=AEditPackages=MyPkg"}), "MyPkg", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(outputReal());
+        const CompileConfigResult result = prepare(c.source, c.baseName);
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
+        if (c.output.isEmpty()) {
+            EXPECT_EQ(result.configName, "ut2004.ini");
+            EXPECT_FALSE(outputExists());
+        } else {
+            EXPECT_EQ(result.configName, "brevlon.ini");
+            EXPECT_EQ(readBytes(outputReal()), c.output);
+        }
+        EXPECT_EQ(readBytes(systemReal() + "/UT2004.ini"), c.source);
+    }
+}
+
+TEST_F(CompileConfigTest, LooksAtTheFirst999KeysOnly) {
+    QByteArray source = "[Editor.EditorEngine]\r\n";
+    for (int i = 1; i <= 1000; ++i)
+        source += "EditPackages=P" + QByteArray::number(i) + "\r\n";
+    source += "[B]\r\n";
+
+    EXPECT_EQ(prepare(source, "P999").configName, "ut2004.ini");
+    EXPECT_FALSE(outputExists());
+
+    const CompileConfigResult result = prepare(source, "P1000");
+    EXPECT_EQ(result.configName, "brevlon.ini");
+    QByteArray expected = source;
+    const qsizetype afterP999 = source.indexOf("EditPackages=P999\r\n") + 17;
+    expected.insert(afterP999, "\r\nEditPackages=P1000\r\n");
+    expected += "\r\n";
+    EXPECT_EQ(readBytes(outputReal()), expected);
+}
+
+TEST_F(CompileConfigTest, KeepsEveryByteOfTheSource) {
+    const QByteArray awkward("caf\xe9 \x80\xff\0nul\rlone CR\nlone LF\n", 30);
+    const QByteArray source = "; " + awkward + "\r\n[Editor.EditorEngine]\r\nEditPackages=Core\r\n" +
+                              awkward + "\r\nEditPackages=" + awkward + "\r\n" + awkward;
+    ASSERT_TRUE(prepare(source, "MyPkg").ok());
+    QByteArray expected = source;
+    expected.insert(source.lastIndexOf("\r\n"), "\r\nEditPackages=MyPkg\r\n");
+    expected += "\r\n";
+    EXPECT_EQ(readBytes(outputReal()), expected);
+}
+
+TEST_F(CompileConfigTest, EncodesThePackageNameInTheSystemCodePage) {
+    const QString name = QString::fromUtf8("Caf\xc3\xa9Pkg");
+    const QByteArray encoded = platform::toSystem8Bit(name);
+    ASSERT_EQ(platform::fromSystem8Bit(encoded), name);
+    ASSERT_TRUE(prepare(crlfLines({"EditPackages=Core"}), name).ok());
+    EXPECT_EQ(readBytes(outputReal()), "EditPackages=Core\r\nEditPackages=" + encoded + "\r\n\r\n\r\n");
+
+    QFile::remove(outputReal());
+    EXPECT_EQ(prepare("EditPackages=" + encoded + "\r\n", name).configName, "ut2004.ini");
+    EXPECT_FALSE(outputExists());
+}
+
+TEST_F(CompileConfigTest, HandlesARealisticConfiguration) {
+    const QByteArray source = sampleconfig::ut2004Config();
+    ASSERT_EQ(prepare(source, "LumpysRPG").configName, "ut2004.ini");
+    ASSERT_EQ(prepare(source, "JumpAnywhere").configName, "brevlon.ini");
+    QByteArray expected = source;
+    expected.insert(source.indexOf("; EditPackages=UWeb") + 19, "\r\nEditPackages=JumpAnywhere\r\n");
+    expected += "\r\n";
+    EXPECT_EQ(readBytes(outputReal()), expected);
+}
+
+// Positions are not limited to 16 bits: a large file is scanned and copied whole.
+TEST_F(CompileConfigTest, CopiesLargeConfigurationsWhole) {
+    QByteArray source = "[Engine.Engine]\r\n";
+    while (source.size() < 60000)
+        source += "SomeSetting=A value that pads the configuration out\r\n";
+    source += "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=Engine\r\n";
+    const qsizetype insertion = source.size() - 2;
+    while (source.size() < 120000)
+        source += "OtherSetting=More of the configuration after the list\r\n";
+    ASSERT_GT(insertion, 32767);
+
+    ASSERT_EQ(prepare(source, "MyPkg").configName, "brevlon.ini");
+    QByteArray expected = source;
+    expected.insert(insertion, "\r\nEditPackages=MyPkg\r\n");
+    expected += "\r\n";
+    EXPECT_EQ(readBytes(outputReal()), expected);
+    EXPECT_EQ(prepare(source, "Engine").configName, "ut2004.ini");
+}
+
+TEST_F(CompileConfigTest, SameCallTwiceGivesTheSameFile) {
+    const QByteArray source = sampleconfig::ut2004Config();
+    ASSERT_EQ(prepare(source, "MyPkg").configName, "brevlon.ini");
+    const QByteArray first = readBytes(outputReal());
+    ASSERT_EQ(prepare(source, "MyPkg").configName, "brevlon.ini");
+    EXPECT_EQ(readBytes(outputReal()), first);
+    EXPECT_EQ(systemEntries(), (QStringList{"UT2004.ini", "brevlon.ini"}));
+}
+
+TEST_F(CompileConfigTest, NothingToWriteLeavesAnEarlierCopyAlone) {
+    writeBytes(outputReal(), "from an earlier compile\r\n");
+    EXPECT_EQ(prepare(crlfLines({"EditPackages=MyPkg"}), "MyPkg").configName, "ut2004.ini");
+    EXPECT_EQ(prepare(crlfLines({"[A]"}), "MyPkg").configName, "ut2004.ini");
+    EXPECT_EQ(readBytes(outputReal()), "from an earlier compile\r\n");
+}
+
+TEST_F(CompileConfigTest, FailsNamingTheFileAndTheReason) {
+    const QByteArray source = crlfLines({"EditPackages=Core"});
+    const QByteArray earlier = "from an earlier compile\r\n";
+    struct Case {
+        const char* label;
+        std::function<void()> arrange;
+        QString sourceName;
+        CompileConfigResult::Failure failure;
+        QString failedFile; // the real file the failure names
+    };
+    const Case cases[] = {
+        {"missing source", [] {}, "missing.ini", CompileConfigResult::Failure::ReadSource,
+         systemReal() + "/missing.ini"},
+        {"source is a folder", [&] { QDir().mkpath(systemReal() + "/Folder.ini"); }, "folder.ini",
+         CompileConfigResult::Failure::ReadSource, systemReal() + "/Folder.ini"},
+        {"source may not be read", [&] { removeWriteMark(systemReal() + "/UT2004.ini", QFile::WriteOwner); },
+         "ut2004.ini", CompileConfigResult::Failure::ReadSource, systemReal() + "/UT2004.ini"},
+        {"read-only brevlon.ini",
+         [&] {
+             writeBytes(outputReal(), earlier);
+             removeWriteMark(outputReal(), QFile::ReadOwner | QFile::ReadOther);
+         },
+         "ut2004.ini", CompileConfigResult::Failure::WriteOutput, outputReal()},
+        {"read-only System folder",
+         [&] {
+             writeBytes(outputReal(), earlier);
+             removeWriteMark(systemReal(), QFile::ReadOwner | QFile::ExeOwner);
+         },
+         "ut2004.ini", CompileConfigResult::Failure::WriteOutput, outputReal()},
+        {"brevlon.ini is a folder", [&] { QDir().mkpath(outputReal()); }, "ut2004.ini",
+         CompileConfigResult::Failure::WriteOutput, outputReal()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(systemReal()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(systemReal()));
+        writeBytes(systemReal() + "/UT2004.ini", source);
+        c.arrange();
+        const bool earlierThere = QFileInfo(outputReal()).isFile();
+        const QStringList before = systemEntries();
+
+        const CompileConfigResult result = PrepareCompileConfig(systemText(), c.sourceName, "MyPkg");
+        EXPECT_FALSE(result.ok());
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_EQ(result.path, QDir::toNativeSeparators(QFileInfo(c.failedFile).absoluteFilePath()));
+        EXPECT_FALSE(result.reason.isEmpty());
+        EXPECT_EQ(systemEntries(), before);
+        EXPECT_EQ(readBytes(systemReal() + "/UT2004.ini"), source);
+        if (earlierThere) {
+            EXPECT_EQ(readBytes(outputReal()), earlier);
+        }
+
+        for (const QString& path : m_restore)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_restore.clear();
+    }
+}

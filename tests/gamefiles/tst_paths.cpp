@@ -1,0 +1,137 @@
+#include "gamefiles/Paths.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using modUCC::EndsWith;
+using modUCC::GetTempFolder;
+using modUCC::NormalizeDir;
+using modUCC::PathExists;
+
+TEST(NormalizeDir, GivesOneTrailingBackslashAndIsIdempotent) {
+    struct Case {
+        QString input;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"C:\\UT2004", "C:\\UT2004\\"},
+        {"C:\\UT2004\\", "C:\\UT2004\\"},
+        {"C:\\UT2004/", "C:\\UT2004\\"},
+        {"C:\\UT2004//", "C:\\UT2004/\\"},
+        {"C:\\UT2004\\\\", "C:\\UT2004\\\\"},
+        {"/", "\\"},
+        {"\\", "\\"},
+        {"C:/Games/UT2004", "C:/Games/UT2004\\"},
+        {" C:\\UT 2004 ", " C:\\UT 2004 \\"},
+        {"\\/", "\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        EXPECT_EQ(NormalizeDir(c.input), c.expected);
+        EXPECT_EQ(NormalizeDir(NormalizeDir(c.input)), c.expected);
+    }
+}
+
+TEST(EndsWith, ComparesTheLastCharacters) {
+    struct Case {
+        QString text;
+        QString suffix;
+        bool ignoreCase;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"C:\\UT2004\\System\\", "system\\", true, true},
+        {"C:\\UT2004\\System\\", "system\\", false, false},
+        {"C:\\UT2004\\System\\", "System\\", false, true},
+        {"C:\\UT2004\\SYSTEM\\", "SyStEm\\", true, true},
+        {"m\\", "system\\", true, false},
+        {"C:\\Games\\MySystem\\", "system\\", true, true},
+        {"C:\\UT2004\\System", "system\\", true, false},
+        {"anything", "", false, true},
+        {"", "", true, true},
+        {"", "x", false, false},
+        {"system\\", "system\\", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.text + " | " + c.suffix).toStdString());
+        EXPECT_EQ(EndsWith(c.text, c.suffix, c.ignoreCase), c.expected);
+    }
+}
+
+class PathExistsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        testfiles::writeBytes(m_dir.path() + "/System/UT2004.ini", "[URL]\r\n");
+    }
+    QString root() const { return QDir::toNativeSeparators(m_dir.path()); }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(PathExistsTest, AnswersOnlyForTheKindAskedFor) {
+    struct Case {
+        QString path;
+        bool asFolder;
+        bool asFile;
+    };
+    const Case cases[] = {
+        {root() + "\\System\\UT2004.ini", false, true},
+        {root() + "\\system\\ut2004.ini", false, true},
+        {root() + "\\System", true, false},
+        {root() + "\\SYSTEM\\", true, false},
+        {root() + "\\System\\UT2004.ini\\", false, false},
+        {root() + "\\System\\Missing.ini", false, false},
+        {root() + "\\Missing\\", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(PathExists(c.path, true), c.asFolder);
+        EXPECT_EQ(PathExists(c.path, false), c.asFile);
+    }
+}
+
+TEST_F(PathExistsTest, SeesFilesCreatedAndDeletedBetweenCalls) {
+    const QString path = root() + "\\system\\UCC.log";
+    EXPECT_FALSE(PathExists(path, false));
+    testfiles::writeBytes(m_dir.path() + "/System/UCC.log", "Log: x\r\n");
+    EXPECT_TRUE(PathExists(path, false));
+    ASSERT_TRUE(QFile::remove(m_dir.path() + "/System/UCC.log"));
+    EXPECT_FALSE(PathExists(path, false));
+}
+
+class GetTempFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_saved = qgetenv("TMPDIR"); }
+    void TearDown() override { qputenv("TMPDIR", m_saved); }
+
+    QByteArray m_saved;
+};
+
+#ifndef Q_OS_WIN
+TEST_F(GetTempFolderTest, NamesTmpdirWithOneTrailingBackslash) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const QString& tmpdir : {dir.path(), dir.path() + "/"}) {
+        SCOPED_TRACE(tmpdir.toStdString());
+        qputenv("TMPDIR", tmpdir.toLocal8Bit());
+        EXPECT_EQ(GetTempFolder(), dir.path() + "\\");
+    }
+}
+#endif
+
+TEST_F(GetTempFolderTest, IsAFolderThatFileNamesAppendTo) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    qputenv("TMPDIR", dir.path().toLocal8Bit());
+    const QString folder = GetTempFolder();
+    ASSERT_TRUE(folder.endsWith('\\'));
+    EXPECT_TRUE(PathExists(folder, true));
+    testfiles::writeBytes(dir.path() + "/ucc.ini", "[Brevlon]\r\n");
+    EXPECT_TRUE(PathExists(folder + "ucc.ini", false));
+}

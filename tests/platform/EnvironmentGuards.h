@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+// Changes to the process's environment that a test makes and undoes when the guard goes.
+
+// A Wine prefix of the test's own with drive C: mapped to its drive_c folder, set as WINEPREFIX
+// for the object's lifetime.
+class WineDrive {
+public:
+    WineDrive() : m_saved(qgetenv("WINEPREFIX")), m_hadPrefix(qEnvironmentVariableIsSet("WINEPREFIX")) {
+        m_ok = m_prefix.isValid() && QDir().mkpath(m_prefix.path() + "/dosdevices") &&
+               QDir().mkpath(m_prefix.path() + "/drive_c") &&
+               QFile::link("../drive_c", m_prefix.path() + "/dosdevices/c:");
+        qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
+    }
+    ~WineDrive() {
+        if (m_hadPrefix)
+            qputenv("WINEPREFIX", m_saved);
+        else
+            qunsetenv("WINEPREFIX");
+    }
+    WineDrive(const WineDrive&) = delete;
+    WineDrive& operator=(const WineDrive&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString prefix() const { return m_prefix.path(); }
+    // The real folder behind "C:\".
+    QString driveC() const { return m_prefix.path() + "/drive_c"; }
+
+private:
+    QTemporaryDir m_prefix;
+    QByteArray m_saved;
+    bool m_hadPrefix;
+    bool m_ok = false;
+};
+
+// The current folder set to folder for the object's lifetime.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const QString& folder)
+        : m_saved(QDir::currentPath()), m_ok(QDir::setCurrent(folder)) {}
+    ~CurrentFolder() { QDir::setCurrent(m_saved); }
+    CurrentFolder(const CurrentFolder&) = delete;
+    CurrentFolder& operator=(const CurrentFolder&) = delete;
+
+    bool ok() const { return m_ok; }
+
+private:
+    QString m_saved;
+    bool m_ok;
+};

@@ -1,0 +1,307 @@
+#include "platform/EnvironmentGuards.h"
+#include "platform/FileSystem.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testfiles::readBytes;
+using testfiles::writeBytes;
+
+namespace {
+
+// Every byte value, NUL bytes, lone CR and lone LF: nothing may be converted on the way.
+QByteArray awkwardBytes() {
+    QByteArray bytes;
+    for (int i = 0; i < 256; ++i)
+        bytes.append(char(i));
+    bytes.append(QByteArray("\0\0line\rlone CR\nlone LF\r\n\n\r", 27));
+    return bytes;
+}
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+    void TearDown() override {
+        // Let the temporary folder clean up after tests that took write marks away.
+        for (const QString& path : m_restore)
+            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    QString real(const QString& relative) const { return m_dir.path() + "/" + relative; }
+    // A path text as the program builds it: the folder in native form, then "\" separated names.
+    QString text(const QString& relative) const {
+        return QDir::toNativeSeparators(m_dir.path()) + "\\" + relative;
+    }
+    void makeFolder(const QString& relative) { ASSERT_TRUE(QDir().mkpath(real(relative))); }
+    void removeWriteMark(const QString& relative, bool folder) {
+        const QString path = real(relative);
+        m_restore.prepend(path);
+        const QFile::Permissions readOnly =
+            QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther |
+            (folder ? QFile::ExeOwner | QFile::ExeUser : QFile::Permissions());
+        ASSERT_TRUE(QFile::setPermissions(path, readOnly));
+    }
+    QStringList entries(const QString& relative) const {
+        return QDir(real(relative))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QTemporaryDir m_dir;
+    QStringList m_restore;
+};
+
+} // namespace
+
+TEST_F(FileSystemTest, TellsFilesFromFoldersWhateverTheCaseAndSeparators) {
+    writeBytes(real("System/UT2004.ini"), "[URL]\r\n");
+    makeFolder("System/Sub Folder");
+    struct Case {
+        QString path;
+        bool file;
+        bool folder;
+    };
+    const Case cases[] = {
+        {text("System\\UT2004.ini"), true, false},
+        {text("system\\ut2004.ini"), true, false},
+        {text("SYSTEM\\UT2004.INI"), true, false},
+        {text("System/UT2004.ini"), true, false},
+        {text("system\\\\ut2004.ini"), true, false},
+        {text("System\\..\\system\\UT2004.ini"), true, false},
+        {text("System"), false, true},
+        {text("system\\"), false, true},
+        {text("SYSTEM/"), false, true},
+        {text("system\\sub folder\\"), false, true},
+        {text("System\\UT2004.ini\\"), false, false},
+        {text("System\\UT2004.ini\\x"), false, false},
+        {text("System\\Missing.ini"), false, false},
+        {text("Missing\\UT2004.ini"), false, false},
+        {"", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(platform::fileExists(c.path), c.file);
+        EXPECT_EQ(platform::folderExists(c.path), c.folder);
+    }
+}
+
+#ifndef Q_OS_WIN
+TEST_F(FileSystemTest, ExactCaseWinsOverOtherMatches) {
+    writeBytes(real("System/ucc.ini"), "lower");
+    writeBytes(real("System/UCC.ini"), "upper");
+    writeBytes(real("system/ucc.ini"), "other folder");
+    EXPECT_EQ(platform::readWholeFile(text("System\\ucc.ini")).bytes, "lower");
+    EXPECT_EQ(platform::readWholeFile(text("System\\UCC.ini")).bytes, "upper");
+    EXPECT_EQ(platform::readWholeFile(text("system\\ucc.ini")).bytes, "other folder");
+    EXPECT_TRUE(platform::readWholeFile(text("SYSTEM\\Ucc.Ini")).ok);
+}
+
+// Where several entries match without regard to case, a folder is taken for a folder and a file
+// for a file.
+TEST_F(FileSystemTest, PrefersTheKindTheCallerNeeds) {
+    writeBytes(real("SYSTEM"), "a file in the way");
+    writeBytes(real("System/UT2004.ini"), "in the folder");
+    makeFolder("System/UT2004.INI");
+    EXPECT_TRUE(platform::fileExists(text("system\\ut2004.ini")));
+    EXPECT_TRUE(platform::folderExists(text("system\\ut2004.ini")));
+    EXPECT_EQ(platform::readWholeFile(text("system\\ut2004.ini")).bytes, "in the folder");
+    EXPECT_TRUE(platform::folderExists(text("system")));
+    EXPECT_EQ(platform::fileNamesIn(text("system")), QStringList{"UT2004.ini"});
+}
+
+TEST_F(FileSystemTest, ResolvesRelativePathsFromTheCurrentFolder) {
+    writeBytes(real("System/UT2004.ini"), "[URL]\r\n");
+    CurrentFolder current(m_dir.path());
+    ASSERT_TRUE(current.ok());
+    EXPECT_TRUE(platform::fileExists("system\\ut2004.ini"));
+    EXPECT_TRUE(platform::folderExists("SYSTEM"));
+    EXPECT_TRUE(platform::folderExists("."));
+    EXPECT_EQ(platform::nativePath("system\\ut2004.ini"),
+              QFileInfo(real("System/UT2004.ini")).absoluteFilePath());
+}
+
+TEST(FileSystemWine, DriveLettersGoThroughTheWinePrefix) {
+    WineDrive wine;
+    ASSERT_TRUE(wine.ok());
+    writeBytes(wine.driveC() + "/UT2004/System/UT2004.ini", "[URL]\r\n");
+    struct Case {
+        QString path;
+        bool file;
+        bool folder;
+    };
+    const Case cases[] = {
+        {"C:\\UT2004\\System\\UT2004.ini", true, false},
+        {"c:\\ut2004\\system\\ut2004.ini", true, false},
+        {"C:/UT2004/System/UT2004.ini", true, false},
+        {"C:\\UT2004\\", false, true},
+        {"C:\\", false, true},
+        {"D:\\", false, false},
+        {"D:\\UT2004\\System\\UT2004.ini", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        EXPECT_EQ(platform::fileExists(c.path), c.file);
+        EXPECT_EQ(platform::folderExists(c.path), c.folder);
+    }
+    QString error;
+    EXPECT_TRUE(platform::writeFileAtomically("C:\\ut2004\\system\\brevlon.ini", "x", &error));
+    EXPECT_EQ(readBytes(wine.driveC() + "/UT2004/System/brevlon.ini"), "x");
+    EXPECT_FALSE(platform::writeFileAtomically("D:\\brevlon.ini", "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(platform::readWholeFile("D:\\UT2004\\System\\UT2004.ini").ok);
+}
+
+TEST(FileSystemWine, DefaultPrefixIsDotWineInTheHomeFolder) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(QDir().mkpath(home.path() + "/.wine/dosdevices"));
+    writeBytes(home.path() + "/.wine/drive_c/UT2004/System/UT2004.ini", "[URL]\r\n");
+    ASSERT_TRUE(QFile::link("../drive_c", home.path() + "/.wine/dosdevices/c:"));
+    WineDrive otherPrefix; // saves WINEPREFIX and puts it back afterwards
+    qunsetenv("WINEPREFIX");
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    EXPECT_TRUE(platform::fileExists("C:\\UT2004\\System\\UT2004.ini"));
+    qputenv("HOME", savedHome);
+}
+#endif
+
+TEST_F(FileSystemTest, NewFileLandsInTheExistingFolderOfAnotherCase) {
+    makeFolder("System");
+    QString error;
+    ASSERT_TRUE(platform::writeFileAtomically(text("system\\brevlon.ini"), "new", &error))
+        << error.toStdString();
+    EXPECT_EQ(entries(""), QStringList{"System"});
+    EXPECT_EQ(entries("System"), QStringList{"brevlon.ini"});
+
+    writeBytes(real("System/UCC.ini"), "old");
+    ASSERT_TRUE(platform::writeFileAtomically(text("SYSTEM\\ucc.ini"), "replaced", &error));
+    EXPECT_EQ(entries("System"), (QStringList{"UCC.ini", "brevlon.ini"}));
+    EXPECT_EQ(readBytes(real("System/UCC.ini")), "replaced");
+}
+
+TEST_F(FileSystemTest, WritesAndReadsBytesUnchanged) {
+    makeFolder("System");
+    QString error;
+    ASSERT_TRUE(platform::writeFileAtomically(text("System\\brevlon.ini"), awkwardBytes(), &error));
+    EXPECT_EQ(readBytes(real("System/brevlon.ini")), awkwardBytes());
+    const platform::ReadResult read = platform::readWholeFile(text("system\\BREVLON.INI"));
+    EXPECT_TRUE(read.ok);
+    EXPECT_EQ(read.bytes, awkwardBytes());
+
+    writeBytes(real("System/empty.ini"), "");
+    const platform::ReadResult empty = platform::readWholeFile(text("System\\empty.ini"));
+    EXPECT_TRUE(empty.ok);
+    EXPECT_TRUE(empty.bytes.isEmpty());
+}
+
+TEST_F(FileSystemTest, RefusedWriteLeavesEverythingAsItWas) {
+    writeBytes(real("Locked/brevlon.ini"), "old whole file");
+    writeBytes(real("ReadOnlyFolder/brevlon.ini"), "old in locked folder");
+    writeBytes(real("Open/brevlon.ini"), "old but writable");
+    makeFolder("Open/ucc.ini");
+    removeWriteMark("Locked/brevlon.ini", false);
+    removeWriteMark("ReadOnlyFolder", true);
+    struct Case {
+        const char* label;
+        QString path;
+    };
+    const Case cases[] = {
+        {"read-only file", text("locked\\brevlon.ini")},
+        {"read-only folder, existing file", text("ReadOnlyFolder\\brevlon.ini")},
+        {"read-only folder, new file", text("ReadOnlyFolder\\new.ini")},
+        {"a folder of that name", text("Open\\ucc.ini")},
+        {"missing folder", text("Missing\\brevlon.ini")},
+        {"trailing separator", text("Open\\brevlon.ini\\")},
+        {"empty path", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QString error;
+        EXPECT_FALSE(platform::writeFileAtomically(c.path, "new", &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_EQ(readBytes(real("Locked/brevlon.ini")), "old whole file");
+    EXPECT_EQ(readBytes(real("ReadOnlyFolder/brevlon.ini")), "old in locked folder");
+    EXPECT_EQ(readBytes(real("Open/brevlon.ini")), "old but writable");
+    EXPECT_EQ(entries("Locked"), QStringList{"brevlon.ini"});
+    EXPECT_EQ(entries("ReadOnlyFolder"), QStringList{"brevlon.ini"});
+    EXPECT_EQ(entries("Open"), (QStringList{"brevlon.ini", "ucc.ini"}));
+    EXPECT_EQ(entries(""), (QStringList{"Locked", "Open", "ReadOnlyFolder"}));
+}
+
+TEST_F(FileSystemTest, FailedReadSaysWhy) {
+    writeBytes(real("System/UT2004.ini"), "[URL]\r\n");
+    writeBytes(real("System/Secret.ini"), "[URL]\r\n");
+    makeFolder("System/ucc.ini");
+    QFile::setPermissions(real("System/Secret.ini"), QFile::WriteOwner);
+    m_restore.append(real("System/Secret.ini"));
+    const QString cases[] = {
+        text("System\\Missing.ini"),
+        text("Missing\\UT2004.ini"),
+        text("System\\ucc.ini"),
+        text("System\\ucc.ini\\"),
+        text("System"),
+        text("System\\UT2004.ini\\"),
+        text("System\\Secret.ini"),
+        "",
+    };
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        const platform::ReadResult result = platform::readWholeFile(path);
+        EXPECT_FALSE(result.ok);
+        EXPECT_FALSE(result.error.isEmpty());
+        EXPECT_TRUE(result.bytes.isEmpty());
+    }
+    EXPECT_NE(platform::readWholeFile(text("System\\ucc.ini")).error,
+              platform::readWholeFile(text("System\\Missing.ini")).error);
+}
+
+TEST_F(FileSystemTest, DeletesOnlyFilesItMay) {
+    writeBytes(real("System/Fake.u"), "package");
+    writeBytes(real("System/Locked.u"), "package");
+    writeBytes(real("Frozen/Fake.u"), "package");
+    makeFolder("System/Folder.u");
+    removeWriteMark("System/Locked.u", false);
+    removeWriteMark("Frozen", true);
+    QString error;
+    EXPECT_TRUE(platform::deleteFile(text("system\\fake.u"), &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(real("System/Fake.u")));
+    for (const QString& path : {text("System\\Fake.u"), text("System\\Locked.u"), text("Frozen\\Fake.u"),
+                                text("System\\Folder.u"), QString()}) {
+        SCOPED_TRACE(path.toStdString());
+        error.clear();
+        EXPECT_FALSE(platform::deleteFile(path, &error));
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(real("System/Locked.u")));
+    EXPECT_TRUE(QFileInfo::exists(real("Frozen/Fake.u")));
+    EXPECT_TRUE(QFileInfo(real("System/Folder.u")).isDir());
+}
+
+TEST_F(FileSystemTest, ListsTheFilesDirectlyInAFolder) {
+    writeBytes(real("System/UCC.log"), "");
+    writeBytes(real("System/.hidden.log"), "");
+    writeBytes(real("System/Editor.LOG"), "");
+    writeBytes(real("System/Deeper/Nested.log"), "");
+    makeFolder("System/Folder.log");
+    QStringList names = platform::fileNamesIn(text("system\\"));
+    names.sort();
+    EXPECT_EQ(names, (QStringList{".hidden.log", "Editor.LOG", "UCC.log"}));
+    EXPECT_TRUE(platform::fileNamesIn(text("Missing\\")).isEmpty());
+    EXPECT_TRUE(platform::fileNamesIn(text("System\\UCC.log")).isEmpty());
+    EXPECT_TRUE(platform::fileNamesIn("").isEmpty());
+}
+
+TEST(FileSystemTemp, TempFolderFollowsTmpdir) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray saved = qgetenv("TMPDIR");
+    qputenv("TMPDIR", (dir.path() + "/").toLocal8Bit());
+    EXPECT_EQ(platform::tempFolder(), QDir::toNativeSeparators(dir.path()));
+    qputenv("TMPDIR", saved);
+}
