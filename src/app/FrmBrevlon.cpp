@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFrame>
@@ -121,7 +122,9 @@ bool isRealFocusMove(Qt::FocusReason reason) {
 
 bool anyWindowVisible() {
     const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) { return w->isVisible(); });
+    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
+        return w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
+    });
 }
 
 } // namespace
@@ -188,6 +191,11 @@ void FrmBrevlon::createControls() {
     m_cmbLogs = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
     m_cmbLogs->setEditable(true);
     m_cmbLogs->setInsertPolicy(QComboBox::NoInsert);
+    // What the user types stays as typed: no completion, and no entry selected for a typed name
+    auto* noCompletion = new QCompleter(QStringList(), m_cmbLogs);
+    noCompletion->setCaseSensitivity(Qt::CaseSensitive);
+    m_cmbLogs->setCompleter(noCompletion);
+    disconnect(m_cmbLogs->lineEdit(), SIGNAL(editingFinished()), m_cmbLogs, nullptr);
     m_lblAvailLogs =
         placeLabel(c, "lblAvailLogs", QStringLiteral("Available Logs:"), twipsRect(120, 5320, 1455, 255));
     fitCaption(m_lblAvailLogs, m_cmbLogs->x() - m_lblAvailLogs->x() - 2);
@@ -372,8 +380,7 @@ void FrmBrevlon::ResetDefaults() {
 
 void FrmBrevlon::ShowAbout() {
     platform::showMessage(
-        QStringLiteral("Brevlon %1\nCompiles UnrealScript packages with the ucc make command "
-                       "of Unreal, Unreal Tournament, UT2003 and UT2004.")
+        QStringLiteral("Brevlon %1\nCompiles UnrealScript packages with the ucc make of the Unreal games.")
             .arg(QStringLiteral(BREVLON_VERSION)));
 }
 

@@ -7,8 +7,6 @@
 #include "platform/EventYield.h"
 #include "platform/TextCodec.h"
 
-#include <QPlainTextEdit>
-
 namespace {
 constexpr qsizetype ReadPieceBytes = 256;
 // While the compiler is silent and nothing waits to be shown, look again this often.

@@ -27,7 +27,7 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
     bool found = false;
     qsizetype lastLineEnd = 0;
     ScanEditPackages(text, CompileConfigPassLimit, [&](const PackageEntry& entry) {
-        if (!entry.commented) lastLineEnd = entry.lineEnd;
+        lastLineEnd = entry.lineEnd;
         found = !entry.commented && entry.name == baseName;
         return !found;
     });

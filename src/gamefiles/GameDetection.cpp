@@ -10,7 +10,8 @@ bool DetectGame(const QString& directory, QString& iniName) {
     QString base = NormalizeDir(directory);
     if (!EndsWith(base, QStringLiteral("system\\"), true))
         base += QStringLiteral("System\\");
-    static const char* const candidates[] = {"ut2004.ini", "unrealtournament.ini", "ut2003.ini", "unreal.ini"};
+    static const char* const candidates[] = {"ut2004.ini", "unrealtournament.ini", "ut2003.ini",
+                                             "unreal.ini"};
     for (const char* candidate : candidates) {
         const QString name = QString::fromLatin1(candidate);
         if (PathExists(base + name, false)) {

@@ -3,9 +3,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 
@@ -96,38 +99,79 @@ TEST_F(Commands, ClosingSavesTheFieldsWhicheverWayTheWindowCloses) {
     }
 }
 
+// Runs body inside the application's event loop; true when the program ended by itself.
+bool programEndsAfter(const std::function<void()>& body) {
+    QTimer::singleShot(0, body);
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    return QApplication::exec() == 0;
+}
+
 TEST_F(Commands, CloseDuringACompileWaitsForTheOutermostCommand) {
     shownWindow();
-    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
     bool hiddenInside = false;
     bool flagInside = false;
     bool flagBeforeClose = true;
-    window().runCompileCommand([&](CompileHost& host) {
-        window().runCompileCommand([&](CompileHost& inner) {
-            flagBeforeClose = inner.closeRequested();
-            control<QLineEdit>("TxtCustomU")->setText("Closing.u");
-            window().close();
-            hiddenInside = !window().isVisible();
-            flagInside = inner.closeRequested();
+    bool flagAfterInner = false;
+    const bool ended = programEndsAfter([&] {
+        window().runCompileCommand([&](CompileHost& host) {
+            window().runCompileCommand([&](CompileHost& inner) {
+                flagBeforeClose = inner.closeRequested();
+                control<QLineEdit>("TxtCustomU")->setText("Closing.u");
+                window().close();
+                hiddenInside = !window().isVisible();
+                flagInside = inner.closeRequested();
+            });
+            // The inner command has returned, the outer one is still on the stack
+            flagAfterInner = host.closeRequested();
+            QTest::qWait(20);
         });
-        // The inner command has returned, the outer one is still on the stack
-        EXPECT_TRUE(host.closeRequested());
-        EXPECT_EQ(lastWindowClosed.count(), 0);
     });
+    EXPECT_TRUE(ended) << "the program ends once the command has returned";
     EXPECT_FALSE(flagBeforeClose);
     EXPECT_TRUE(hiddenInside);
     EXPECT_TRUE(flagInside);
+    EXPECT_TRUE(flagAfterInner);
     EXPECT_EQ(settingsBytes(), testfiles::crlfLines({"***UCC configuration file by Vantorbellix***",
                                                      "Closing.u", "C:\\UT2004\\", "", "UCC.log"}));
-    EXPECT_EQ(lastWindowClosed.count(), 1) << "the program ends once the command has returned";
 }
 
-TEST_F(Commands, CloseWithoutACommandClosesAtOnce) {
+TEST_F(Commands, CloseWithoutACommandEndsTheProgramAtOnce) {
     shownWindow();
-    QSignalSpy lastWindowClosed(qApp, &QGuiApplication::lastWindowClosed);
-    EXPECT_TRUE(window().close());
+    const bool ended = programEndsAfter([this] { EXPECT_TRUE(window().close()); });
+    EXPECT_TRUE(ended);
     EXPECT_FALSE(window().closeRequested());
-    EXPECT_EQ(lastWindowClosed.count(), 1);
+}
+
+TEST_F(Commands, ClosingDuringARealCompileStopsItAndEndsTheProgram) {
+    const QString game = folderText("game");
+    const QString system = realPath("game/System");
+    QDir().mkpath(system);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKEUCC_PATH), system + "/ucc.exe"));
+    testfiles::writeBytes(system + "/fakeucc-script.txt", "out started\\r\\n\nsleep 4000\nout late\\r\\n\n"
+                                                          "log Success - 0 error(s), 0 warning(s)\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game + "\\");
+    auto* console = control<QPlainTextEdit>("TxtOutput");
+    const bool ended = programEndsAfter([&] {
+        // Close once the compiler has shown that it runs
+        auto* poll = new QTimer(&window());
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            if (console->toPlainText().contains("started")) {
+                poll->stop();
+                window().close();
+            }
+        });
+        poll->start(10);
+        QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    });
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(window().closeRequested());
+    EXPECT_FALSE(console->toPlainText().contains("late"));
+    EXPECT_TRUE(boxes().shown().isEmpty()) << boxes().texts().join(" | ").toStdString();
+    EXPECT_TRUE(settingsBytes().contains(QString(game + "\\").toLocal8Bit()));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
     // The named control that holds the focus (a combo box's line edit counts as the combo box).
     QString focusedControl() {
         for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
-            if (!w->objectName().isEmpty() && w->objectName() != "qt_spinbox_lineedit")
+            if (!w->objectName().isEmpty() && !w->objectName().startsWith("qt_"))
                 return w->objectName();
         }
         return {};
@@ -152,16 +152,32 @@ TEST_F(Layout, ConsoleBoxScrollsBothWaysAndTakesTyping) {
     EXPECT_EQ(console->toPlainText(), "typed");
 }
 
-TEST_F(Layout, LogListIsEditableUnsortedAndInsertsNothing) {
-    window();
+TEST_F(Layout, LogListKeepsWhatTheUserTypes) {
+    const QString game = folderText("game");
+    testfiles::writeBytes(realPath("game/System/Typed.log"), "x");
+    writeSettings(testfiles::crlfLines({"h", "a.u", (game + "\\").toLocal8Bit().constData(), "", "UCC.log"}));
+    shownWindow();
     auto* logs = control<QComboBox>("cmbLogs");
     EXPECT_TRUE(logs->isEditable());
-    EXPECT_EQ(logs->insertPolicy(), QComboBox::NoInsert);
-    EXPECT_EQ(logs->currentText(), "");
-    QTest::keyClicks(logs, "Typed.log");
+    ASSERT_EQ(logs->count(), 1);
+    ASSERT_EQ(logs->currentText(), "");
+    logs->setFocus(Qt::MouseFocusReason);
+    // Neither completed nor matched to the entry that differs in letter case, nor inserted
+    QTest::keyClicks(logs, "typed.lo");
+    EXPECT_EQ(logs->currentText(), "typed.lo");
+    QTest::keyClicks(logs, "g");
     QTest::keyClick(logs, Qt::Key_Return);
-    EXPECT_EQ(logs->count(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(logs->currentText(), "typed.log");
+    EXPECT_EQ(logs->count(), 1);
+    // Typing an entry's exact name selects nothing: only choosing from the list does
+    logs->setFocus(Qt::MouseFocusReason);
+    logs->setEditText("");
+    QTest::keyClicks(logs, "Typed.log");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(logs->currentText(), "Typed.log");
+    EXPECT_EQ(logs->currentIndex(), -1);
+    EXPECT_EQ(window().selectedLog(), "UCC.log");
 }
 
 TEST_F(Layout, TabWalksTheFocusOrderFromTheDirectory) {

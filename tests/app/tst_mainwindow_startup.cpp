@@ -4,7 +4,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <functional>
 
 namespace {
 
@@ -110,19 +113,40 @@ TEST_F(StartUp, CheckBoxesStartCheckedWhateverWasLeft) {
     EXPECT_TRUE(control<QCheckBox>("chkEditPackages")->isChecked());
 }
 
-TEST_F(StartUp, SettingsFolderInTheWayGivesOneMessageAndTheProgramGoesOn) {
-    ASSERT_TRUE(QDir().mkpath(settingsPath()));
-    window();
-    ASSERT_EQ(boxes().shown().size(), 1);
-    const platform::MessageRequest& box = boxes().shown().first();
-    EXPECT_TRUE(box.text.contains(platform::nativePath(settingsPath()))) << box.text.toStdString();
-    EXPECT_TRUE(box.text.contains("folder")) << "the reason: " << box.text.toStdString();
-    EXPECT_EQ(box.caption, "Brevlon");
-    EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
-    // The defaults are on screen all the same, and the folder is left alone
-    EXPECT_EQ(directory(), "C:\\UT2004\\");
-    EXPECT_EQ(package(), "fake.u");
-    EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
+TEST_F(StartUp, FailedSaveGivesOneMessageNamingTheFileAndTheProgramGoesOn) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& settings)> prepare;
+    } cases[] = {
+        {"folderInTheWay", [](const QString& settings) { QDir().mkpath(settings); }},
+        {"readOnlyFolder",
+         [](const QString& settings) {
+             QFile::setPermissions(QFileInfo(settings).absolutePath(),
+                                   QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetWindow();
+        boxes().reset();
+        c.prepare(settingsPath());
+        window();
+        ASSERT_EQ(boxes().shown().size(), 1);
+        const platform::MessageRequest& box = boxes().shown().first();
+        EXPECT_TRUE(box.text.contains(platform::nativePath(settingsPath()))) << box.text.toStdString();
+        EXPECT_TRUE(box.text.contains("folder")) << "the reason: " << box.text.toStdString();
+        EXPECT_EQ(box.caption, "Brevlon");
+        EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
+        // The defaults are on screen all the same; closing tries once more
+        EXPECT_EQ(directory(), "C:\\UT2004\\");
+        EXPECT_EQ(package(), "fake.u");
+        window().close();
+        EXPECT_EQ(boxes().shown().size(), 2);
+        EXPECT_FALSE(QFileInfo(settingsPath()).isFile());
+        QFile::setPermissions(QFileInfo(settingsPath()).absolutePath(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QDir().rmdir(settingsPath());
+    }
 }
 
 TEST_F(StartUp, RestoredDirectoryWithoutFinalBackslashListsNoLogs) {

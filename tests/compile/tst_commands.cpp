@@ -1,3 +1,4 @@
+#include "FakeCompileHost.h"
 #include "GameFolder.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/LastError.h"

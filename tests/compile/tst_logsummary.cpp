@@ -1,3 +1,4 @@
+#include "FakeCompileHost.h"
 #include "GameFolder.h"
 #include "compile/LogSummary.h"
 #include "gamefiles/LastError.h"

@@ -1,3 +1,4 @@
+#include "FakeCompileHost.h"
 #include "GameFolder.h"
 #include "compile/CompilerRunner.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -83,27 +84,32 @@ TEST_F(RunnerTest, CharacterSplitBetweenReadsStaysWhole) {
 
 TEST_F(RunnerTest, WindowEventsRunWhileTheCompilerIsSilent) {
     game.installCompiler("out before\\n\nsleep 600\nout after\\n\n");
-    int ticks = 0;
-    QString boxWhileSilent;
+    int ticksWhileSilent = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (++ticks == 5)
-            boxWhileSilent = host.boxText();
+        if (host.boxText() == "before\n")
+            ++ticksWhileSilent;
     });
     timer.start(20);
     ASSERT_TRUE(run());
-    EXPECT_GE(ticks, 5);
-    EXPECT_EQ(boxWhileSilent, "before\n");
+    EXPECT_GE(ticksWhileSilent, 5);
     EXPECT_EQ(host.boxText(), "before\nafter\n");
 }
 
 TEST_F(RunnerTest, TextTypedDuringTheRunIsReplacedByTheRunsOutput) {
     game.installCompiler("out first\\r\\n\nsleep 400\nout second\\r\\n\n");
-    QTimer::singleShot(150, [&] {
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (typed || host.boxText() != "first\n")
+            return;
+        typed = true;
         host.consoleBox()->moveCursor(QTextCursor::Start);
         QTest::keyClicks(host.consoleBox(), "typed");
     });
+    poll.start(5);
     ASSERT_TRUE(run());
+    EXPECT_TRUE(typed);
     EXPECT_EQ(host.boxText(), "first\nsecond\n");
 }
 
@@ -179,7 +185,7 @@ TEST_F(RunnerTest, ClosingTheWindowEndsTheCompilerAndWhatItStartedWithoutSummary
 TEST_F(RunnerTest, NestedRunCompletesBeforeTheOuterRunGoesOn) {
     const QByteArray warning = "log Warning: C:\\\\A.uc(1) : Warning, 'X' : unused\\r\\n\n";
     game.installCompiler(warning + "log Log: Success - 0 error(s), 1 warning(s)\\r\\n\n"
-                                   "out outer one\\n\nsleep 100\nout outer two\\n\nsleep 300\n"
+                                   "out outer one\\n\nsleep 200\nout outer two\\n\nsleep 300\n"
                                    "out outer three\\n\n");
     GameFolder innerGame;
     innerGame.installCompiler(warning + warning +

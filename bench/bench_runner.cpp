@@ -1,0 +1,87 @@
+// Streams 1 MiB and 8 MiB of compiler output through the runner into a shown console box and
+// reports the times: the cost should grow linearly with the output.
+#include "compile/CompileHost.h"
+#include "compile/CompilerRunner.h"
+#include "platform/MessageBoxes.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+class BenchHost : public CompileHost {
+public:
+    explicit BenchHost(const QString& directory) : m_directory(directory) {
+        m_box.resize(800, 600);
+        m_box.show();
+    }
+    QString directoryText() const override { return m_directory; }
+    QString iniText() const override { return {}; }
+    void setIniText(const QString&) override {}
+    QString packageText() const override { return {}; }
+    bool deleteChecked() const override { return false; }
+    bool editPackagesChecked() const override { return false; }
+    bool compiling() const override { return false; }
+    void setCompiling(bool) override {}
+    QPlainTextEdit* consoleBox() override { return &m_box; }
+    bool closeRequested() const override { return false; }
+
+private:
+    QString m_directory;
+    QPlainTextEdit m_box;
+};
+
+class SilentBoxes : public platform::MessageBoxes {
+public:
+    platform::MessageAnswer show(const platform::MessageRequest&) override {
+        return platform::MessageAnswer::Ok;
+    }
+};
+
+// Milliseconds for one run of the stand-in compiler writing the given number of bytes.
+double timeRun(qint64 bytes) {
+    QTemporaryDir root;
+    const QString system = root.path() + QStringLiteral("/UT2004/System");
+    QDir().mkpath(system);
+    QFile::copy(QStringLiteral(FAKEUCC_PATH), system + QStringLiteral("/ucc.exe"));
+    QFile script(system + QStringLiteral("/fakeucc-script.txt"));
+    if (!script.open(QIODevice::WriteOnly))
+        qFatal("cannot write the script");
+    script.write("lines " + QByteArray::number(bytes) + "\n");
+    script.close();
+
+    BenchHost host(QDir::toNativeSeparators(root.path() + QStringLiteral("/UT2004")));
+    QElapsedTimer timer;
+    timer.start();
+    if (!RunAndCapture(host, host.directoryText() + QStringLiteral("\\System\\ucc.exe"),
+                       QStringLiteral(" make")))
+        qFatal("the stand-in compiler did not start");
+    const double msecs = double(timer.nsecsElapsed()) / 1e6;
+    if (host.consoleBox()->document()->characterCount() < bytes / 2)
+        qFatal("the console box did not receive the output");
+    return msecs;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    SilentBoxes boxes;
+    platform::installMessageBoxes(&boxes);
+
+    const qint64 mebibyte = 1024 * 1024;
+    const double small = timeRun(mebibyte);
+    const double large = timeRun(8 * mebibyte);
+    std::printf("runner 1 MiB: %.0f ms (%.1f MiB/s)\n", small, 1.0 / (small / 1000.0));
+    std::printf("runner 8 MiB: %.0f ms (%.1f MiB/s)\n", large, 8.0 / (large / 1000.0));
+    std::printf("8 MiB / 1 MiB time ratio: %.2f (linear: about 8)\n", large / small);
+    platform::installMessageBoxes(nullptr);
+    return 0;
+}
