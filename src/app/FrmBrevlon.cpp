@@ -1,6 +1,7 @@
 #include "app/FrmBrevlon.h"
 
-#include "app/AppIcon.h"
+#include "platform/widgets/AppIcon.h"
+#include "platform/widgets/Twips.h"
 #include "app/SettingsFile.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/LastError.h"
@@ -34,14 +35,8 @@ const QString DefaultDirectory = QStringLiteral("C:\\UT2004\\");
 const QString DefaultPackage = QStringLiteral("fake.u");
 const QString DefaultLog = QStringLiteral("UCC.log");
 
-// The layout is designed in twips; 15 of them make one device-independent pixel.
-int px(int twips) {
-    return qRound(twips / 15.0);
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
+using platform::twipsRect;
+constexpr auto px = platform::twipsToPixels;
 
 // "MS Sans Serif" where the system has it, else the default sans serif, at the given size.
 QFont designFont(qreal pointSize, bool bold = false) {

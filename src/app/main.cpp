@@ -1,4 +1,4 @@
-#include "app/AppIcon.h"
+#include "platform/widgets/AppIcon.h"
 #include "app/FrmBrevlon.h"
 #include "platform/widgets/QtMessageBoxes.h"
 

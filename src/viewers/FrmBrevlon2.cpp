@@ -6,10 +6,11 @@
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 #include "platform/TextCodec.h"
+#include "platform/widgets/AppIcon.h"
+#include "platform/widgets/Twips.h"
 #include "viewers/ViewerHost.h"
 
 #include <QGuiApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,28 +18,16 @@
 
 namespace {
 
-constexpr int TwipsPerPixel = 15;
 constexpr int PackageScanPasses = 1000;
 
-constexpr int px(int twips) {
-    return twips / TwipsPerPixel;
-}
-
-QRect twipsRect(int left, int top, int width, int height) {
-    return QRect(px(left), px(top), px(width), px(height));
-}
+using platform::twipsRect;
+constexpr auto px = platform::twipsToPixels;
 
 } // namespace
 
-// The resources live in a static library, so they are registered explicitly.
-static void initResources() {
-    Q_INIT_RESOURCE(brevlon);
-}
-
 FrmBrevlon2::FrmBrevlon2(QWidget* parent) : QDialog(parent) {
-    initResources();
     setWindowTitle(QStringLiteral("Show Edit Packages"));
-    setWindowIcon(QIcon(QStringLiteral(":/brevlon.svg")));
+    setWindowIcon(BrevlonIcon());
     setModal(true);
     resize(px(4680), px(4125));
 

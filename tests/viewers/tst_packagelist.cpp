@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
@@ -131,9 +130,7 @@ TEST_F(PackageListTest, WindowLayoutFocusAndModality) {
             EXPECT_EQ(window->windowTitle(), "Show Edit Packages");
             EXPECT_EQ(window->size(), QSize(312, 275));
             EXPECT_TRUE(window->isModal());
-            if (QImageReader::supportedImageFormats().contains("svg")) {
-                EXPECT_FALSE(window->windowIcon().isNull());
-            }
+            EXPECT_FALSE(window->windowIcon().isNull());
             const QPoint centre = window->screen()->availableGeometry().center();
             EXPECT_LE((window->frameGeometry().center() - centre).manhattanLength(), 40);
 
