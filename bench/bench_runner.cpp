@@ -1,5 +1,5 @@
 // Streams 1 MiB and 8 MiB of compiler output through the runner into a shown console box and
-// reports the times: the cost should grow linearly with the output.
+// reports the median times: the cost should grow linearly with the output.
 #include "compile/CompileHost.h"
 #include "compile/CompilerRunner.h"
 #include "platform/MessageBoxes.h"
@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -67,6 +69,14 @@ double timeRun(qint64 bytes) {
     return msecs;
 }
 
+double medianRun(qint64 bytes, int repetitions) {
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i)
+        times.push_back(timeRun(bytes));
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -77,8 +87,9 @@ int main(int argc, char** argv) {
     platform::installMessageBoxes(&boxes);
 
     const qint64 mebibyte = 1024 * 1024;
-    const double small = timeRun(mebibyte);
-    const double large = timeRun(8 * mebibyte);
+    timeRun(mebibyte); // warm-up: fonts, the first layout and the page cache
+    const double small = medianRun(mebibyte, 7);
+    const double large = medianRun(8 * mebibyte, 5);
     std::printf("runner 1 MiB: %.0f ms (%.1f MiB/s)\n", small, 1.0 / (small / 1000.0));
     std::printf("runner 8 MiB: %.0f ms (%.1f MiB/s)\n", large, 8.0 / (large / 1000.0));
     std::printf("8 MiB / 1 MiB time ratio: %.2f (linear: about 8)\n", large / small);
