@@ -1,7 +1,7 @@
 #include "app/FrmBrevlon.h"
 
 #include "platform/widgets/AppIcon.h"
-#include "platform/widgets/Twips.h"
+#include "platform/widgets/DesignLayout.h"
 #include "app/SettingsFile.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/LastError.h"
@@ -17,7 +17,6 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,20 +34,10 @@ const QString DefaultDirectory = QStringLiteral("C:\\UT2004\\");
 const QString DefaultPackage = QStringLiteral("fake.u");
 const QString DefaultLog = QStringLiteral("UCC.log");
 
+using platform::designFont;
+using platform::fitCaption;
 using platform::twipsRect;
 constexpr auto px = platform::twipsToPixels;
-
-// "MS Sans Serif" where the system has it, else the default sans serif, at the given size.
-QFont designFont(qreal pointSize, bool bold = false) {
-    QFont font = QApplication::font();
-    if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive))
-        font.setFamilies({QStringLiteral("MS Sans Serif")});
-    else
-        font.setStyleHint(QFont::SansSerif);
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    return font;
-}
 
 template <typename W> W* place(QWidget* parent, const char* name, const QRect& geometry) {
     auto* widget = new W(parent);
@@ -66,17 +55,6 @@ QFrame* placeLine(QWidget* parent, const char* name, int x1, int y, int x2) {
     palette.setColor(QPalette::Window, QColor(128, 128, 128));
     line->setPalette(palette);
     return line;
-}
-
-// Narrows the font of a caption that would not fit the width, where the system's font is wider
-// than the one the layout was drawn for. Some designed captions reach under their right neighbour,
-// so width can be less than the control's own.
-void fitCaption(QWidget* widget, int width) {
-    QFont font = widget->font();
-    for (int stretch = 98; widget->sizeHint().width() > width && stretch >= 70; stretch -= 2) {
-        font.setStretch(stretch);
-        widget->setFont(font);
-    }
 }
 
 QLabel* placeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {

@@ -7,7 +7,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/TextCodec.h"
 #include "platform/widgets/AppIcon.h"
-#include "platform/widgets/Twips.h"
+#include "platform/widgets/DesignLayout.h"
 #include "viewers/ViewerHost.h"
 
 #include <QGuiApplication>
@@ -29,11 +29,13 @@ FrmBrevlon2::FrmBrevlon2(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Show Edit Packages"));
     setWindowIcon(BrevlonIcon());
     setModal(true);
+    setFont(platform::designFont(8.25));
     resize(px(4680), px(4125));
 
     m_label = new QLabel(QStringLiteral("Packages that are going to be compiled if they don't exist"), this);
     m_label->setObjectName(QStringLiteral("Label1"));
     m_label->setGeometry(twipsRect(120, 120, 4455, 255));
+    platform::fitCaption(m_label, m_label->width());
 
     m_packageList = new QListWidget(this);
     m_packageList->setObjectName(QStringLiteral("PackageList"));
