@@ -329,9 +329,9 @@ void FrmBrevlon::CleanUpDirectory() {
 
 void FrmBrevlon::StripPackagePath() {
     const QString text = m_txtCustomU->text();
-    const qsizetype cut = std::max(text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/')));
-    if (cut >= 0)
-        m_txtCustomU->setText(text.mid(cut + 1));
+    const QString name = modUCC::LastPathComponent(text);
+    if (name != text)
+        m_txtCustomU->setText(name);
 }
 
 void FrmBrevlon::DisplayLastError() {

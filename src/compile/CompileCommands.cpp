@@ -26,12 +26,6 @@ bool directoryFound(const QString& directory) {
     return false;
 }
 
-// The name after the last "\" or "/", as the package box's clean-up leaves it.
-QString lastComponent(const QString& name) {
-    const qsizetype cut = qMax(name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')));
-    return name.mid(cut + 1);
-}
-
 // Holds Compiling for the rest of the command, whichever way it ends.
 class CompilingFlag {
 public:
@@ -92,7 +86,7 @@ void CompilePackage(CompileHost& host) {
 
     if (host.deleteChecked()) {
         // Always directly in the System folder, whatever folder part the name carries.
-        const QString stalePackage = systemFolder + lastComponent(package);
+        const QString stalePackage = systemFolder + modUCC::LastPathComponent(package);
         QString why;
         if (modUCC::PathExists(stalePackage, false) && !platform::deleteFile(stalePackage, &why)) {
             // A stale package left in place would be skipped by the compiler, which reports success.

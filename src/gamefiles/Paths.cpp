@@ -27,6 +27,11 @@ bool PathExists(const QString& path, bool isFolder) {
     return isFolder ? isDir : isFile;
 }
 
+QString LastPathComponent(const QString& text) {
+    const qsizetype cut = qMax(text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/')));
+    return text.mid(cut + 1);
+}
+
 QString GetTempFolder() {
     QString folder = platform::tempFolder();
     if (folder.isEmpty())
