@@ -284,7 +284,7 @@ void FrmBrevlon::RefreshLogList() {
         m_cmbLogs->clear();
         m_cmbLogs->setEditText(QString());
     }
-    const QString folder = m_txtDirectory->text() + QStringLiteral("System\\");
+    const QString folder = modUCC::AppendSystemFolder(m_txtDirectory->text());
     if (!modUCC::PathExists(folder, true))
         return;
     int selected = -1;

@@ -49,7 +49,7 @@ bool chooseConfiguration(CompileHost& host, const QString& systemFolder, const Q
     if (!host.editPackagesChecked() || configName.isEmpty())
         return true;
     const modUCC::CompileConfigResult config = modUCC::PrepareCompileConfig(
-        modUCC::NormalizeDir(directory) + QStringLiteral("system\\"), configName, baseName);
+        systemFolder, configName, baseName);
     if (!config.ok()) {
         const QString verb = config.failure == modUCC::CompileConfigResult::Failure::ReadSource
                                  ? QStringLiteral("Unable to read ")
@@ -77,7 +77,7 @@ void CompilePackage(CompileHost& host) {
         return;
     const CompilingFlag compiling(host);
 
-    const QString systemFolder = modUCC::NormalizeDir(directory) + QStringLiteral("System\\");
+    const QString systemFolder = modUCC::SystemFolder(directory);
     const QString baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
 
     const QString ini = host.iniText();
@@ -112,7 +112,7 @@ void RunDefaultMake(CompileHost& host) {
     const QString directory = host.directoryText();
     if (!directoryFound(directory))
         return;
-    const QString program = modUCC::NormalizeDir(directory) + QStringLiteral("system\\ucc.exe");
+    const QString program = modUCC::SystemFolder(directory) + QStringLiteral("ucc.exe");
     if (!RunAndCapture(host, program, QStringLiteral(" make")))
         reportFailure(QStringLiteral("Could not find ucc.exe in the given directory!"),
                       platform::MessageIcon::Critical, QStringLiteral("No UCC.exe"));

@@ -35,9 +35,10 @@ void ReadLog(CompileHost& host) {
     const QString directory = host.directoryText();
     if (!modUCC::PathExists(directory, true))
         return;
+    // The directory as typed, a separator only where it has none: a final "/" stays in place.
+    const QChar separator = modUCC::DirectorySeparator(directory);
     const QString logPath =
-        directory +
-        (directory.endsWith(QLatin1Char('\\')) ? QStringLiteral("System\\") : QStringLiteral("\\System\\")) +
+        modUCC::AppendSystemFolder(directory.endsWith(separator) ? directory : directory + separator) +
         QStringLiteral("UCC.log");
     if (!modUCC::PathExists(logPath, false))
         return;

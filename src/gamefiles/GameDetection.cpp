@@ -8,8 +8,8 @@ bool DetectGame(const QString& directory, QString& iniName) {
     if (!PathExists(directory, true))
         return false;
     QString base = NormalizeDir(directory);
-    if (!EndsWith(base, QStringLiteral("system\\"), true))
-        base += QStringLiteral("System\\");
+    if (!EndsWith(base, QStringLiteral("system") + DirectorySeparator(directory), true))
+        base = AppendSystemFolder(base);
     static const char* const candidates[] = {"ut2004.ini", "unrealtournament.ini", "ut2003.ini",
                                              "unreal.ini"};
     for (const char* candidate : candidates) {

@@ -27,6 +27,19 @@ bool PathExists(const QString& path, bool isFolder) {
     return isFolder ? isDir : isFile;
 }
 
+QChar DirectorySeparator(const QString& directoryText) {
+    Q_UNUSED(directoryText);
+    return QLatin1Char('\\');
+}
+
+QString AppendSystemFolder(const QString& directoryText) {
+    return directoryText + QStringLiteral("System") + DirectorySeparator(directoryText);
+}
+
+QString SystemFolder(const QString& directoryText) {
+    return AppendSystemFolder(NormalizeDir(directoryText));
+}
+
 QString LastPathComponent(const QString& text) {
     const qsizetype cut = qMax(text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/')));
     return text.mid(cut + 1);

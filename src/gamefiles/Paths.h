@@ -13,6 +13,16 @@ bool EndsWith(const QString& text, const QString& suffix, bool ignoreCase);
 // Whether a folder (isFolder) or a regular file exists at the path; one never counts as the other.
 bool PathExists(const QString& path, bool isFolder);
 
+// The separator of paths built from this directory text: "\\" for game paths as the games write
+// them ("C:\\UT2004\\").
+QChar DirectorySeparator(const QString& directoryText);
+
+// The directory text as it stands followed by "System" and the separator ("C:\\UT2004\\System\\").
+QString AppendSystemFolder(const QString& directoryText);
+
+// The game's System folder: the normalised directory followed by "System" and the separator.
+QString SystemFolder(const QString& directoryText);
+
 // The part of text after its last "\" or "/" (the whole text when it has neither).
 QString LastPathComponent(const QString& text);
 

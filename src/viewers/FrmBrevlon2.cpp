@@ -65,7 +65,7 @@ void FrmBrevlon2::centreOnScreen() {
 void FrmBrevlon2::Load(const ViewerHost& host) {
     m_packageList->clear();
     const QString directory = host.directoryText();
-    const QString systemFolder = modUCC::NormalizeDir(directory) + QStringLiteral("system\\");
+    const QString systemFolder = modUCC::SystemFolder(directory);
 
     QString iniName;
     if (!modUCC::DetectGame(directory, iniName)) {

@@ -23,7 +23,7 @@ QString viewerProgram() {
 
 // The System folder's path text for the main window's directory text.
 QString logFolder(const ViewerHost& host) {
-    return modUCC::NormalizeDir(host.directoryText()) + QStringLiteral("System\\");
+    return modUCC::SystemFolder(host.directoryText());
 }
 
 } // namespace
@@ -52,7 +52,7 @@ void ViewSelectedLog(ViewerHost& host) {
 
 void ViewUccLog(ViewerHost& host) {
     // The directory text is used as typed: without a final "\" this names no file.
-    OpenInNotepad(host.directoryText() + QStringLiteral("system\\ucc.log"));
+    OpenInNotepad(modUCC::AppendSystemFolder(host.directoryText()) + QStringLiteral("ucc.log"));
 }
 
 void RememberSelectedLog(ViewerHost& host) {

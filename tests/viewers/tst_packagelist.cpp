@@ -284,7 +284,7 @@ TEST_F(PackageListTest, EachOpeningReadsFilesAndFieldsAfresh) {
 TEST_F(PackageListTest, SystemFolderTypedAsTheDirectoryCannotBeRead) {
     writeSystemFile("UT2004.ini", testfiles::crlfLines({"EditPackages=Core"}));
     m_host.directory = m_game + "\\System\\";
-    expectOneMessageBeforeOpening("Unable to read " + m_game + "/System/system/ut2004.ini");
+    expectOneMessageBeforeOpening("Unable to read " + m_game + "/System/System/ut2004.ini");
 }
 
 TEST_F(PackageListTest, UnreadableConfigurationGivesTheMessageAndAnEmptyList) {
