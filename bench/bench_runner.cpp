@@ -1,5 +1,6 @@
 // Streams 1 MiB and 8 MiB of compiler output through the runner into a shown console box and
 // reports the median times: the cost should grow linearly with the output.
+#include "app/ConsoleFeed.h"
 #include "compile/CompileHost.h"
 #include "compile/CompilerRunner.h"
 #include "platform/MessageBoxes.h"
@@ -30,8 +31,13 @@ public:
     bool editPackagesChecked() const override { return false; }
     bool compiling() const override { return false; }
     void setCompiling(bool) override {}
-    QPlainTextEdit* consoleBox() override { return &m_box; }
-    bool closeRequested() const override { return false; }
+    std::unique_ptr<OutputSink> openOutput() override { return std::make_unique<ConsoleFeed>(&m_box); }
+    void showMessage(const platform::MessageRequest&) override {}
+    using CompileHost::showMessage;
+    bool confirm(const QString&, const QString&) override { return true; }
+    void setLastError(const QString&) override {}
+    bool stopRequested() const override { return false; }
+    QPlainTextEdit* consoleBox() { return &m_box; }
 
 private:
     QString m_directory;
@@ -60,8 +66,8 @@ double timeRun(qint64 bytes) {
     BenchHost host(QDir::toNativeSeparators(root.path() + QStringLiteral("/UT2004")));
     QElapsedTimer timer;
     timer.start();
-    if (!RunAndCapture(host, host.directoryText() + QStringLiteral("\\System\\ucc.exe"),
-                       QStringLiteral(" make")))
+    if (RunAndCapture(host, host.directoryText() + QStringLiteral("\\System\\ucc.exe"), QStringLiteral(" make"))
+            .status == RunResult::Status::NotStarted)
         qFatal("the stand-in compiler did not start");
     const double msecs = double(timer.nsecsElapsed()) / 1e6;
     if (host.consoleBox()->document()->characterCount() < bytes / 2)

@@ -2,9 +2,9 @@
 
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
+#include "app/ConsoleFeed.h"
 #include "app/SettingsFile.h"
 #include "compile/CompileCommands.h"
-#include "gamefiles/LastError.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
@@ -335,10 +335,10 @@ void FrmBrevlon::StripPackagePath() {
 }
 
 void FrmBrevlon::DisplayLastError() {
-    if (modUCC::LastError.size() < 2)
+    if (m_lastError.size() < 2)
         platform::showMessage(QStringLiteral("No compiling error has occured during this session"));
     else
-        platform::showMessage(modUCC::LastError);
+        platform::showMessage(m_lastError);
 }
 
 void FrmBrevlon::ResetDefaults() {
@@ -361,7 +361,7 @@ void FrmBrevlon::logEntryChosen() {
     RememberSelectedLog(*this);
 }
 
-void FrmBrevlon::runCompileCommand(const std::function<void(CompileHost&)>& command) {
+void FrmBrevlon::runCompileCommand(const std::function<CommandResult(CompileHost&)>& command) {
     ++m_commandDepth;
     command(*this);
     --m_commandDepth;
@@ -427,8 +427,28 @@ void FrmBrevlon::setCompiling(bool compiling) {
     m_compiling = compiling;
 }
 
-QPlainTextEdit* FrmBrevlon::consoleBox() {
-    return m_txtOutput;
+std::unique_ptr<OutputSink> FrmBrevlon::openOutput() {
+    return std::make_unique<ConsoleFeed>(m_txtOutput);
+}
+
+void FrmBrevlon::showMessage(const platform::MessageRequest& message) {
+    platform::messageBoxes().show(message);
+}
+
+bool FrmBrevlon::confirm(const QString& text, const QString& caption) {
+    return platform::askYesNo(text, caption);
+}
+
+void FrmBrevlon::setLastError(const QString& text) {
+    m_lastError = text;
+}
+
+QString FrmBrevlon::lastError() const {
+    return m_lastError;
+}
+
+bool FrmBrevlon::stopRequested() const {
+    return m_closeRequested;
 }
 
 bool FrmBrevlon::closeRequested() const {

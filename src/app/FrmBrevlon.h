@@ -1,5 +1,6 @@
 #pragma once
 
+#include "compile/CompileCommands.h"
 #include "compile/CompileHost.h"
 #include "viewers/ViewerHost.h"
 
@@ -34,11 +35,20 @@ public:
     bool editPackagesChecked() const override;
     bool compiling() const override;
     void setCompiling(bool compiling) override;
-    QPlainTextEdit* consoleBox() override;
-    bool closeRequested() const override;
+    std::unique_ptr<OutputSink> openOutput() override;
+    void showMessage(const platform::MessageRequest& message) override;
+    using CompileHost::showMessage;
+    bool confirm(const QString& text, const QString& caption) override;
+    void setLastError(const QString& text) override;
+    bool stopRequested() const override;
     QString logListText() const override;
     QString selectedLog() const override;
     void setSelectedLog(const QString& name) override;
+
+    // True once the user closed the window while a compile ran.
+    bool closeRequested() const;
+    // The last compile failure shown this session; empty at start.
+    QString lastError() const;
 
     // Refills cmbLogs with the ".log" files of the directory text followed by "System\".
     void RefreshLogList();
@@ -46,7 +56,7 @@ public:
 
     // Runs a compile command; a close of the window meanwhile is carried out once the outermost
     // command has returned.
-    void runCompileCommand(const std::function<void(CompileHost&)>& command);
+    void runCompileCommand(const std::function<CommandResult(CompileHost&)>& command);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -90,6 +100,7 @@ private:
     QPushButton* m_cmdEditPackages = nullptr;
 
     QString m_selectedLog;
+    QString m_lastError;
     bool m_compiling = false;
     int m_commandDepth = 0;
     bool m_closeRequested = false;

@@ -1,10 +1,14 @@
-#include "platform/widgets/AppIcon.h"
 #include "app/FrmBrevlon.h"
+#include "cli/CommandLine.h"
+#include "platform/widgets/AppIcon.h"
 #include "platform/widgets/QtMessageBoxes.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    if (cli::WantsCommandLine(argc, argv))
+        return cli::RunCommandLine(argc, argv);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevlon"));
     QApplication::setApplicationVersion(QStringLiteral(BREVLON_VERSION));

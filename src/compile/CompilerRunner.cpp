@@ -1,11 +1,11 @@
 #include "compile/CompilerRunner.h"
 
 #include "compile/CompileHost.h"
-#include "compile/ConsoleFeed.h"
-#include "compile/LogSummary.h"
 #include "platform/ChildProcess.h"
 #include "platform/EventYield.h"
 #include "platform/TextCodec.h"
+
+#include <QDir>
 
 namespace {
 constexpr qsizetype ReadPieceBytes = 256;
@@ -13,37 +13,44 @@ constexpr qsizetype ReadPieceBytes = 256;
 constexpr int IdleWaitMsecs = 50;
 } // namespace
 
-bool RunAndCapture(CompileHost& host, const QString& programPath, const QString& commandLine) {
+RunResult RunAndCapture(CompileHost& host, const QString& programPath, const QString& commandLine) {
+    RunResult result;
+    result.started = QDateTime::currentDateTimeUtc();
     platform::ChildProcess child;
     if (!child.start(programPath, commandLine))
-        return false;
+        return result;
+    result.workingFolder = QDir::toNativeSeparators(QDir::currentPath());
 
-    ConsoleFeed feed(host.consoleBox());
+    const std::unique_ptr<OutputSink> output = host.openOutput();
     platform::StreamDecoder decoder;
+    auto write = [&](const QString& text) {
+        result.output += text;
+        output->write(text);
+    };
     platform::yieldToEvents();
     // Pull, never react to readyRead: a compile started inside a yield then runs to its end
     // before this run reads again.
     for (;;) {
-        if (host.closeRequested()) {
+        if (host.stopRequested()) {
             child.killAll();
-            return true;
+            output->finish();
+            result.status = RunResult::Status::Stopped;
+            return result;
         }
         const QByteArray piece = child.read(ReadPieceBytes);
         if (!piece.isEmpty()) {
-            feed.append(decoder.decode(piece));
-            feed.updateIfDue();
+            write(decoder.decode(piece));
+            output->updateIfDue();
             platform::yieldToEvents();
             continue;
         }
         if (child.atEnd())
             break;
-        feed.updateIfDue();
-        const int due = feed.msecsUntilDue();
+        output->updateIfDue();
+        const int due = output->msecsUntilDue();
         child.waitForOutput(due < 0 ? IdleWaitMsecs : due);
     }
-    feed.update(true);
-    if (host.closeRequested())
-        return true;
-    ReadLog(host);
-    return true;
+    output->finish();
+    result.status = host.stopRequested() ? RunResult::Status::Stopped : RunResult::Status::Finished;
+    return result;
 }

@@ -1,10 +1,23 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 
 class CompileHost;
 
+// How a run of the compiler went.
+struct RunResult {
+    enum class Status {
+        NotStarted, // nothing was started and nothing else happened
+        Finished,   // the compiler's output ended
+        Stopped,    // the user stopped the run; the compiler and what it started were ended
+    };
+    Status status = Status::NotStarted;
+    QString output;        // everything the compiler wrote, decoded
+    QDateTime started;     // just before the compiler was started
+    QString workingFolder; // the compiler's working folder, native
+};
+
 // Runs the program hidden with the command line, its output and error streaming into the host's
-// console box, then summarises UCC.log. False when the program could not be started; then nothing
-// else has happened.
-bool RunAndCapture(CompileHost& host, const QString& programPath, const QString& commandLine);
+// output as they arrive. Returns when the output has ended or the host asked to stop.
+RunResult RunAndCapture(CompileHost& host, const QString& programPath, const QString& commandLine);

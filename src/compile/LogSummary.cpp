@@ -1,18 +1,18 @@
 #include "compile/LogSummary.h"
 
 #include "compile/CompileHost.h"
-#include "gamefiles/LastError.h"
+#include "compile/CompilerRunner.h"
 #include "gamefiles/Paths.h"
+#include "gamefiles/PreferenceFolders.h"
 #include "platform/EventYield.h"
 #include "platform/FileSystem.h"
-#include "platform/MessageBoxes.h"
 #include "platform/TextCodec.h"
 
 namespace {
 
 enum class LineKind { Success, Failure, Warning, Error, Other };
 
-LineKind classify(const QString& line) {
+LineKind classify(QStringView line) {
     // "Log: Success: Compiled ..." is the statistics line of one package, not the closing summary.
     if (line.startsWith(QLatin1String("Log: Success")) &&
         !(line.size() > 12 && line.at(12) == QLatin1Char(':')))
@@ -29,58 +29,96 @@ LineKind classify(const QString& line) {
     return LineKind::Other;
 }
 
+// The System folder's log by the summary's own rule: the directory as typed, a separator only where
+// it has none (a final "/" stays in place).
+QString systemLogPath(const QString& directory) {
+    const QChar separator = modUCC::DirectorySeparator(directory);
+    return modUCC::AppendSystemFolder(directory.endsWith(separator) ? directory : directory + separator) +
+           QStringLiteral("UCC.log");
+}
+
+bool writtenSince(const QString& path, const QDateTime& start) {
+    const QDateTime modified = platform::fileModified(path);
+    // File times may have whole seconds only.
+    return modified.isValid() &&
+           (!start.isValid() || modified.toSecsSinceEpoch() >= start.toSecsSinceEpoch());
+}
+
+// The log this run wrote: a native port's in its preference folder (the one its output names, else
+// the newest known one written since the start), else the System folder's.
+QString runLogPath(const QString& directory, const RunResult& run) {
+    const QString named = modUCC::PreferenceFolderNamedIn(run.output);
+    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), run.started))
+        return named + QStringLiteral("UCC.log");
+    QString newest;
+    for (const QString& folder : modUCC::KnownPreferenceFolders()) {
+        const QString log = folder + QStringLiteral("UCC.log");
+        if (run.started.isValid() && writtenSince(log, run.started) &&
+            (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
+            newest = log;
+    }
+    return newest.isEmpty() ? systemLogPath(directory) : newest;
+}
+
 } // namespace
 
-void ReadLog(CompileHost& host) {
-    const QString directory = host.directoryText();
-    if (!modUCC::PathExists(directory, true))
-        return;
-    // The directory as typed, a separator only where it has none: a final "/" stays in place.
-    const QChar separator = modUCC::DirectorySeparator(directory);
-    const QString logPath =
-        modUCC::AppendSystemFolder(directory.endsWith(separator) ? directory : directory + separator) +
-        QStringLiteral("UCC.log");
-    if (!modUCC::PathExists(logPath, false))
-        return;
-    const platform::ReadResult log = platform::readWholeFile(logPath);
-    if (!log.ok || log.bytes.isEmpty())
-        return;
-
-    const QString text = platform::fromSystem8Bit(log.bytes);
-    qint64 warnings = 0;
-    qint64 errors = 0;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        if (end > start && text.at(end - 1) == QLatin1Char('\r'))
-            --end;
-        const QString line = text.mid(start, end - start);
-        start = next;
-
-        platform::yieldToEvents();
-        if (host.closeRequested())
-            return;
+LogSummary SummarizeLog(const QByteArray& logBytes) {
+    LogSummary summary;
+    const QString text = platform::fromGameText(logBytes);
+    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         switch (classify(line)) {
         case LineKind::Success:
-            platform::showMessage(QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2")
-                                      .arg(warnings)
-                                      .arg(errors));
-            return;
+            summary.succeeded = true;
+            summary.messages.append(QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2")
+                                        .arg(summary.warnings)
+                                        .arg(summary.errors));
+            return summary;
         case LineKind::Failure:
-            modUCC::LastError = line.mid(4);
-            platform::showMessage(modUCC::LastError);
+            summary.failures.append(line.mid(4).toString());
+            summary.messages.append(summary.failures.last());
             break;
         case LineKind::Warning:
-            ++warnings;
+            ++summary.warnings;
             break;
         case LineKind::Error:
-            ++errors;
+            ++summary.errors;
             break;
         case LineKind::Other:
             break;
         }
     }
+    return summary;
+}
+
+LogReading ReadLog(CompileHost& host, const RunResult& run) {
+    LogReading reading;
+    const QString directory = host.directoryText();
+    if (!modUCC::PathExists(directory, true))
+        return reading;
+    const QString logPath = runLogPath(directory, run);
+    if (!modUCC::PathExists(logPath, false))
+        return reading;
+    if (!writtenSince(logPath, run.started)) {
+        host.showMessage(QStringLiteral("The compiler wrote no log this time: %1 is from an earlier run.")
+                             .arg(platform::nativePath(logPath)));
+        return reading;
+    }
+    const platform::ReadResult log = platform::readWholeFile(logPath);
+    if (!log.ok || log.bytes.isEmpty())
+        return reading;
+
+    reading.path = platform::nativePath(logPath);
+    reading.text = platform::fromGameText(log.bytes);
+    reading.summary = SummarizeLog(log.bytes);
+    for (const QString& message : reading.summary.messages) {
+        platform::yieldToEvents();
+        if (host.stopRequested())
+            break;
+        if (reading.summary.failures.contains(message))
+            host.setLastError(message);
+        host.showMessage(message);
+    }
+    return reading;
 }

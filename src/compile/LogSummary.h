@@ -1,7 +1,31 @@
 #pragma once
 
-class CompileHost;
+#include <QByteArray>
+#include <QStringList>
 
-// Summarises the game's UCC.log in message boxes: each failure line, then the success line with
-// the warning and error counts.
-void ReadLog(CompileHost& host);
+class CompileHost;
+struct RunResult;
+
+// What UCC.log says of a compile.
+struct LogSummary {
+    QStringList messages;   // to show in this order: each failure line, then the success message
+    QStringList failures;   // the failure lines among them, each without its "Log:"
+    bool succeeded = false; // a success line was read
+    qint64 warnings = 0;    // counted up to the success line
+    qint64 errors = 0;
+};
+
+// Reads a log's bytes by the log's line rules.
+LogSummary SummarizeLog(const QByteArray& logBytes);
+
+// The log a run was summarised from.
+struct LogReading {
+    QString path; // native path of the log read, empty when none was
+    QString text; // its decoded text
+    LogSummary summary;
+};
+
+// Finds the log that the run wrote, summarises it and shows the result through the host: its
+// messages one after the other (a failure line also becomes LastError), or, when the log there was
+// not written during the run, a message saying so. Without a run start time any log is taken.
+LogReading ReadLog(CompileHost& host, const RunResult& run);

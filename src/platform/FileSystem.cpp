@@ -271,4 +271,20 @@ QString nativePath(const QString& pathText) {
 #endif
 }
 
+QString nativePathFrom(const QString& baseFolder, const QString& pathText) {
+    const bool absolute = pathText.startsWith(QLatin1Char('/')) || pathText.startsWith(QLatin1Char('\\')) ||
+                          (pathText.size() >= 2 && pathText.at(1) == QLatin1Char(':'));
+    if (absolute || baseFolder.isEmpty())
+        return nativePath(pathText);
+    return nativePath(baseFolder + QLatin1Char('/') + pathText);
+}
+
+QDateTime fileModified(const QString& pathText) {
+    const QString path = resolve(pathText, Kind::File);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile())
+        return {};
+    return info.lastModified();
+}
+
 } // namespace platform

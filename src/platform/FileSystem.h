@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -38,5 +39,11 @@ QString tempFolder();
 
 // The path as the user should read it in a message.
 QString nativePath(const QString& pathText);
+
+// The native form of a path text that may be relative, taken from baseFolder when it is.
+QString nativePathFrom(const QString& baseFolder, const QString& pathText);
+
+// When the file was last written; invalid when there is no such file.
+QDateTime fileModified(const QString& pathText);
 
 } // namespace platform

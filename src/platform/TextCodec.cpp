@@ -4,6 +4,10 @@
 
 namespace platform {
 
+QString fromGameText(const QByteArray& bytes) {
+    return fromSystem8Bit(bytes);
+}
+
 QString fromSystem8Bit(const QByteArray& bytes) {
     QStringDecoder decoder(QStringConverter::System);
     return decoder.decode(bytes);

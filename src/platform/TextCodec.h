@@ -8,6 +8,9 @@
 // page on Windows and the locale's encoding elsewhere.
 namespace platform {
 
+// The games' own texts: configurations, logs and the compiler's output.
+QString fromGameText(const QByteArray& bytes);
+
 QString fromSystem8Bit(const QByteArray& bytes);
 QByteArray toSystem8Bit(const QString& text);
 

@@ -1,11 +1,7 @@
 #include "viewers/FrmBrevlon2.h"
 
-#include "gamefiles/EditPackages.h"
-#include "gamefiles/GameDetection.h"
-#include "gamefiles/Paths.h"
-#include "platform/FileSystem.h"
+#include "gamefiles/PackageList.h"
 #include "platform/MessageBoxes.h"
-#include "platform/TextCodec.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
 #include "viewers/ViewerHost.h"
@@ -17,8 +13,6 @@
 #include <QScreen>
 
 namespace {
-
-constexpr int PackageScanPasses = 1000;
 
 using platform::twipsRect;
 constexpr auto px = platform::twipsToPixels;
@@ -64,31 +58,8 @@ void FrmBrevlon2::centreOnScreen() {
 
 void FrmBrevlon2::Load(const ViewerHost& host) {
     m_packageList->clear();
-    const QString directory = host.directoryText();
-    const QString systemFolder = modUCC::SystemFolder(directory);
-
-    QString iniName;
-    if (!modUCC::DetectGame(directory, iniName)) {
-        if (!modUCC::PathExists(systemFolder + host.iniText(), false)) {
-            platform::showMessage(
-                QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct"));
-            return;
-        }
-        iniName = host.iniText();
-    }
-
-    // A directory that is itself the System folder lets detection succeed while this path
-    // points one "system" folder too deep.
-    const QString iniPath = systemFolder + iniName;
-    const platform::ReadResult config = platform::readWholeFile(iniPath);
-    if (!config.ok) {
-        platform::showMessage(QStringLiteral("Unable to read ") + platform::nativePath(iniPath));
-        return;
-    }
-
-    modUCC::ScanEditPackages(config.bytes, PackageScanPasses, [this](const modUCC::PackageEntry& entry) {
-        if (!entry.commented)
-            m_packageList->addItem(platform::fromSystem8Bit(entry.name));
-        return true;
-    });
+    const modUCC::PackageListing listing = modUCC::ListEditPackages(host.directoryText(), host.iniText());
+    if (!listing.failure.isEmpty())
+        platform::showMessage(listing.failure);
+    m_packageList->addItems(listing.names);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/FrmBrevlon.h"
-#include "gamefiles/LastError.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
 
@@ -30,12 +29,10 @@ protected:
         qputenv("TMPDIR", m_temp.path().toLocal8Bit());
         qputenv("WINEPREFIX", (m_temp.path() + "/no-wine").toLocal8Bit());
         ScriptedMessageBoxes::current().reset();
-        modUCC::LastError.clear();
     }
 
     void TearDown() override {
         m_window.reset();
-        modUCC::LastError.clear();
         qputenv("TMPDIR", m_savedTmp);
         if (m_hadWine)
             qputenv("WINEPREFIX", m_savedWine);

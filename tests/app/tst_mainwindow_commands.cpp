@@ -33,7 +33,7 @@ TEST_F(Commands, DisplayLastErrorFromTheButtonAndTheMenu) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.lastError);
             boxes().reset();
-            modUCC::LastError = c.lastError;
+            window().setLastError(c.lastError);
             way();
             ASSERT_EQ(boxes().shown().size(), 1);
             const platform::MessageRequest& box = boxes().shown().first();
@@ -118,15 +118,17 @@ TEST_F(Commands, CloseDuringACompileWaitsForTheOutermostCommand) {
     const bool ended = programEndsAfter([&] {
         window().runCompileCommand([&](CompileHost& host) {
             window().runCompileCommand([&](CompileHost& inner) {
-                flagBeforeClose = inner.closeRequested();
+                flagBeforeClose = inner.stopRequested();
                 control<QLineEdit>("TxtCustomU")->setText("Closing.u");
                 window().close();
                 hiddenInside = !window().isVisible();
-                flagInside = inner.closeRequested();
+                flagInside = inner.stopRequested();
+                return CommandResult();
             });
             // The inner command has returned, the outer one is still on the stack
-            flagAfterInner = host.closeRequested();
+            flagAfterInner = host.stopRequested();
             QTest::qWait(20);
+            return CommandResult();
         });
     });
     EXPECT_TRUE(ended) << "the program ends once the command has returned";

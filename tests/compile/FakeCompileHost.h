@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/ConsoleFeed.h"
 #include "compile/CompileHost.h"
+#include "platform/MessageBoxes.h"
 
 #include <QPlainTextEdit>
 #include <QString>
@@ -11,7 +13,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// The main window's part that the compile commands see: plain fields and a real console box.
+// The window's part that the compile commands see: plain fields, a real console box fed as the
+// window feeds it, and the message boxes of the platform layer (scripted in the tests).
 class FakeCompileHost : public CompileHost {
 public:
     explicit FakeCompileHost(QPlainTextEdit* sharedBox = nullptr)
@@ -24,6 +27,7 @@ public:
     bool editPackages = false;
     bool compilingFlag = false;
     bool closing = false;
+    QString lastError;
 
     QString directoryText() const override { return directory; }
     QString iniText() const override { return ini; }
@@ -33,9 +37,18 @@ public:
     bool editPackagesChecked() const override { return editPackages; }
     bool compiling() const override { return compilingFlag; }
     void setCompiling(bool compiling) override { compilingFlag = compiling; }
-    QPlainTextEdit* consoleBox() override { return m_box; }
-    bool closeRequested() const override { return closing; }
+    std::unique_ptr<OutputSink> openOutput() override { return std::make_unique<ConsoleFeed>(m_box); }
+    void showMessage(const platform::MessageRequest& message) override {
+        platform::messageBoxes().show(message);
+    }
+    using CompileHost::showMessage;
+    bool confirm(const QString& text, const QString& caption) override {
+        return platform::askYesNo(text, caption);
+    }
+    void setLastError(const QString& text) override { lastError = text; }
+    bool stopRequested() const override { return closing; }
 
+    QPlainTextEdit* consoleBox() { return m_box; }
     QString boxText() const { return m_box->toPlainText(); }
 
 private:

@@ -1,7 +1,6 @@
 #include "FakeCompileHost.h"
 #include "GameFolder.h"
 #include "compile/CompileCommands.h"
-#include "gamefiles/LastError.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedMessageBoxes.h"
 
@@ -17,7 +16,8 @@ namespace {
 
 const QString Confirmation = "Are you sure you want to compile?";
 const QString Success = "Compiling was successful! Warnings: 0, Errors: 0";
-const QByteArray SuccessScript = "out compiling\\n\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n";
+const QByteArray SuccessScript =
+    "out compiling\\n\nbuild MyPkg.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n";
 const QByteArray GameIni = "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=Engine\r\n\r\n";
 const QByteArray GameIniListingMyPkg = GameIni + "EditPackages=MyPkg\r\n";
 
@@ -25,7 +25,7 @@ class CommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptedMessageBoxes::current().reset();
-        modUCC::LastError.clear();
+        host.lastError.clear();
         host.directory = game.directory();
         host.package = "MyPkg.u";
     }
@@ -72,7 +72,7 @@ TEST_F(CommandTest, PackageNameTest) {
 }
 
 TEST_F(CommandTest, MissingDirectoryIsTheOnlyMessage) {
-    const std::pair<const char*, void (*)(CompileHost&)> commands[] = {
+    const std::pair<const char*, CommandResult (*)(CompileHost&)> commands[] = {
         {"Compile File", CompilePackage}, {"Run default UCC Make", RunDefaultMake}};
     game.installCompiler(SuccessScript);
     host.directory = game.directory() + "-missing";
@@ -212,7 +212,8 @@ TEST_F(CommandTest, StalePackageDeletedFromTheSystemFolderOnly) {
                           {"MyPkg.u", false, false},
                           {"..\\..\\MyPkg.u", true, true},
                           {"../Classes/MyPkg.u", true, true}};
-    game.installCompiler(SuccessScript);
+    // A compiler that builds nothing, so that what the command deleted stays visible.
+    game.installCompiler("log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
     const QString outside = game.rootPath() + "/MyPkg.u";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.package);
@@ -223,7 +224,9 @@ TEST_F(CommandTest, StalePackageDeletedFromTheSystemFolderOnly) {
         host.package = c.package;
         host.deleteBox = c.deleteChecked;
         CompilePackage(host);
-        EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
+        ASSERT_EQ(boxes().size(), 3);
+        EXPECT_EQ(boxes().mid(0, 2), (QStringList{Confirmation, Success}));
+        EXPECT_TRUE(boxes().at(2).startsWith("MyPkg.u was not built: the compiler skipped it.\n"));
         EXPECT_EQ(game.exists("MyPkg.u"), !c.deleted);
         EXPECT_TRUE(QFile::exists(outside));
     }
@@ -241,7 +244,7 @@ TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompile) {
     ASSERT_EQ(boxes().size(), 2);
     expectBox(box(1), message, MessageIcon::None, "Error");
     EXPECT_TRUE(message.endsWith("/UT2004/System/MyPkg.u") || message.endsWith("\\UT2004\\System\\MyPkg.u"));
-    EXPECT_EQ(modUCC::LastError, message);
+    EXPECT_EQ(host.lastError, message);
     EXPECT_TRUE(game.exists("MyPkg.u"));
     EXPECT_TRUE(game.recordedRuns().isEmpty());
     EXPECT_FALSE(host.compilingFlag);
@@ -268,7 +271,7 @@ TEST_F(CommandTest, ConfigurationThatCannotBePreparedStopsTheCompile) {
             QFile::setPermissions(fresh.file("brevlon.ini"), QFile::ReadOwner | QFile::ReadUser);
         }
         ScriptedMessageBoxes::current().reset();
-        modUCC::LastError.clear();
+        host.lastError.clear();
         answerYes();
         host.directory = fresh.directory() + c.directory;
         host.editPackages = true;
@@ -279,7 +282,7 @@ TEST_F(CommandTest, ConfigurationThatCannotBePreparedStopsTheCompile) {
         EXPECT_TRUE(message.contains(c.readOnlyOutput ? "brevlon.ini: " : "ut2004.ini: "))
             << message.toStdString();
         EXPECT_EQ(box(1).caption, "Error");
-        EXPECT_EQ(modUCC::LastError, message);
+        EXPECT_EQ(host.lastError, message);
         EXPECT_TRUE(fresh.recordedRuns().isEmpty());
         EXPECT_FALSE(host.compilingFlag);
     }
@@ -294,7 +297,7 @@ TEST_F(CommandTest, CompilerThatCannotStart) {
     CompilePackage(host);
     ASSERT_EQ(boxes().size(), 2);
     expectBox(box(1), "Failed to execute ucc make!", MessageIcon::None, "Error");
-    EXPECT_EQ(modUCC::LastError, "Failed to execute ucc make!");
+    EXPECT_EQ(host.lastError, "Failed to execute ucc make!");
     EXPECT_FALSE(game.exists("MyPkg.u"));
     EXPECT_FALSE(host.compilingFlag);
     EXPECT_EQ(host.boxText(), "previous run");
@@ -312,7 +315,7 @@ TEST_F(CommandTest, CompileHoldsCompilingWhileTheCompilerRuns) {
     EXPECT_FALSE(host.compilingFlag);
     EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
     EXPECT_EQ(host.boxText(), "compiling\n");
-    EXPECT_TRUE(modUCC::LastError.isEmpty());
+    EXPECT_TRUE(host.lastError.isEmpty());
 }
 
 TEST_F(CommandTest, DefaultMakeRunsPlainMakeWithOrWithoutFinalBackslash) {
@@ -343,6 +346,6 @@ TEST_F(CommandTest, DefaultMakeWithoutCompiler) {
                   "No UCC.exe");
         EXPECT_EQ(host.compilingFlag, compiling);
     }
-    EXPECT_EQ(modUCC::LastError, "Could not find ucc.exe in the given directory!");
+    EXPECT_EQ(host.lastError, "Could not find ucc.exe in the given directory!");
     EXPECT_EQ(host.boxText(), "previous run");
 }

@@ -1,7 +1,7 @@
 #include "FakeCompileHost.h"
 #include "GameFolder.h"
+#include "compile/CompilerRunner.h"
 #include "compile/LogSummary.h"
-#include "gamefiles/LastError.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ class LogSummaryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptedMessageBoxes::current().reset();
-        modUCC::LastError.clear();
+        host.lastError.clear();
         host.directory = game.directory();
     }
     QStringList boxes() const { return ScriptedMessageBoxes::current().texts(); }
@@ -37,7 +37,7 @@ class LogRules : public LogSummaryTest, public ::testing::WithParamInterface<Log
 
 TEST_P(LogRules, GiveTheseBoxes) {
     game.write("UCC.log", GetParam().log);
-    ReadLog(host);
+    ReadLog(host, RunResult());
     EXPECT_EQ(boxes(), GetParam().boxes);
     for (const auto& box : ScriptedMessageBoxes::current().shown()) {
         EXPECT_EQ(box.caption, "Brevlon");
@@ -107,7 +107,7 @@ TEST_P(RealLogShape, CountsTheCompilersOwnWarnings) {
            " warning(s)\n"
            "Exit: Preparing to exit.\n";
     game.write("UCC.log", log);
-    ReadLog(host);
+    ReadLog(host, RunResult());
     EXPECT_EQ(boxes(), QStringList{success(warnings, 0)});
 }
 
@@ -119,7 +119,7 @@ TEST_F(LogSummaryTest, FindsTheLogWithOrWithoutTheFinalBackslash) {
         SCOPED_TRACE(directory.toStdString());
         ScriptedMessageBoxes::current().reset();
         host.directory = directory;
-        ReadLog(host);
+        ReadLog(host, RunResult());
         EXPECT_EQ(boxes(), QStringList{success(0, 0)});
     }
 }
@@ -140,20 +140,20 @@ TEST_F(LogSummaryTest, EndsSilentlyWithoutALogToRead) {
         GameFolder fresh;
         host.directory = fresh.directory();
         c.arrange(fresh);
-        ReadLog(host);
+        ReadLog(host, RunResult());
         EXPECT_TRUE(boxes().isEmpty());
     }
 }
 
 TEST_F(LogSummaryTest, FailureLineBecomesTheLastError) {
     game.write("UCC.log", "Log: Failure - 1 error(s), 0 warning(s)\r\n");
-    ReadLog(host);
-    EXPECT_EQ(modUCC::LastError, " Failure - 1 error(s), 0 warning(s)");
+    ReadLog(host, RunResult());
+    EXPECT_EQ(host.lastError, " Failure - 1 error(s), 0 warning(s)");
 }
 
 TEST_F(LogSummaryTest, StopsWhenTheWindowIsClosed) {
     game.write("UCC.log", "Log: Failure - first\r\nLog: Failure - second\r\nLog: Success\r\n");
     ScriptedMessageBoxes::current().onNextBox([&] { host.closing = true; });
-    ReadLog(host);
+    ReadLog(host, RunResult());
     EXPECT_EQ(boxes(), QStringList{" Failure - first"});
 }

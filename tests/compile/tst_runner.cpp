@@ -1,6 +1,7 @@
 #include "FakeCompileHost.h"
 #include "GameFolder.h"
 #include "compile/CompilerRunner.h"
+#include "compile/LogSummary.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QDir>
@@ -22,7 +23,14 @@ protected:
     }
 
     QString programPath() const { return host.directory + "\\System\\ucc.exe"; }
-    bool run(const QString& commandLine = " make") { return RunAndCapture(host, programPath(), commandLine); }
+    // Runs the compiler and, as the commands do, summarises its log; false when it did not start.
+    bool run(const QString& commandLine = " make") { return runWith(host, programPath(), commandLine); }
+    static bool runWith(FakeCompileHost& runHost, const QString& program, const QString& commandLine) {
+        const RunResult result = RunAndCapture(runHost, program, commandLine);
+        if (result.status == RunResult::Status::Finished)
+            ReadLog(runHost, result);
+        return result.status != RunResult::Status::NotStarted;
+    }
     QStringList boxes() const { return ScriptedMessageBoxes::current().texts(); }
 
     GameFolder game;
@@ -202,7 +210,7 @@ TEST_F(RunnerTest, NestedRunCompletesBeforeTheOuterRunGoesOn) {
         if (innerStarted || host.boxText() != "outer one\n")
             return;
         innerStarted = true;
-        EXPECT_TRUE(RunAndCapture(innerHost, innerHost.directory + "\\System\\ucc.exe", " make"));
+        EXPECT_TRUE(runWith(innerHost, innerHost.directory + "\\System\\ucc.exe", " make"));
         boxAfterInner = host.boxText();
         boxesAfterInner = boxes();
     });

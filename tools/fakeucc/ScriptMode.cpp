@@ -6,6 +6,7 @@
 //   lines BYTES    writes BYTES bytes of typical compiler lines to standard output, as fast as it can
 //   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
 //   logfile PATH   copies the file PATH over UCC.log beside the program
+//   build NAME     writes the package file NAME beside the program, as a compile that built it
 //   linger         starts a grandchild that keeps running (for a minute); its pid goes to grandchild.pid
 //   exit CODE      ends at once with that exit code
 // TEXT takes the escapes \r, \n, \t, \\ and \xHH. Every write is flushed at once.
@@ -159,6 +160,8 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             QFile::remove(logPath);
             QFile::copy(QString::fromLocal8Bit(operand), logPath);
             logStarted = true;
+        } else if (command == "build") {
+            appendToFile(ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand), "package", true);
         } else if (command == "linger") {
             startLingeringGrandchild();
         } else if (command == "exit") {

@@ -1,4 +1,4 @@
-#include "compile/ConsoleFeed.h"
+#include "app/ConsoleFeed.h"
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
@@ -24,7 +24,7 @@ ConsoleFeed::~ConsoleFeed() {
         m_box->setUndoRedoEnabled(m_undoWasEnabled);
 }
 
-void ConsoleFeed::append(const QString& text) {
+void ConsoleFeed::write(const QString& text) {
     m_output += text;
 }
 

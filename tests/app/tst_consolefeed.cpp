@@ -1,4 +1,4 @@
-#include "compile/ConsoleFeed.h"
+#include "app/ConsoleFeed.h"
 
 #include <QPlainTextEdit>
 #include <QTextBlock>
@@ -24,11 +24,11 @@ TEST(ConsoleFeed, PiecesCutAnywhereShowLikeTheWholeText) {
             SCOPED_TRACE(QStringLiteral("cuts at %1 and %2").arg(first).arg(second).toStdString());
             QPlainTextEdit box;
             ConsoleFeed feed(&box);
-            feed.append(text.left(first));
+            feed.write(text.left(first));
             feed.update(false);
-            feed.append(text.mid(first, second - first));
+            feed.write(text.mid(first, second - first));
             feed.update(false);
-            feed.append(text.mid(second));
+            feed.write(text.mid(second));
             feed.update(true);
             ASSERT_EQ(box.toPlainText(), expected);
         }
@@ -41,7 +41,7 @@ TEST(ConsoleFeed, StartsWithAnEmptyBoxWithoutUndo) {
     {
         ConsoleFeed feed(&box);
         EXPECT_EQ(box.toPlainText(), "");
-        feed.append("output\n");
+        feed.write("output\n");
         feed.update(true);
         EXPECT_FALSE(box.isUndoRedoEnabled());
         EXPECT_FALSE(box.document()->isUndoAvailable());
@@ -52,11 +52,11 @@ TEST(ConsoleFeed, StartsWithAnEmptyBoxWithoutUndo) {
 TEST(ConsoleFeed, AppendsWhileTheBoxHoldsOnlyTheRunsText) {
     QPlainTextEdit box;
     ConsoleFeed feed(&box);
-    feed.append("first\n");
+    feed.write("first\n");
     feed.update(false);
     // Survives only when the next update adds to the document instead of replacing it.
     box.document()->firstBlock().setUserState(7);
-    feed.append("second\n");
+    feed.write("second\n");
     feed.update(true);
     EXPECT_EQ(box.toPlainText(), "first\nsecond\n");
     EXPECT_EQ(box.document()->firstBlock().userState(), 7);
@@ -66,16 +66,16 @@ TEST(ConsoleFeed, AppendsWhileTheBoxHoldsOnlyTheRunsText) {
 TEST(ConsoleFeed, TextTypedDuringTheRunIsReplacedAtTheNextUpdate) {
     QPlainTextEdit box;
     ConsoleFeed feed(&box);
-    feed.append("first\n");
+    feed.write("first\n");
     feed.update(false);
     box.moveCursor(QTextCursor::Start);
     box.insertPlainText("typed");
     feed.update(false);
     EXPECT_EQ(box.toPlainText(), "first\n");
     box.insertPlainText("typed again");
-    feed.append("second\r");
+    feed.write("second\r");
     feed.update(false);
-    feed.append("\nthird");
+    feed.write("\nthird");
     feed.update(true);
     EXPECT_EQ(box.toPlainText(), "first\nsecond\nthird");
     EXPECT_TRUE(box.textCursor().atEnd());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "compile/CompileHost.h"
+
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
@@ -10,20 +12,21 @@ class QPlainTextEdit;
 // Shows one run's output in the console box: clears the box, then appends what arrived at most
 // once per screen frame. When anything else changed the box meanwhile (the user typing, or a run
 // nested inside this one), the next update puts back the whole text of this run instead.
-class ConsoleFeed {
+class ConsoleFeed : public OutputSink {
 public:
     explicit ConsoleFeed(QPlainTextEdit* box);
-    ~ConsoleFeed();
+    ~ConsoleFeed() override;
     ConsoleFeed(const ConsoleFeed&) = delete;
     ConsoleFeed& operator=(const ConsoleFeed&) = delete;
 
-    void append(const QString& text);
+    void write(const QString& text) override;
     // Updates the box when a frame has passed since the last update.
-    void updateIfDue();
+    void updateIfDue() override;
+    int msecsUntilDue() const override;
+    // Updates the box now, with everything held back included.
+    void finish() override { update(true); }
     // Updates the box now; at the end of the run, with everything held back included.
     void update(bool endOfRun);
-    // How long until the next update is due: 0 when due now, -1 when nothing waits to be shown.
-    int msecsUntilDue() const;
 
     static constexpr int FrameMsecs = 16;
 

@@ -1,0 +1,13 @@
+#pragma once
+
+// The command line front end: brevlon compile | make | packages, --help, --version.
+namespace cli {
+
+// Whether the arguments ask for the command line rather than the window: a command, or the help or
+// version options. Options of the window's toolkit ("-platform", "-style") do not.
+bool WantsCommandLine(int argc, char** argv);
+
+// Runs the command the arguments name, without a window; returns the exit status.
+int RunCommandLine(int argc, char** argv);
+
+} // namespace cli

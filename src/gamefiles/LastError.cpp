@@ -1,7 +1,0 @@
-#include "gamefiles/LastError.h"
-
-namespace modUCC {
-
-QString LastError;
-
-} // namespace modUCC

@@ -1,0 +1,44 @@
+#include "gamefiles/PackageList.h"
+
+#include "gamefiles/EditPackages.h"
+#include "gamefiles/GameDetection.h"
+#include "gamefiles/Paths.h"
+#include "platform/FileSystem.h"
+#include "platform/TextCodec.h"
+
+namespace modUCC {
+
+namespace {
+constexpr int PackageScanPasses = 1000;
+}
+
+PackageListing ListEditPackages(const QString& directory, const QString& iniText) {
+    PackageListing listing;
+    const QString systemFolder = SystemFolder(directory);
+    QString iniName;
+    if (!DetectGame(directory, iniName)) {
+        if (!PathExists(systemFolder + iniText, false)) {
+            listing.failure =
+                QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct");
+            return listing;
+        }
+        iniName = iniText;
+    }
+
+    // A directory that is itself the System folder lets detection succeed while this path
+    // points one "system" folder too deep.
+    const QString iniPath = systemFolder + iniName;
+    const platform::ReadResult config = platform::readWholeFile(iniPath);
+    if (!config.ok) {
+        listing.failure = QStringLiteral("Unable to read ") + platform::nativePath(iniPath);
+        return listing;
+    }
+    ScanEditPackages(config.bytes, PackageScanPasses, [&](const PackageEntry& entry) {
+        if (!entry.commented)
+            listing.names.append(platform::fromGameText(entry.name));
+        return true;
+    });
+    return listing;
+}
+
+} // namespace modUCC

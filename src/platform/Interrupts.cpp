@@ -1,0 +1,45 @@
+#include "platform/Interrupts.h"
+
+#include <atomic>
+#include <csignal>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+#ifdef Q_OS_WIN
+BOOL WINAPI onConsoleEvent(DWORD) {
+    g_interrupted = true;
+    return TRUE; // handled: the command ends the compiler and exits by itself
+}
+#else
+extern "C" void onSignal(int) {
+    g_interrupted = true;
+}
+#endif
+
+} // namespace
+
+void catchInterrupts() {
+#ifdef Q_OS_WIN
+    SetConsoleCtrlHandler(onConsoleEvent, TRUE);
+#else
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+
+bool interruptRequested() {
+    return g_interrupted;
+}
+
+} // namespace platform
