@@ -1,0 +1,8 @@
+#include "app/Preferences.h"
+
+#include "platform/ConfigFolder.h"
+
+std::unique_ptr<QSettings> OpenPreferences() {
+    return std::make_unique<QSettings>(platform::configFolder() + QStringLiteral("/brevlon.conf"),
+                                       QSettings::IniFormat);
+}
