@@ -1,6 +1,7 @@
-// Test main: a QApplication (offscreen), the scripted message boxes, and a temporary folder of the
-// test's own as TMPDIR, so no test reads or writes the user's files.
+// Test main: a QApplication (offscreen), the scripted message boxes, and folders of the test's own
+// for every variable that names a user folder, so no test reads or writes the user's files.
 #include <QApplication>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -10,7 +11,14 @@ int main(int argc, char** argv) {
     QTemporaryDir tempRoot;
     if (!tempRoot.isValid())
         return 2;
-    qputenv("TMPDIR", tempRoot.path().toLocal8Bit());
+    const QString root = tempRoot.path();
+    const QList<std::pair<const char*, QString>> userFolders = {
+        {"TMPDIR", root}, {"TMP", root}, {"TEMP", root}, {"HOME", root + "/home"},
+        {"XDG_CONFIG_HOME", root + "/home/.config"}, {"APPDATA", root + "/appdata"}};
+    for (const auto& [variable, folder] : userFolders) {
+        QDir().mkpath(folder);
+        qputenv(variable, QDir::toNativeSeparators(folder).toLocal8Bit());
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
