@@ -274,9 +274,11 @@ QString nativePath(const QString& pathText) {
 QString nativePathFrom(const QString& baseFolder, const QString& pathText) {
     const bool absolute = pathText.startsWith(QLatin1Char('/')) || pathText.startsWith(QLatin1Char('\\')) ||
                           (pathText.size() >= 2 && pathText.at(1) == QLatin1Char(':'));
-    if (absolute || baseFolder.isEmpty())
-        return nativePath(pathText);
-    return nativePath(baseFolder + QLatin1Char('/') + pathText);
+    const QString native =
+        nativePath(absolute || baseFolder.isEmpty() ? pathText : baseFolder + QLatin1Char('/') + pathText);
+    // Through the Wine prefix's drive links to the folder itself: "Z:\home\me" is "/home/me".
+    const QString canonical = QFileInfo(native).canonicalFilePath();
+    return canonical.isEmpty() ? native : QDir::toNativeSeparators(canonical);
 }
 
 QDateTime fileModified(const QString& pathText) {
