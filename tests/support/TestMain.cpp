@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,6 +27,9 @@ bool isolateFolders(const QString& root) {
             return false;
         qputenv(isolated.variable, QFile::encodeName(QDir::toNativeSeparators(folder)));
     }
+    // Windows finds the user's settings folder through the shell, whatever APPDATA says.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, root + QStringLiteral("/config"));
     return true;
 }
 
