@@ -2,6 +2,7 @@
 
 #include "app/FrmBrevlon.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -23,17 +24,16 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_temp.isValid());
-        m_savedTmp = qgetenv("TMPDIR");
         m_savedWine = qgetenv("WINEPREFIX");
         m_hadWine = qEnvironmentVariableIsSet("WINEPREFIX");
-        qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+        m_tempFolder = std::make_unique<TempFolderOverride>(m_temp.path());
         qputenv("WINEPREFIX", (m_temp.path() + "/no-wine").toLocal8Bit());
         ScriptedMessageBoxes::current().reset();
     }
 
     void TearDown() override {
         m_window.reset();
-        qputenv("TMPDIR", m_savedTmp);
+        m_tempFolder.reset();
         if (m_hadWine)
             qputenv("WINEPREFIX", m_savedWine);
         else
@@ -85,7 +85,7 @@ protected:
 
 private:
     QTemporaryDir m_temp;
-    QByteArray m_savedTmp;
+    std::unique_ptr<TempFolderOverride> m_tempFolder;
     QByteArray m_savedWine;
     bool m_hadWine = false;
     std::unique_ptr<FrmBrevlon> m_window;

@@ -215,6 +215,9 @@ TEST_F(CompileConfigTest, NothingToWriteLeavesAnEarlierCopyAlone) {
 }
 
 TEST_F(CompileConfigTest, FailsNamingTheFileAndTheReason) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder and has no permission bits that make a file unreadable";
+#endif
     const QByteArray source = crlfLines({"EditPackages=Core"});
     const QByteArray earlier = "from an earlier compile\r\n";
     struct Case {

@@ -1,5 +1,6 @@
 #include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
+#include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -200,6 +201,9 @@ TEST_F(FileSystemTest, WritesAndReadsBytesUnchanged) {
 }
 
 TEST_F(FileSystemTest, RefusedWriteLeavesEverythingAsItWas) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder";
+#endif
     writeBytes(real("Locked/brevlon.ini"), "old whole file");
     writeBytes(real("ReadOnlyFolder/brevlon.ini"), "old in locked folder");
     writeBytes(real("Open/brevlon.ini"), "old but writable");
@@ -235,6 +239,9 @@ TEST_F(FileSystemTest, RefusedWriteLeavesEverythingAsItWas) {
 }
 
 TEST_F(FileSystemTest, FailedReadSaysWhy) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no permission bits that make a file unreadable";
+#endif
     writeBytes(real("System/UT2004.ini"), "[URL]\r\n");
     writeBytes(real("System/Secret.ini"), "[URL]\r\n");
     makeFolder("System/ucc.ini");
@@ -262,6 +269,9 @@ TEST_F(FileSystemTest, FailedReadSaysWhy) {
 }
 
 TEST_F(FileSystemTest, DeletesOnlyFilesItMay) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder";
+#endif
     writeBytes(real("System/Fake.u"), "package");
     writeBytes(real("System/Locked.u"), "package");
     writeBytes(real("Frozen/Fake.u"), "package");
@@ -300,8 +310,6 @@ TEST_F(FileSystemTest, ListsTheFilesDirectlyInAFolder) {
 TEST(FileSystemTemp, TempFolderFollowsTmpdir) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", (dir.path() + "/").toLocal8Bit());
+    const TempFolderOverride temp(dir.path() + "/");
     EXPECT_EQ(platform::tempFolder(), QDir::toNativeSeparators(dir.path()));
-    qputenv("TMPDIR", saved);
 }
