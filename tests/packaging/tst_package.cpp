@@ -158,12 +158,14 @@ TEST_F(PackageTest, PagesShowTheProjectVersion) {
 }
 
 TEST_F(PackageTest, UnpackedProgramPrintsItsVersion) {
+    // The command line needs no display.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    const Outcome version = run(package().file("usr/bin/brevlon"), {"--version"}, 3000, environment);
-    if (!version.finished || !version.out.contains(Version))
-        GTEST_SKIP() << "no command line yet";
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    const Outcome version = run(package().file("usr/bin/brevlon"), {"--version"}, 30000, environment);
+    ASSERT_TRUE(version.finished);
     EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "brevlon " + Version + "\n");
 }
 
 TEST_F(PackageTest, ManualPageReads) {
