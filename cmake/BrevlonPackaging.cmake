@@ -12,6 +12,9 @@ set(BREVLON_RELEASE_DATE 2026-12-22)
 set(BREVLON_RELEASE_DATE_RFC2822 "Tue, 22 Dec 2026 00:00:00 +0000")
 
 install(TARGETS brevlon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    install(TARGETS brevlon_console RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 if(WIN32 AND COMMAND qt_generate_deploy_app_script)
     # windeployqt puts Qt's libraries and plugins beside the installed program.
