@@ -147,7 +147,8 @@ TEST_F(CompileConfigTest, LooksAtTheFirst999KeysOnly) {
 }
 
 TEST_F(CompileConfigTest, KeepsEveryByteOfTheSource) {
-    const QByteArray awkward("caf\xe9 \x80\xff\0nul\rlone CR\nlone LF\n", 30);
+    static const char awkwardBytes[] = "caf\xe9 \x80\xff\0nul\rlone CR\nlone LF\n";
+    const QByteArray awkward(awkwardBytes, sizeof awkwardBytes - 1);
     const QByteArray source = "; " + awkward + "\r\n[Editor.EditorEngine]\r\nEditPackages=Core\r\n" +
                               awkward + "\r\nEditPackages=" + awkward + "\r\n" + awkward;
     ASSERT_TRUE(prepare(source, "MyPkg").ok());

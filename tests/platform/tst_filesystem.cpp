@@ -1,5 +1,6 @@
 #include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
+#include "platform/widgets/AppIcon.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
@@ -125,6 +126,26 @@ TEST_F(FileSystemTest, ResolvesRelativePathsFromTheCurrentFolder) {
               QFileInfo(real("System/UT2004.ini")).absoluteFilePath());
 }
 
+// Resolving costs the same for every component, so even 100,000 of them are answered at once.
+TEST_F(FileSystemTest, ResolvesVeryLongPaths) {
+    makeFolder("System/a");
+    QString missing = text("system");
+    QString missingResolved = real("System");
+    QString upAndDown = text("system");
+    for (int i = 0; i < 100000; ++i) {
+        missing += "\\Missing";
+        missingResolved += "/Missing";
+        upAndDown += "\\A\\..";
+    }
+    EXPECT_EQ(platform::resolvePath(missing), missingResolved);
+    EXPECT_FALSE(platform::fileExists(missing));
+    EXPECT_FALSE(platform::folderExists(missing));
+    EXPECT_FALSE(platform::readWholeFile(missing).ok);
+    const QString resolved = platform::resolvePath(upAndDown);
+    EXPECT_TRUE(resolved.startsWith(real("System/a/../a/..")));
+    EXPECT_EQ(resolved.size(), real("System").size() + 5 * 100000);
+}
+
 TEST(FileSystemWine, DriveLettersGoThroughTheWinePrefix) {
     WineDrive wine;
     ASSERT_TRUE(wine.ok());
@@ -170,6 +191,41 @@ TEST(FileSystemWine, DefaultPrefixIsDotWineInTheHomeFolder) {
     qputenv("HOME", savedHome);
 }
 #endif
+
+// A path text from the user or a file never names the program's embedded files, whatever it starts
+// with; a file of such a name in the current folder is still found.
+TEST_F(FileSystemTest, NeverLooksInTheProgramsResources) {
+    BrevlonIcon(); // registers the embedded files
+    ASSERT_TRUE(QFile::exists(":/brevlon.svg"));
+    CurrentFolder current(m_dir.path());
+    ASSERT_TRUE(current.ok());
+    const QString cases[] = {":",
+                             ":/",
+                             ":\\",
+                             ":/brevlon.svg",
+                             ":\\brevlon.svg",
+                             ":brevlon.svg",
+                             ":/qt-project.org",
+                             ":/qt-project.org/"};
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(platform::fileExists(path));
+        EXPECT_FALSE(platform::folderExists(path));
+        EXPECT_FALSE(platform::readWholeFile(path).ok);
+        EXPECT_TRUE(platform::fileNamesIn(path).isEmpty());
+        QString error;
+        EXPECT_FALSE(platform::deleteFile(path, &error));
+    }
+#ifndef Q_OS_WIN
+    writeBytes(real(":/Brevlon.svg"), "a real file");
+    EXPECT_TRUE(platform::folderExists(":"));
+    EXPECT_EQ(platform::readWholeFile(":\\brevlon.svg").bytes, "a real file");
+    EXPECT_EQ(platform::fileNamesIn(":/"), QStringList{"Brevlon.svg"});
+    QString error;
+    ASSERT_TRUE(platform::writeFileAtomically(":new.ini", "new", &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(real(":new.ini")), "new");
+#endif
+}
 
 TEST_F(FileSystemTest, NewFileLandsInTheExistingFolderOfAnotherCase) {
     makeFolder("System");
