@@ -34,6 +34,8 @@ QString boxTextAfter(const QList<QByteArray>& pieces) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QApplication app(*argc, *argv);
+    // Fonts load on first use and stay loaded: load them now, not inside the first input.
+    boxTextAfter({QByteArray("warm-up\r\n")});
     return 0;
 }
 
