@@ -16,17 +16,19 @@ QString path() {
 }
 
 QStringList splitLines(const QByteArray& bytes) {
+    // Decoded whole: whether the file is UTF-8 is a question about all of it.
+    const QString text = platform::fromSettingsText(bytes);
     QStringList lines;
     qsizetype start = 0;
-    while (start < bytes.size() && lines.size() < MaxLines) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+    while (start < text.size() && lines.size() < MaxLines) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
         if (end < 0)
-            end = bytes.size();
+            end = text.size();
         qsizetype length = end - start;
-        if (end < bytes.size() && length > 0 && bytes.at(end - 1) == '\r')
+        if (end < text.size() && length > 0 && text.at(end - 1) == QLatin1Char('\r'))
             --length;
-        lines.append(platform::fromSystem8Bit(bytes.mid(start, length)));
+        lines.append(text.mid(start, length));
         start = next;
     }
     return lines;
@@ -46,7 +48,7 @@ QByteArray format(const StoredValues& values) {
     QByteArray bytes;
     for (const QString* line :
          {&headerLine(), &values.package, &values.directory, &values.iniFile, &values.selectedLog})
-        bytes.append(platform::toSystem8Bit(*line)).append("\r\n");
+        bytes.append(platform::toSettingsText(*line)).append("\r\n");
     return bytes;
 }
 

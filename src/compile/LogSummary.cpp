@@ -46,7 +46,7 @@ void ReadLog(CompileHost& host) {
     if (!log.ok || log.bytes.isEmpty())
         return;
 
-    const QString text = platform::fromSystem8Bit(log.bytes);
+    const QString text = platform::fromGameText(log.bytes);
     qint64 warnings = 0;
     qint64 errors = 0;
     qsizetype start = 0;

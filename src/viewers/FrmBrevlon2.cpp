@@ -88,7 +88,7 @@ void FrmBrevlon2::Load(const ViewerHost& host) {
 
     modUCC::ScanEditPackages(config.bytes, PackageScanPasses, [this](const modUCC::PackageEntry& entry) {
         if (!entry.commented)
-            m_packageList->addItem(platform::fromSystem8Bit(entry.name));
+            m_packageList->addItem(platform::fromGameText(entry.name));
         return true;
     });
 }
