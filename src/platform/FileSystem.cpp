@@ -19,6 +19,12 @@ bool startsWithDriveLetter(const QString& text) {
            text.at(0).unicode() < 128;
 }
 
+// "~" alone or followed by a separator; "~name" is an ordinary name.
+bool startsWithHome(const QString& text) {
+    return text.startsWith(QLatin1Char('~')) &&
+           (text.size() == 1 || text.at(1) == QLatin1Char('/') || text.at(1) == QLatin1Char('\\'));
+}
+
 QString winePrefix() {
     const QString prefix = qEnvironmentVariable("WINEPREFIX");
     return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
@@ -91,6 +97,11 @@ QString resolve(const QString& pathText, Kind lastKind) {
         rest = rest.mid(2);
     } else if (rest.startsWith(QLatin1Char('/')) || rest.startsWith(QLatin1Char('\\'))) {
         resolved = QString();
+    } else if (startsWithHome(rest)) {
+        resolved = QDir::homePath();
+        if (resolved.endsWith(QLatin1Char('/')))
+            resolved.chop(1);
+        rest = rest.mid(1);
     } else {
         resolved = QStringLiteral(".");
     }
@@ -260,6 +271,15 @@ QString tempFolder() {
     while (native.size() > 1 && native.endsWith(QDir::separator()))
         native.chop(1);
     return native;
+}
+
+bool isUnixPathText(const QString& pathText) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(pathText);
+    return false;
+#else
+    return pathText.startsWith(QLatin1Char('/')) || pathText.startsWith(QLatin1Char('~'));
+#endif
 }
 
 QString nativePath(const QString& pathText) {

@@ -7,7 +7,8 @@
 // The only place where a path text of the program ("C:\UT2004\System\ucc.exe", "system\brevlon.ini")
 // becomes a real file-system path. On Windows the text is used as it is. Elsewhere "\" and "/" both
 // separate components, each component is matched without regard to letter case (an exact-case
-// match wins), and a drive-letter path is looked up in the Wine prefix.
+// match wins), a drive-letter path is looked up in the Wine prefix, and a leading "~" stands for
+// the home folder.
 namespace platform {
 
 // The real path that a path text names, for an existing object or for one to be created (its
@@ -35,6 +36,10 @@ QStringList fileNamesIn(const QString& folderPathText);
 
 // The user's temporary folder in native form, without a trailing separator; empty when unknown.
 QString tempFolder();
+
+// Whether the text is a path written the Linux way, starting with "/" or "~" (the home folder):
+// "/" is then its separator. Never on Windows.
+bool isUnixPathText(const QString& pathText);
 
 // The path as the user should read it in a message.
 QString nativePath(const QString& pathText);
