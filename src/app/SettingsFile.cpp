@@ -11,8 +11,33 @@ const QString& headerLine() {
     return header;
 }
 
+namespace {
+
+const QString FileName = QStringLiteral("ucc.ini");
+
+QString tempFolderPath() {
+    return modUCC::GetTempFolder() + FileName;
+}
+
+// The folder part of a path text, up to and with its last separator.
+QString folderOf(const QString& pathText) {
+    return pathText.left(pathText.size() - modUCC::LastPathComponent(pathText).size());
+}
+
+} // namespace
+
 QString path() {
-    return modUCC::GetTempFolder() + QStringLiteral("ucc.ini");
+    if (platform::settingsFileInTempFolder())
+        return tempFolderPath();
+    const QString folder = platform::configFolder();
+    return folder + modUCC::DirectorySeparator(folder) + FileName;
+}
+
+QString readPath() {
+    const QString saved = path();
+    if (modUCC::PathExists(saved, false) || !modUCC::PathExists(tempFolderPath(), false))
+        return saved;
+    return tempFolderPath();
 }
 
 QStringList splitLines(const QByteArray& bytes) {
@@ -53,6 +78,9 @@ QByteArray format(const StoredValues& values) {
 }
 
 bool write(const QString& pathText, const StoredValues& values, QString* error) {
+    const QString folder = folderOf(pathText);
+    if (!folder.isEmpty() && !platform::createFolders(folder, error))
+        return false;
     return platform::writeFileAtomically(pathText, format(values), error);
 }
 

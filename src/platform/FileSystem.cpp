@@ -273,6 +273,46 @@ QString tempFolder() {
     return native;
 }
 
+QString configFolder() {
+#ifdef Q_OS_WIN
+    const QString appData = qEnvironmentVariable("APPDATA");
+    return appData.isEmpty() ? QString() : QDir::toNativeSeparators(appData + QStringLiteral("/Brevlon"));
+#else
+    // A relative XDG_CONFIG_HOME is to be ignored, as the XDG base directory rules say.
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QStringLiteral("/brevlon"));
+#endif
+}
+
+bool settingsFileInTempFolder() {
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool createFolders(const QString& folderPathText, QString* error) {
+    const QString path = resolve(folderPathText, Kind::Folder);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("The path names no folder.");
+        return false;
+    }
+    if (QFileInfo(path).isDir())
+        return true;
+    if (QFileInfo::exists(path)) {
+        *error = QStringLiteral("A file of that name is in the way.");
+        return false;
+    }
+    if (!QDir().mkpath(path)) {
+        *error = QStringLiteral("The folder could not be created.");
+        return false;
+    }
+    return true;
+}
+
 bool isUnixPathText(const QString& pathText) {
 #ifdef Q_OS_WIN
     Q_UNUSED(pathText);

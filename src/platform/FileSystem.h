@@ -37,6 +37,18 @@ QStringList fileNamesIn(const QString& folderPathText);
 // The user's temporary folder in native form, without a trailing separator; empty when unknown.
 QString tempFolder();
 
+// Brevlon's folder in the user's configuration folder, in native form without a trailing
+// separator: $XDG_CONFIG_HOME/brevlon (default ~/.config/brevlon); on Windows %APPDATA%\Brevlon.
+// It may not exist yet.
+QString configFolder();
+
+// Whether the settings file "ucc.ini" lives in the temporary folder, as on Windows, rather than
+// in configFolder(), where it outlasts a reboot and belongs to its user alone.
+bool settingsFileInTempFolder();
+
+// Creates the folder and any missing folders above it; true when it exists afterwards.
+bool createFolders(const QString& folderPathText, QString* error);
+
 // Whether the text is a path written the Linux way, starting with "/" or "~" (the home folder):
 // "/" is then its separator. Never on Windows.
 bool isUnixPathText(const QString& pathText);

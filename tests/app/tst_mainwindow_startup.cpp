@@ -98,6 +98,19 @@ TEST_F(StartUp, StoredSlashesAreShownAndSavedAsBackslashes) {
 }
 
 #ifndef Q_OS_WIN
+TEST_F(StartUp, ReadsTheTemporaryFoldersFileOnceAndSavesInTheConfigurationFolder) {
+    const QByteArray earlier = crlfLines({"h", "Old.u", "D:\\UT\\", "x.ini", "Server.log"});
+    testfiles::writeBytes(tempSettingsPath(), earlier);
+    window();
+    EXPECT_EQ(package(), "Old.u");
+    EXPECT_EQ(directory(), "D:\\UT\\");
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+    window().SaveSettings();
+    EXPECT_EQ(settingsBytes(), crlfLines({"***UCC configuration file by Vantorbellix***", "Old.u", "D:\\UT\\",
+                                          "x.ini", "Server.log"}));
+    EXPECT_EQ(testfiles::readBytes(tempSettingsPath()), earlier);
+}
+
 TEST_F(StartUp, StoredLinuxPathIsShownAndSavedWithSlashes) {
     testfiles::writeBytes(realPath("game/System/UCC.log"), "log");
     const QString stored = realPath("game") + "\\";
