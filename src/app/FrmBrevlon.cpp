@@ -1,13 +1,13 @@
 #include "app/FrmBrevlon.h"
 
-#include "platform/widgets/AppIcon.h"
-#include "platform/widgets/DesignLayout.h"
 #include "app/ConsoleFeed.h"
 #include "app/SettingsFile.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/widgets/AppIcon.h"
+#include "platform/widgets/DesignLayout.h"
 #include "viewers/LogViewer.h"
 #include "viewers/PackageListWindow.h"
 
@@ -247,7 +247,7 @@ void FrmBrevlon::setTabOrderChain() {
 
 void FrmBrevlon::restoreSettings() {
     QStringList lines;
-    if (settingsfile::readLines(settingsfile::path(), &lines) && lines.size() >= 4) {
+    if (settingsfile::readLines(settingsfile::readPath(), &lines) && lines.size() >= 4) {
         m_selectedLog = lines.value(4);
         m_txtIni->setText(lines.at(3));
         m_txtDirectory->setText(lines.at(2));
@@ -310,11 +310,10 @@ void FrmBrevlon::FixDirectorySlashes() {
     if (m_compiling)
         return;
     const QString text = m_txtDirectory->text();
-    if (!text.contains(QLatin1Char('/')))
+    const QString fixed = modUCC::WithDirectorySeparators(text);
+    if (fixed == text)
         return;
     const int caret = m_txtDirectory->cursorPosition();
-    QString fixed = text;
-    fixed.replace(QLatin1Char('/'), QLatin1Char('\\'));
     m_txtDirectory->setText(fixed); // raises the change event again, which finds nothing left to fix
     m_txtDirectory->setCursorPosition(caret);
 }

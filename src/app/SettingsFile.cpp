@@ -11,22 +11,49 @@ const QString& headerLine() {
     return header;
 }
 
+namespace {
+
+const QString FileName = QStringLiteral("ucc.ini");
+
+QString tempFolderPath() {
+    return modUCC::GetTempFolder() + FileName;
+}
+
+// The folder part of a path text, up to and with its last separator.
+QString folderOf(const QString& pathText) {
+    return pathText.left(pathText.size() - modUCC::LastPathComponent(pathText).size());
+}
+
+} // namespace
+
 QString path() {
-    return modUCC::GetTempFolder() + QStringLiteral("ucc.ini");
+    if (platform::settingsFileInTempFolder())
+        return tempFolderPath();
+    const QString folder = platform::configFolder();
+    return folder + modUCC::DirectorySeparator(folder) + FileName;
+}
+
+QString readPath() {
+    const QString saved = path();
+    if (modUCC::PathExists(saved, false) || !modUCC::PathExists(tempFolderPath(), false))
+        return saved;
+    return tempFolderPath();
 }
 
 QStringList splitLines(const QByteArray& bytes) {
+    // Decoded whole: whether the file is UTF-8 is a question about all of it.
+    const QString text = platform::fromSettingsText(bytes);
     QStringList lines;
     qsizetype start = 0;
-    while (start < bytes.size() && lines.size() < MaxLines) {
-        qsizetype end = bytes.indexOf('\n', start);
-        const qsizetype next = end < 0 ? bytes.size() : end + 1;
+    while (start < text.size() && lines.size() < MaxLines) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        const qsizetype next = end < 0 ? text.size() : end + 1;
         if (end < 0)
-            end = bytes.size();
+            end = text.size();
         qsizetype length = end - start;
-        if (end < bytes.size() && length > 0 && bytes.at(end - 1) == '\r')
+        if (end < text.size() && length > 0 && text.at(end - 1) == QLatin1Char('\r'))
             --length;
-        lines.append(platform::fromSystem8Bit(bytes.mid(start, length)));
+        lines.append(text.mid(start, length));
         start = next;
     }
     return lines;
@@ -46,11 +73,14 @@ QByteArray format(const StoredValues& values) {
     QByteArray bytes;
     for (const QString* line :
          {&headerLine(), &values.package, &values.directory, &values.iniFile, &values.selectedLog})
-        bytes.append(platform::toSystem8Bit(*line)).append("\r\n");
+        bytes.append(platform::toSettingsText(*line)).append("\r\n");
     return bytes;
 }
 
 bool write(const QString& pathText, const StoredValues& values, QString* error) {
+    const QString folder = folderOf(pathText);
+    if (!folder.isEmpty() && !platform::createFolders(folder, error))
+        return false;
     return platform::writeFileAtomically(pathText, format(values), error);
 }
 

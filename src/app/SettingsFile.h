@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-// The settings file "ucc.ini" in the user's temporary folder: a header and four values, one a line.
+// The settings file "ucc.ini": a header and four values, one a line. It lives in the user's
+// configuration folder (~/.config/brevlon/ on Linux), or in the temporary folder on Windows.
 namespace settingsfile {
 
 // The values the file remembers, in the order of its lines 2 to 5.
@@ -19,8 +20,13 @@ inline constexpr int MaxLines = 101;
 
 const QString& headerLine();
 
-// GetTempFolder() followed by "ucc.ini".
+// Where the file is saved: GetTempFolder() followed by "ucc.ini" on Windows, else "ucc.ini" in
+// the configuration folder.
 QString path();
+
+// Where the file is read from: path(), or, until a file is saved there, the temporary folder's
+// "ucc.ini" of earlier versions when it exists.
+QString readPath();
 
 // The lines of the file's bytes, at most MaxLines of them. A line ends at LF; a CR right before
 // that LF is part of the line end, so both CR LF files and hand-written LF files read as lines.
@@ -33,7 +39,7 @@ bool readLines(const QString& pathText, QStringList* lines);
 // The five CR LF lines the program writes.
 QByteArray format(const StoredValues& values);
 
-// Replaces the file whole; on failure error says why.
+// Replaces the file whole, creating its folder when missing; on failure error says why.
 bool write(const QString& pathText, const StoredValues& values, QString* error);
 
 } // namespace settingsfile

@@ -13,6 +13,15 @@ constexpr int CompileConfigPassLimit = 999;
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
                                          const QString& packageBaseName) {
     CompileConfigResult result;
+    bool encodable = false;
+    const QByteArray baseName = platform::toGameText(packageBaseName, &encodable);
+    if (!encodable) {
+        result.failure = CompileConfigResult::Failure::PackageName;
+        result.reason =
+            QStringLiteral("The package name \"%1\" cannot be written in the game's code page (%2).")
+                .arg(packageBaseName, platform::gameCodePageName());
+        return result;
+    }
     const QString sourcePath = systemFolder + sourceName;
     const platform::ReadResult source = platform::readWholeFile(sourcePath);
     if (!source.ok) {
@@ -22,7 +31,6 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
         return result;
     }
     const QByteArray& text = source.bytes;
-    const QByteArray baseName = platform::toSystem8Bit(packageBaseName);
 
     bool found = false;
     qsizetype lastLineEnd = 0;
@@ -37,13 +45,14 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
         return result;
     }
 
-    const QByteArray crlf("\r\n");
+    // Every piece ends as the entry it follows does: CR LF after a CR LF entry, LF after an LF one.
+    const QByteArray lineEnd = text.at(lastLineEnd - 1) == '\r' ? "\r\n" : "\n";
     QByteArray output;
-    output.reserve(text.size() + baseName.size() + EditPackagesKeyLength + 6);
+    output.reserve(text.size() + baseName.size() + EditPackagesKeyLength + 3 * lineEnd.size());
     output.append(text.constData(), lastLineEnd - 1);
-    output.append(crlf).append(EditPackagesKey).append(baseName).append(crlf);
+    output.append(lineEnd).append(EditPackagesKey).append(baseName).append(lineEnd);
     output.append(text.constData() + lastLineEnd - 1, text.size() - (lastLineEnd - 1));
-    output.append(crlf);
+    output.append(lineEnd);
 
     const QString outputPath = systemFolder + QLatin1String(CompileConfigName);
     QString error;

@@ -7,10 +7,11 @@ namespace modUCC {
 inline constexpr char CompileConfigName[] = "brevlon.ini";
 
 struct CompileConfigResult {
-    enum class Failure { None, ReadSource, WriteOutput };
+    // PackageName: the name cannot be written in the game's code page; nothing is read or written.
+    enum class Failure { None, ReadSource, WriteOutput, PackageName };
     Failure failure = Failure::None;
     QString configName; // the configuration to use when failure is None
-    QString path;       // the file that could not be read or written, in native form
+    QString path;       // the file that could not be read or written, in native form (empty for PackageName)
     QString reason;     // why, for the user
 
     bool ok() const { return failure == Failure::None; }
@@ -18,7 +19,8 @@ struct CompileConfigResult {
 
 // Makes sure the configuration handed to the compiler lists the package: when no uncommented
 // entry of systemFolder + sourceName names it, writes "brevlon.ini" into systemFolder, a copy with
-// "EditPackages=" + packageBaseName inserted after the last entry, and names that copy.
+// "EditPackages=" + packageBaseName inserted after the last entry (ended as that entry's line is),
+// and names that copy.
 // The source file is only read.
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
                                          const QString& packageBaseName);

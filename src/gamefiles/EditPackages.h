@@ -4,7 +4,8 @@
 #include <functional>
 
 // A configuration text is the file's bytes, read whole. Entries are found wherever the key
-// "EditPackages=" stands; a line ends only at CR LF. Positions count from 1.
+// "EditPackages=" stands; a line ends at CR LF or at a lone LF, as the games read it (a lone CR
+// ends no line). Positions count from 1.
 namespace modUCC {
 
 inline constexpr char EditPackagesKey[] = "EditPackages=";
@@ -12,7 +13,7 @@ inline constexpr qsizetype EditPackagesKeyLength = 13;
 
 struct PackageEntry {
     qsizetype keyPosition = 0; // position of the key's "E"
-    qsizetype lineEnd = 0;     // position of the CR of the CR LF ending the entry's line
+    qsizetype lineEnd = 0;     // position of the line end: the CR of a CR LF, or a lone LF
     QByteArray name;           // everything between "=" and the line end, verbatim
     bool commented = false;
 };

@@ -7,11 +7,22 @@ namespace modUCC {
 QString NormalizeDir(const QString& text) {
     if (text.isEmpty())
         return text;
+    const QChar separator = DirectorySeparator(text);
+    const QChar other = separator == QLatin1Char('/') ? QLatin1Char('\\') : QLatin1Char('/');
     QString result = text;
-    if (result.endsWith(QLatin1Char('/')))
+    if (result.endsWith(other))
         result.chop(1);
-    if (!result.endsWith(QLatin1Char('\\')))
-        result += QLatin1Char('\\');
+    if (!result.endsWith(separator))
+        result += separator;
+    return result;
+}
+
+QString WithDirectorySeparators(const QString& text) {
+    QString result = text;
+    if (DirectorySeparator(text) == QLatin1Char('/'))
+        result.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    else
+        result.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return result;
 }
 
@@ -28,8 +39,7 @@ bool PathExists(const QString& path, bool isFolder) {
 }
 
 QChar DirectorySeparator(const QString& directoryText) {
-    Q_UNUSED(directoryText);
-    return QLatin1Char('\\');
+    return platform::isUnixPathText(directoryText) ? QLatin1Char('/') : QLatin1Char('\\');
 }
 
 QString AppendSystemFolder(const QString& directoryText) {
@@ -49,8 +59,9 @@ QString GetTempFolder() {
     QString folder = platform::tempFolder();
     if (folder.isEmpty())
         return folder;
-    if (!folder.endsWith(QLatin1Char('\\')))
-        folder += QLatin1Char('\\');
+    const QChar separator = DirectorySeparator(folder);
+    if (!folder.endsWith(separator))
+        folder += separator;
     return folder;
 }
 

@@ -4,8 +4,13 @@
 
 namespace modUCC {
 
-// The directory text with its trailing "\": one trailing "/" becomes "\", empty stays empty.
+// The directory text with its trailing separator: one trailing "/" becomes "\", empty stays
+// empty. For a Linux path ("/home/me/ut2004", "~/ut2004") the roles of "/" and "\" swap.
 QString NormalizeDir(const QString& text);
+
+// The slash clean-up of the directory box: every "/" becomes "\", or, in a Linux path, every "\"
+// becomes "/".
+QString WithDirectorySeparators(const QString& text);
 
 // Whether text ends with suffix, character for character, optionally ignoring letter case.
 bool EndsWith(const QString& text, const QString& suffix, bool ignoreCase);
@@ -13,8 +18,8 @@ bool EndsWith(const QString& text, const QString& suffix, bool ignoreCase);
 // Whether a folder (isFolder) or a regular file exists at the path; one never counts as the other.
 bool PathExists(const QString& path, bool isFolder);
 
-// The separator of paths built from this directory text: "\\" for game paths as the games write
-// them ("C:\\UT2004\\").
+// The separator of paths built from this directory text: "/" for a Linux path (one starting with
+// "/" or "~", outside Windows), else "\\" as the games write their paths ("C:\\UT2004\\").
 QChar DirectorySeparator(const QString& directoryText);
 
 // The directory text as it stands followed by "System" and the separator ("C:\\UT2004\\System\\").

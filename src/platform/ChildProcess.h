@@ -6,8 +6,16 @@
 
 namespace platform {
 
+// Why a start failed: no program file (nor a native "ucc-bin" in its stead), no wine on PATH for
+// a Windows executable, or a wine that cannot run the 32-bit Windows executable.
+enum class StartFailure { None, NoProgram, NoWine, Wine32Missing };
+
+// The words for a start failure, for the user.
+QString startFailureText(StartFailure failure);
+
 // A hidden child program whose standard output and error arrive joined in one stream, in the
-// order written; it gets no standard input and works in the program's current folder.
+// order written; it gets no standard input and works in the program's current folder, except a
+// native port's "ucc-bin", which works in its own folder.
 class ChildProcess {
 public:
     ChildProcess();
@@ -17,9 +25,12 @@ public:
 
     // Starts the program named by the path text with the command line (" make ini=x.ini"): on
     // Windows the line goes to the child unchanged; elsewhere it is split at blanks into
-    // arguments, a Windows executable runs through wine from PATH, and a missing "ucc.exe" is
-    // replaced by the native "ucc-bin" beside it. False when nothing could be started.
+    // arguments, a Windows executable runs through wine from PATH (with WINEDEBUG=-all unless the
+    // user set WINEDEBUG), and a missing "ucc.exe" is replaced by the native "ucc-bin" beside it
+    // or, failing that, in the "System64" folder next to its folder. False when nothing could be
+    // started; startFailure() then says why.
     bool start(const QString& programPathText, const QString& commandLine);
+    StartFailure startFailure() const { return m_startFailure; }
 
     // What the child has written so far, at most maxBytes of it; never waits.
     QByteArray read(qsizetype maxBytes);
@@ -34,7 +45,10 @@ public:
     void killAll();
 
 private:
+    bool fail(StartFailure failure);
+
     QProcess m_process;
+    StartFailure m_startFailure = StartFailure::None;
 #ifdef Q_OS_WIN
     void* m_job = nullptr;
 #endif

@@ -20,6 +20,12 @@ bool startsWithDriveLetter(const QString& text) {
            text.at(0).unicode() < 128;
 }
 
+// "~" alone or followed by a separator; "~name" is an ordinary name.
+bool startsWithHome(const QString& text) {
+    return text.startsWith(QLatin1Char('~')) &&
+           (text.size() == 1 || text.at(1) == QLatin1Char('/') || text.at(1) == QLatin1Char('\\'));
+}
+
 QString winePrefix() {
     const QString prefix = qEnvironmentVariable("WINEPREFIX");
     return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
@@ -94,6 +100,11 @@ QString resolve(const QString& pathText, Kind lastKind) {
         rest = rest.mid(2);
     } else if (rest.startsWith(QLatin1Char('/')) || rest.startsWith(QLatin1Char('\\'))) {
         resolved = QString();
+    } else if (startsWithHome(rest)) {
+        resolved = QDir::homePath();
+        if (resolved.endsWith(QLatin1Char('/')))
+            resolved.chop(1);
+        rest = rest.mid(1);
     } else {
         resolved = QStringLiteral(".");
     }
@@ -268,6 +279,55 @@ QString tempFolder() {
     while (native.size() > 1 && native.endsWith(QDir::separator()))
         native.chop(1);
     return native;
+}
+
+QString configFolder() {
+#ifdef Q_OS_WIN
+    const QString appData = qEnvironmentVariable("APPDATA");
+    return appData.isEmpty() ? QString() : QDir::toNativeSeparators(appData + QStringLiteral("/Brevlon"));
+#else
+    // A relative XDG_CONFIG_HOME is to be ignored, as the XDG base directory rules say.
+    QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QStringLiteral("/brevlon"));
+#endif
+}
+
+bool settingsFileInTempFolder() {
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
+}
+
+bool createFolders(const QString& folderPathText, QString* error) {
+    const QString path = resolve(folderPathText, Kind::Folder);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("The path names no folder.");
+        return false;
+    }
+    if (QFileInfo(path).isDir())
+        return true;
+    if (QFileInfo::exists(path)) {
+        *error = QStringLiteral("A file of that name is in the way.");
+        return false;
+    }
+    if (!QDir().mkpath(path)) {
+        *error = QStringLiteral("The folder could not be created.");
+        return false;
+    }
+    return true;
+}
+
+bool isUnixPathText(const QString& pathText) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(pathText);
+    return false;
+#else
+    return pathText.startsWith(QLatin1Char('/')) || pathText.startsWith(QLatin1Char('~'));
+#endif
 }
 
 QString nativePath(const QString& pathText) {

@@ -8,7 +8,8 @@
 // The only place where a path text of the program ("C:\UT2004\System\ucc.exe", "system\brevlon.ini")
 // becomes a real file-system path. On Windows the text is used as it is. Elsewhere "\" and "/" both
 // separate components, each component is matched without regard to letter case (an exact-case
-// match wins), and a drive-letter path is looked up in the Wine prefix.
+// match wins), a drive-letter path is looked up in the Wine prefix, and a leading "~" stands for
+// the home folder.
 namespace platform {
 
 // The real path that a path text names, for an existing object or for one to be created (its
@@ -36,6 +37,22 @@ QStringList fileNamesIn(const QString& folderPathText);
 
 // The user's temporary folder in native form, without a trailing separator; empty when unknown.
 QString tempFolder();
+
+// Brevlon's folder in the user's configuration folder, in native form without a trailing
+// separator: $XDG_CONFIG_HOME/brevlon (default ~/.config/brevlon); on Windows %APPDATA%\Brevlon.
+// It may not exist yet.
+QString configFolder();
+
+// Whether the settings file "ucc.ini" lives in the temporary folder, as on Windows, rather than
+// in configFolder(), where it outlasts a reboot and belongs to its user alone.
+bool settingsFileInTempFolder();
+
+// Creates the folder and any missing folders above it; true when it exists afterwards.
+bool createFolders(const QString& folderPathText, QString* error);
+
+// Whether the text is a path written the Linux way, starting with "/" or "~" (the home folder):
+// "/" is then its separator. Never on Windows.
+bool isUnixPathText(const QString& pathText);
 
 // The path as the user should read it in a message.
 QString nativePath(const QString& pathText);

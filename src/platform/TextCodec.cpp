@@ -2,26 +2,181 @@
 
 #include <QStringEncoder>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace platform {
 
-QString fromGameText(const QByteArray& bytes) {
-    return fromSystem8Bit(bytes);
+namespace {
+
+// Windows-1252's bytes 0x80 to 0x9F; the rest of the code page equals Latin-1. The undefined
+// bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D stand for the control characters of the same value.
+constexpr char16_t Windows1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// The byte of a character of Windows-1252, or -1 when the code page has none.
+int windows1252Byte(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return c;
+    for (int i = 0; i < 32; ++i) {
+        if (Windows1252High[i] == c)
+            return 0x80 + i;
+    }
+    return -1;
 }
 
-QString fromSystem8Bit(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringConverter::System);
+// How many bytes at the end start a UTF-8 sequence that more bytes could still finish. Qt's
+// decoder waits for the same bytes, so everything before them decodes alike in one piece or many.
+qsizetype unfinishedUtf8Tail(QByteArrayView bytes) {
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= qMin<qsizetype>(3, size); ++back) {
+        const uchar b = uchar(bytes.at(size - back));
+        if ((b & 0xC0) == 0x80)
+            continue;
+        const qsizetype needed = b >= 0xF0 && b <= 0xF4  ? 4
+                                 : b >= 0xE0 && b < 0xF0 ? 3
+                                 : b >= 0xC2 && b < 0xE0 ? 2
+                                                         : 1;
+        return back < needed ? back : 0;
+    }
+    return 0;
+}
+
+qsizetype unfinishedGameTextTail(QByteArrayView bytes) {
+#ifdef Q_OS_WIN
+    if (GetACP() == CP_UTF8)
+        return unfinishedUtf8Tail(bytes);
+    // A trail byte may look like a lead byte, so the characters are walked from the start.
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        if (!IsDBCSLeadByte(BYTE(bytes.at(i))))
+            ++i;
+        else if (i + 1 < bytes.size())
+            i += 2;
+        else
+            return 1;
+    }
+    return 0;
+#else
+    Q_UNUSED(bytes);
+    return 0; // Windows-1252 has one byte a character
+#endif
+}
+
+QStringConverter::Encoding converterEncoding(StreamDecoder::Encoding encoding) {
+#ifdef Q_OS_WIN
+    if (encoding == StreamDecoder::Encoding::GameText)
+        return QStringConverter::System;
+#else
+    Q_UNUSED(encoding);
+#endif
+    return QStringConverter::Utf8;
+}
+
+} // namespace
+
+QString fromWindows1252(QByteArrayView bytes) {
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const char byte : bytes) {
+        const uchar b = uchar(byte);
+        *out++ = QChar(b >= 0x80 && b < 0xA0 ? Windows1252High[b - 0x80] : char16_t(b));
+    }
+    return text;
+}
+
+QByteArray toWindows1252(const QString& text, bool* ok) {
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    bool allKept = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const int b = windows1252Byte(text.at(i).unicode());
+        allKept = allKept && b >= 0;
+        bytes[i] = char(b >= 0 ? b : '?');
+    }
+    if (ok)
+        *ok = allKept;
+    return bytes;
+}
+
+QString fromGameText(QByteArrayView bytes) {
+#ifdef Q_OS_WIN
+    // Stateless, so that an unfinished sequence at the end is shown rather than held back.
+    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
+#else
+    return fromWindows1252(bytes);
+#endif
 }
 
-QByteArray toSystem8Bit(const QString& text) {
+QString gameCodePageName() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("Windows-%1").arg(GetACP());
+#else
+    return QStringLiteral("Windows-1252");
+#endif
+}
+
+QByteArray toGameText(const QString& text, bool* ok) {
+#ifdef Q_OS_WIN
     QStringEncoder encoder(QStringConverter::System);
-    return encoder.encode(text);
+    const QByteArray bytes = encoder.encode(text);
+    // The ANSI conversion puts look-alikes in silently, so only a round trip tells.
+    if (ok)
+        *ok = fromGameText(bytes) == text;
+    return bytes;
+#else
+    return toWindows1252(text, ok);
+#endif
 }
 
-StreamDecoder::StreamDecoder() : m_decoder(QStringConverter::System) {}
+QString fromSettingsText(QByteArrayView bytes) {
+#ifdef Q_OS_WIN
+    return fromGameText(bytes);
+#else
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8.decode(bytes);
+    return utf8.hasError() ? fromWindows1252(bytes) : text;
+#endif
+}
 
-QString StreamDecoder::decode(const QByteArray& piece) {
-    return m_decoder.decode(piece);
+QByteArray toSettingsText(const QString& text) {
+#ifdef Q_OS_WIN
+    return toGameText(text);
+#else
+    return text.toUtf8();
+#endif
+}
+
+StreamDecoder::StreamDecoder(Encoding encoding)
+    : m_encoding(encoding), m_decoder(converterEncoding(encoding)) {}
+
+QString StreamDecoder::decode(QByteArrayView piece) {
+    m_pending.append(piece);
+    const qsizetype held =
+        m_encoding == Encoding::Utf8 ? unfinishedUtf8Tail(m_pending) : unfinishedGameTextTail(m_pending);
+    const qsizetype complete = m_pending.size() - held;
+    if (complete == 0)
+        return {};
+    // The decoder only ever sees whole characters, so it never holds bytes of its own.
+    const QByteArrayView whole = QByteArrayView(m_pending).first(complete);
+#ifndef Q_OS_WIN
+    const QString text = m_encoding == Encoding::GameText ? fromWindows1252(whole) : m_decoder.decode(whole);
+#else
+    const QString text = m_decoder.decode(whole);
+#endif
+    m_pending.remove(0, complete);
+    return text;
+}
+
+QString StreamDecoder::finish() {
+    QStringDecoder rest(converterEncoding(m_encoding), QStringConverter::Flag::Stateless);
+    const QString text = rest.decode(m_pending);
+    m_pending.clear();
+    m_decoder.resetState();
+    return text;
 }
 
 } // namespace platform

@@ -18,8 +18,8 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// Every test gets a temporary folder of its own (where "ucc.ini" lives) and a Wine prefix without
-// drives, so "C:\UT2004\" names nothing and no test sees the user's files.
+// Every test gets a temporary and a configuration folder of its own (where "ucc.ini" lives) and a Wine prefix
+// without drives, so "C:\UT2004\" names nothing and no test sees the user's files.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -27,6 +27,8 @@ protected:
         m_savedWine = qgetenv("WINEPREFIX");
         m_hadWine = qEnvironmentVariableIsSet("WINEPREFIX");
         m_tempFolder = std::make_unique<TempFolderOverride>(m_temp.path());
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        qputenv("XDG_CONFIG_HOME", (m_temp.path() + "/config").toLocal8Bit());
         qputenv("WINEPREFIX", (m_temp.path() + "/no-wine").toLocal8Bit());
         ScriptedMessageBoxes::current().reset();
     }
@@ -34,15 +36,32 @@ protected:
     void TearDown() override {
         m_window.reset();
         m_tempFolder.reset();
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
         if (m_hadWine)
             qputenv("WINEPREFIX", m_savedWine);
         else
             qunsetenv("WINEPREFIX");
     }
 
-    QString settingsPath() const { return m_temp.path() + "/ucc.ini"; }
-    void writeSettings(const QByteArray& bytes) const { testfiles::writeBytes(settingsPath(), bytes); }
-    QByteArray settingsBytes() const { return testfiles::readBytes(settingsPath()); }
+#ifdef Q_OS_WIN
+    QString settingsPath() const {
+        return m_temp.path() + "/ucc.ini";
+    }
+#else
+    QString settingsPath() const {
+        return m_temp.path() + "/config/brevlon/ucc.ini";
+    }
+#endif
+    // The temporary folder's file of earlier versions.
+    QString tempSettingsPath() const {
+        return m_temp.path() + "/ucc.ini";
+    }
+    void writeSettings(const QByteArray& bytes) const {
+        testfiles::writeBytes(settingsPath(), bytes);
+    }
+    QByteArray settingsBytes() const {
+        return testfiles::readBytes(settingsPath());
+    }
 
     // A real folder under the test's temporary folder, as a path text with "\" separators.
     QString folderText(const QString& relative) const {
@@ -50,7 +69,9 @@ protected:
         QDir().mkpath(path);
         return QString(path).replace('/', '\\');
     }
-    QString realPath(const QString& relative) const { return m_temp.path() + "/" + relative; }
+    QString realPath(const QString& relative) const {
+        return m_temp.path() + "/" + relative;
+    }
 
     FrmBrevlon& window() {
         if (!m_window)
@@ -59,7 +80,9 @@ protected:
     }
 
     // The next window() is a new one, as at the next start of the program.
-    void resetWindow() { m_window.reset(); }
+    void resetWindow() {
+        m_window.reset();
+    }
 
     // The window shown and active, the focus where the start-up put it.
     FrmBrevlon& shownWindow() {
@@ -76,7 +99,9 @@ protected:
         return found;
     }
 
-    static ScriptedMessageBoxes& boxes() { return ScriptedMessageBoxes::current(); }
+    static ScriptedMessageBoxes& boxes() {
+        return ScriptedMessageBoxes::current();
+    }
 
     static QByteArray defaultsFile() {
         return testfiles::crlfLines(
@@ -86,6 +111,7 @@ protected:
 private:
     QTemporaryDir m_temp;
     std::unique_ptr<TempFolderOverride> m_tempFolder;
+    QByteArray m_savedConfig;
     QByteArray m_savedWine;
     bool m_hadWine = false;
     std::unique_ptr<FrmBrevlon> m_window;

@@ -1,6 +1,8 @@
 // The demo installation from click to summary: the real main window compiles the demo package with
 // the demo compiler, laid out from the repository's demo folder.
 #include "app/FrmBrevlon.h"
+#include "app/SettingsFile.h"
+#include "platform/FileSystem.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
 
@@ -57,7 +59,7 @@ protected:
         QFile(compiler).setPermissions(QFile(compiler).permissions() | QFileDevice::ExeOwner);
 
         const QByteArray directory = (m_game + QLatin1Char('\\')).toLocal8Bit();
-        testfiles::writeBytes(qEnvironmentVariable("TMPDIR") + QStringLiteral("/ucc.ini"),
+        testfiles::writeBytes(platform::nativePath(settingsfile::path()),
                               testfiles::crlfLines({"***UCC configuration file by Vantorbellix***", "MyPkg.u",
                                                     directory.constData(), "", "UCC.log"}));
         m_window = std::make_unique<FrmBrevlon>();

@@ -57,6 +57,20 @@ TEST_F(Fields, TypedSlashesBecomeBackslashesUnlessCompiling) {
     }
 }
 
+#ifndef Q_OS_WIN
+TEST_F(Fields, LinuxPathsKeepTheirSlashes) {
+    shownWindow();
+    directory()->clear();
+    QTest::keyClicks(directory(), "/home/me/ut2004");
+    EXPECT_EQ(directory()->text(), "/home/me/ut2004");
+    directory()->setText("~\\ut2004\\");
+    EXPECT_EQ(directory()->text(), "~/ut2004/");
+    enter(directory(), "/home/me/ut2004");
+    tabAway();
+    EXPECT_EQ(directory()->text(), "/home/me/ut2004/");
+}
+#endif
+
 TEST_F(Fields, SlashFixKeepsTheCaret) {
     shownWindow();
     directory()->setText("C:\\UT2004\\");

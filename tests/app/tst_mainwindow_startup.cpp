@@ -97,6 +97,33 @@ TEST_F(StartUp, StoredSlashesAreShownAndSavedAsBackslashes) {
                                           "D:\\Games\\UT2004\\", "", "UCC.log"}));
 }
 
+#ifndef Q_OS_WIN
+TEST_F(StartUp, ReadsTheTemporaryFoldersFileOnceAndSavesInTheConfigurationFolder) {
+    const QByteArray earlier = crlfLines({"h", "Old.u", "D:\\UT\\", "x.ini", "Server.log"});
+    testfiles::writeBytes(tempSettingsPath(), earlier);
+    window();
+    EXPECT_EQ(package(), "Old.u");
+    EXPECT_EQ(directory(), "D:\\UT\\");
+    EXPECT_FALSE(QFileInfo::exists(settingsPath()));
+    window().SaveSettings();
+    EXPECT_EQ(settingsBytes(), crlfLines({"***UCC configuration file by Vantorbellix***", "Old.u", "D:\\UT\\",
+                                          "x.ini", "Server.log"}));
+    EXPECT_EQ(testfiles::readBytes(tempSettingsPath()), earlier);
+}
+
+TEST_F(StartUp, StoredLinuxPathIsShownAndSavedWithSlashes) {
+    testfiles::writeBytes(realPath("game/System/UCC.log"), "log");
+    const QString stored = realPath("game") + "\\";
+    writeSettings(crlfLines({"h", "Mine.u", stored.toUtf8().constData(), "", "UCC.log"}));
+    window();
+    EXPECT_EQ(directory(), realPath("game") + "/");
+    EXPECT_EQ(control<QComboBox>("cmbLogs")->currentText(), "UCC.log");
+    window().SaveSettings();
+    EXPECT_EQ(settingsBytes(), crlfLines({"***UCC configuration file by Vantorbellix***", "Mine.u",
+                                          (realPath("game") + "/").toUtf8().constData(), "", "UCC.log"}));
+}
+#endif
+
 TEST_F(StartUp, StoredPackageWithFolderStaysUntilTheBoxLosesTheFocus) {
     writeSettings(crlfLines({"h", "C:\\UT2004\\System\\Mine.u", "D:\\UT\\", "", "UCC.log"}));
     window();

@@ -2,6 +2,8 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -74,5 +76,49 @@ TEST(SettingsRead, MissingFileOrFolderReadsAsNoFile) {
     EXPECT_FALSE(settingsfile::readLines(dir.path() + "/ucc.ini", &lines));
     EXPECT_EQ(lines, QStringList{"untouched"});
 }
+
+#ifndef Q_OS_WIN
+TEST(SettingsText, IsUtf8OrElseWindows1252) {
+    EXPECT_EQ(settingsfile::splitLines("h\r\n/home/m\xc3\xa9/ut2004/\r\n"),
+              (QStringList{"h", QString::fromUtf8("/home/m\xc3\xa9/ut2004/")}));
+    EXPECT_EQ(settingsfile::splitLines("h\r\nC:\\Caf\xe9\\\r\n"),
+              (QStringList{"h", QString::fromUtf8("C:\\Caf\xc3\xa9\\")}));
+    EXPECT_EQ(settingsfile::format({QString::fromUtf8("\xc3\xa9.u"), "/d/", "", "UCC.log"}),
+              testfiles::crlfLines(
+                  {"***UCC configuration file by Vantorbellix***", "\xc3\xa9.u", "/d/", "", "UCC.log"}));
+}
+
+TEST(SettingsLocation, IsTheConfigurationFolderAfterOneReadOfTheTemporaryOne) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/tmp"));
+    const QByteArray saved[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("HOME"), qgetenv("TMPDIR")};
+    const auto restore = qScopeGuard([&] {
+        qputenv("XDG_CONFIG_HOME", saved[0]);
+        qputenv("HOME", saved[1]);
+        qputenv("TMPDIR", saved[2]);
+    });
+    qputenv("HOME", (dir.path() + "/home").toLocal8Bit());
+    qputenv("TMPDIR", (dir.path() + "/tmp").toLocal8Bit());
+    for (const QByteArray& unusable : {QByteArray(), QByteArray("relative/config")}) {
+        qputenv("XDG_CONFIG_HOME", unusable);
+        EXPECT_EQ(settingsfile::path(), dir.path() + "/home/.config/brevlon/ucc.ini");
+    }
+    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit());
+    const QString configFile = dir.path() + "/config/brevlon/ucc.ini";
+    EXPECT_EQ(settingsfile::path(), configFile);
+    EXPECT_EQ(settingsfile::readPath(), configFile);
+
+    const QString tempFile = dir.path() + "/tmp/ucc.ini";
+    testfiles::writeBytes(tempFile, testfiles::crlfLines({"h", "Old.u", "C:\\UT2004\\", "", "UCC.log"}));
+    EXPECT_EQ(settingsfile::readPath(), tempFile);
+
+    QString error;
+    const settingsfile::StoredValues values{"New.u", "/home/me/ut2004/", "", "UCC.log"};
+    ASSERT_TRUE(settingsfile::write(settingsfile::path(), values, &error)) << error.toStdString();
+    EXPECT_EQ(testfiles::readBytes(configFile), settingsfile::format(values));
+    EXPECT_EQ(settingsfile::readPath(), configFile);
+    EXPECT_TRUE(QFileInfo(tempFile).isFile());
+}
+#endif
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "GameFolder.h"
 #include "compile/CompilerRunner.h"
 #include "compile/LogSummary.h"
+#include "platform/TextCodec.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QDir>
@@ -83,14 +84,14 @@ TEST_F(RunnerTest, CrLfSplitBetweenReadsGivesOneLineBreak) {
     EXPECT_EQ(host.consoleBox()->blockCount(), 4);
 }
 
-TEST_F(RunnerTest, CharacterSplitBetweenReadsStaysWhole) {
-#ifdef Q_OS_WIN
-    GTEST_SKIP() << "the output is decoded with the ANSI code page on Windows, not UTF-8";
-#endif
-    // The first read of 256 bytes ends inside the two bytes of "é".
-    game.installCompiler("out " + QByteArray(255, 'a') + "\\xc3\\xa9\\n\n");
+TEST_F(RunnerTest, GameTextKeepsEveryByte) {
+    // The first read of 256 bytes ends with the 0xE9 of "é"; the output ends in another one.
+    game.installCompiler("out " + QByteArray(255, 'a') + "\\xe9\\nCompiling Caf\\xe9\n");
     ASSERT_TRUE(run());
-    EXPECT_EQ(host.boxText(), QString(255, 'a') + QString::fromUtf8("\xc3\xa9\n"));
+    EXPECT_EQ(host.boxText(), platform::fromGameText(QByteArray(255, 'a') + "\xe9\nCompiling Caf\xe9"));
+#ifndef Q_OS_WIN
+    EXPECT_TRUE(host.boxText().endsWith(QString::fromUtf8("a\xc3\xa9\nCompiling Caf\xc3\xa9")));
+#endif
 }
 
 TEST_F(RunnerTest, WindowEventsRunWhileTheCompilerIsSilent) {

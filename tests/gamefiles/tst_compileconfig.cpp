@@ -95,7 +95,18 @@ TEST_F(CompileConfigTest, WritesOrNotAsTheEntriesSay) {
          "MyPkg", "EditPackages=Core\r\nEditPackages=MyPkg\r\n\r\n[B]\r\nEditPackages=MyPkg\r\n"},
         {"single entry without a line end", "[A]\r\nEditPackages=Core", "MyPkg", {}},
         {"no entries", crlfLines({"[A]", "Key=Value"}), "MyPkg", {}},
-        {"LF line ends only", "[A]\nEditPackages=Core\nEditPackages=Engine\n", "MyPkg", {}},
+        {"LF line ends: the inserted line and the final one end with LF too",
+         "[A]\nEditPackages=Core\nEditPackages=Engine\n[B]\n", "MyPkg",
+         "[A]\nEditPackages=Core\nEditPackages=Engine\nEditPackages=MyPkg\n\n[B]\n\n"},
+        {"LF line ends, already listed", "[A]\nEditPackages=MyPkg\nEditPackages=Core\n", "MyPkg", {}},
+        {"LF line ends, last entry without one", "EditPackages=Core\nEditPackages=Engine", "MyPkg",
+         "EditPackages=Core\nEditPackages=MyPkg\n\nEditPackages=Engine\n"},
+        {"a CR LF entry after LF ones", "EditPackages=Core\nEditPackages=Engine\r\n[B]\n", "MyPkg",
+         "EditPackages=Core\nEditPackages=Engine\r\nEditPackages=MyPkg\r\n\r\n[B]\n\r\n"},
+        {"an LF entry after CR LF ones", "EditPackages=Core\r\nEditPackages=Engine\n[B]\r\n", "MyPkg",
+         "EditPackages=Core\r\nEditPackages=Engine\nEditPackages=MyPkg\n\n[B]\r\n\n"},
+        {"a lone CR ends no line", "EditPackages=Core\rEditPackages=Engine\r\n", "MyPkg",
+         "EditPackages=Core\rEditPackages=Engine\r\nEditPackages=MyPkg\r\n\r\n\r\n"},
         {"empty file", "", "MyPkg", {}},
         {"two sections: after the second section's last entry",
          crlfLines({"[Editor.EditorEngine]", "EditPackages=Core", "EditPackages=Engine", "",
@@ -152,22 +163,43 @@ TEST_F(CompileConfigTest, KeepsEveryByteOfTheSource) {
     const QByteArray source = "; " + awkward + "\r\n[Editor.EditorEngine]\r\nEditPackages=Core\r\n" +
                               awkward + "\r\nEditPackages=" + awkward + "\r\n" + awkward;
     ASSERT_TRUE(prepare(source, "MyPkg").ok());
+    // The last entry's line ends at the lone LF inside its name.
+    const qsizetype lineEnd = source.indexOf('\n', source.lastIndexOf("EditPackages="));
+    ASSERT_NE(source.at(lineEnd - 1), '\r');
     QByteArray expected = source;
-    expected.insert(source.lastIndexOf("\r\n"), "\r\nEditPackages=MyPkg\r\n");
-    expected += "\r\n";
+    expected.insert(lineEnd, "\nEditPackages=MyPkg\n");
+    expected += "\n";
     EXPECT_EQ(readBytes(outputReal()), expected);
 }
 
-TEST_F(CompileConfigTest, EncodesThePackageNameInTheSystemCodePage) {
+TEST_F(CompileConfigTest, EncodesThePackageNameInTheGameCodePage) {
     const QString name = QString::fromUtf8("Caf\xc3\xa9Pkg");
-    const QByteArray encoded = platform::toSystem8Bit(name);
-    ASSERT_EQ(platform::fromSystem8Bit(encoded), name);
+    bool ok = false;
+    const QByteArray encoded = platform::toGameText(name, &ok);
+    ASSERT_TRUE(ok);
+#ifndef Q_OS_WIN
+    EXPECT_EQ(encoded, "Caf\xe9Pkg");
+#endif
     ASSERT_TRUE(prepare(crlfLines({"EditPackages=Core"}), name).ok());
     EXPECT_EQ(readBytes(outputReal()), "EditPackages=Core\r\nEditPackages=" + encoded + "\r\n\r\n\r\n");
 
     QFile::remove(outputReal());
     EXPECT_EQ(prepare("EditPackages=" + encoded + "\r\n", name).configName, "ut2004.ini");
     EXPECT_FALSE(outputExists());
+}
+
+TEST_F(CompileConfigTest, RefusesANameTheCodePageCannotHold) {
+    const QString name = QString::fromUtf8("Pkg\xe6\x97\xa5\xd0\x96");
+    if (platform::toGameText(name) != "Pkg??")
+        GTEST_SKIP() << "this system's code page holds the name";
+    const QByteArray earlier = "from an earlier compile\r\n";
+    writeBytes(outputReal(), earlier);
+    const CompileConfigResult result = prepare(crlfLines({"EditPackages=Core"}), name);
+    EXPECT_EQ(result.failure, CompileConfigResult::Failure::PackageName);
+    EXPECT_TRUE(result.configName.isEmpty());
+    EXPECT_EQ(result.reason, "The package name \"" + name + "\" cannot be written in the game's code page (" +
+                                 platform::gameCodePageName() + ").");
+    EXPECT_EQ(readBytes(outputReal()), earlier);
 }
 
 TEST_F(CompileConfigTest, HandlesARealisticConfiguration) {

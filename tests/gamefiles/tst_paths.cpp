@@ -1,4 +1,5 @@
 #include "gamefiles/Paths.h"
+#include "platform/FileSystem.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
@@ -24,7 +25,6 @@ TEST(NormalizeDir, GivesOneTrailingBackslashAndIsIdempotent) {
         {"C:\\UT2004/", "C:\\UT2004\\"},
         {"C:\\UT2004//", "C:\\UT2004/\\"},
         {"C:\\UT2004\\\\", "C:\\UT2004\\\\"},
-        {"/", "\\"},
         {"\\", "\\"},
         {"C:/Games/UT2004", "C:/Games/UT2004\\"},
         {" C:\\UT 2004 ", " C:\\UT 2004 \\"},
@@ -34,6 +34,58 @@ TEST(NormalizeDir, GivesOneTrailingBackslashAndIsIdempotent) {
         SCOPED_TRACE(c.input.toStdString());
         EXPECT_EQ(NormalizeDir(c.input), c.expected);
         EXPECT_EQ(NormalizeDir(NormalizeDir(c.input)), c.expected);
+    }
+}
+
+// Texts starting with "/" or "~" are Linux paths outside Windows: "/" is their separator.
+TEST(LinuxPaths, TakeSlashAsTheirSeparator) {
+    struct Case {
+        QString text;
+        QString normalized;
+        QString slashesFixed;
+        QString systemFolder;
+    };
+#ifdef Q_OS_WIN
+    const Case cases[] = {
+        {"/", "\\", "\\", "\\System\\"},
+        {"/home/me/ut2004", "/home/me/ut2004\\", "\\home\\me\\ut2004", "/home/me/ut2004\\System\\"},
+    };
+#else
+    const Case cases[] = {
+        {"/", "/", "/", "/System/"},
+        {"/home/me/ut2004", "/home/me/ut2004/", "/home/me/ut2004", "/home/me/ut2004/System/"},
+        {"/home/me/ut2004/", "/home/me/ut2004/", "/home/me/ut2004/", "/home/me/ut2004/System/"},
+        {"/home/me/ut2004\\", "/home/me/ut2004/", "/home/me/ut2004/", "/home/me/ut2004/System/"},
+        {"/home\\me\\ut2004//", "/home\\me\\ut2004//", "/home/me/ut2004//", "/home\\me\\ut2004//System/"},
+        {"~", "~/", "~", "~/System/"},
+        {"~\\ut2004", "~\\ut2004/", "~/ut2004", "~\\ut2004/System/"},
+    };
+#endif
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(NormalizeDir(c.text), c.normalized);
+        EXPECT_EQ(NormalizeDir(c.normalized), c.normalized);
+        EXPECT_EQ(modUCC::WithDirectorySeparators(c.text), c.slashesFixed);
+        EXPECT_EQ(modUCC::SystemFolder(c.text), c.systemFolder);
+    }
+}
+
+TEST(DriveLetterPaths, KeepTheirBackslashes) {
+    struct Case {
+        QString text;
+        QString slashesFixed;
+        QString systemFolder;
+    };
+    const Case cases[] = {
+        {"C:/UT2004", "C:\\UT2004", "C:/UT2004\\System\\"},
+        {"C:\\UT2004\\", "C:\\UT2004\\", "C:\\UT2004\\System\\"},
+        {"ut2004/a\\b", "ut2004\\a\\b", "ut2004/a\\b\\System\\"},
+        {"\\/home", "\\\\home", "\\/home\\System\\"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(modUCC::WithDirectorySeparators(c.text), c.slashesFixed);
+        EXPECT_EQ(modUCC::SystemFolder(c.text), c.systemFolder);
     }
 }
 
@@ -115,14 +167,28 @@ protected:
 };
 
 #ifndef Q_OS_WIN
-TEST_F(GetTempFolderTest, NamesTmpdirWithOneTrailingBackslash) {
+TEST_F(GetTempFolderTest, NamesTmpdirWithOneTrailingSlash) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     for (const QString& tmpdir : {dir.path(), dir.path() + "/"}) {
         SCOPED_TRACE(tmpdir.toStdString());
         qputenv("TMPDIR", tmpdir.toLocal8Bit());
-        EXPECT_EQ(GetTempFolder(), dir.path() + "\\");
+        EXPECT_EQ(GetTempFolder(), dir.path() + "/");
     }
+}
+
+TEST(HomeFolder, StandsForALeadingTilde) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QByteArray savedHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toLocal8Bit());
+    testfiles::writeBytes(home.path() + "/ut2004/System/UT2004.ini", "[URL]\r\n");
+    EXPECT_TRUE(PathExists("~", true));
+    EXPECT_TRUE(PathExists("~/ut2004/system/", true));
+    EXPECT_TRUE(PathExists("~\\UT2004\\System\\ut2004.ini", false));
+    EXPECT_FALSE(PathExists("~ut2004", true));
+    EXPECT_EQ(platform::nativePath("~/ut2004/System/ut2004.ini"), home.path() + "/ut2004/System/UT2004.ini");
+    qputenv("HOME", savedHome);
 }
 #endif
 
@@ -131,7 +197,7 @@ TEST_F(GetTempFolderTest, IsAFolderThatFileNamesAppendTo) {
     ASSERT_TRUE(dir.isValid());
     const TempFolderOverride temp(dir.path());
     const QString folder = GetTempFolder();
-    ASSERT_TRUE(folder.endsWith('\\'));
+    ASSERT_TRUE(folder.endsWith(modUCC::DirectorySeparator(folder)));
     EXPECT_TRUE(PathExists(folder, true));
     testfiles::writeBytes(dir.path() + "/ucc.ini", "[Brevlon]\r\n");
     EXPECT_TRUE(PathExists(folder + "ucc.ini", false));

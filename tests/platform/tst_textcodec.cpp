@@ -2,47 +2,155 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <gtest/gtest.h>
+
+using platform::StreamDecoder;
 
 namespace {
 
-// Characters of one, two and three bytes in UTF-8 (and one byte each in Windows-1252).
-QString sampleText() {
-    QString text = QString::fromUtf8("Compiling Caf\xc3\xa9Pkg \xe2\x82\xac 5 \xe2\x80\x93 Gr\xc3\xbc\xc3\x9f"
-                                     "e\r\nWarning: na\xc3\xafve\r\n");
-#ifndef Q_OS_WIN
-    text += QString::fromUtf8("Four bytes: \xf0\x9d\x84\x9e\r\n");
-#endif
-    return text;
+QByteArray allBytes() {
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b)
+        bytes.append(char(b));
+    return bytes;
+}
+
+// UTF-8 with characters of one to four bytes, a byte-order mark, and every kind of broken
+// sequence: a lead byte before ASCII, a lone continuation byte, bytes never used, an overlong
+// form, a surrogate, and an unfinished sequence at the very end.
+QByteArray awkwardUtf8() {
+    return QByteArray("\xef\xbb\xbf"
+                      "Compiling Caf\xc3\xa9Pkg \xe2\x82\xac 5 \xe2\x80\x93 Gr\xc3\xbc\xc3\x9f"
+                      "e\r\nFour bytes: \xf0\x9d\x84\x9e\n"
+                      "broken \xc2"
+                      "A \x80 \xf5\xff \xe0\x80\x80 \xed\xa0\x80 \xf0\x9d\x84"
+                      "B\n"
+                      "end \xe2\x82");
+}
+
+// The stream cut into pieces of pieceSize bytes, decoded piece by piece and finished.
+QString decodeInPieces(StreamDecoder::Encoding encoding, const QByteArray& bytes, qsizetype pieceSize) {
+    StreamDecoder decoder(encoding);
+    QString text;
+    for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+        text += decoder.decode(bytes.mid(at, pieceSize));
+    return text + decoder.finish();
 }
 
 } // namespace
 
-TEST(TextCodec, RoundTripsThroughTheSystemCodePage) {
-    const QString text = sampleText();
-    EXPECT_EQ(platform::fromSystem8Bit(platform::toSystem8Bit(text)), text);
-    EXPECT_EQ(platform::toSystem8Bit("EditPackages=Core\r\n"), "EditPackages=Core\r\n");
-    EXPECT_TRUE(platform::fromSystem8Bit({}).isEmpty());
+TEST(Windows1252, KeepsEveryByteBothWays) {
+    const QString text = platform::fromWindows1252(allBytes());
+    ASSERT_EQ(text.size(), 256);
+    EXPECT_EQ(text.at(0x80), QChar(0x20AC));
+    EXPECT_EQ(text.at(0x8A), QChar(0x0160));
+    EXPECT_EQ(text.at(0x9F), QChar(0x0178));
+    EXPECT_EQ(text.at(0xE9), QChar(0x00E9));
+    for (int undefined : {0x81, 0x8D, 0x8F, 0x90, 0x9D})
+        EXPECT_EQ(text.at(undefined), QChar(undefined));
+    bool ok = false;
+    EXPECT_EQ(platform::toWindows1252(text, &ok), allBytes());
+    EXPECT_TRUE(ok);
 }
 
-TEST(StreamDecoder, KeepsCharactersWholeWhereverTheStreamIsCut) {
-    const QString text = sampleText();
-    const QByteArray bytes = platform::toSystem8Bit(text);
-    for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
-        SCOPED_TRACE(cut);
-        platform::StreamDecoder decoder;
-        QString decoded = decoder.decode(bytes.left(cut));
-        decoded += decoder.decode(bytes.mid(cut));
-        EXPECT_EQ(decoded, text);
+TEST(Windows1252, ReportsCharactersItCannotHold) {
+    struct Case {
+        const char* label;
+        QString text;
+        QByteArray bytes;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"Latin-1 and the euro", QString::fromUtf8("Caf\xc3\xa9 \xe2\x82\xac"), "Caf\xe9 \x80", true},
+        {"a letter beyond the code page", QString::fromUtf8("Pkg\xc4\x80"), "Pkg?", false},
+        {"a control character the code page gives a letter's place", QString(QChar(0x80)), "?", false},
+        {"Cyrillic", QString::fromUtf8("\xd0\x96"), "?", false},
+        {"empty", QString(), QByteArray(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        bool ok = !c.ok;
+        EXPECT_EQ(platform::toWindows1252(c.text, &ok), c.bytes);
+        EXPECT_EQ(ok, c.ok);
     }
 }
 
-TEST(StreamDecoder, DecodesAStreamFedOneByteAtATime) {
-    const QString text = sampleText();
-    const QByteArray bytes = platform::toSystem8Bit(text);
-    platform::StreamDecoder decoder;
-    QString decoded;
-    for (char byte : bytes)
-        decoded += decoder.decode(QByteArray(1, byte));
-    EXPECT_EQ(decoded, text);
+#ifndef Q_OS_WIN
+TEST(GameText, IsWindows1252) {
+    EXPECT_EQ(platform::fromGameText("EditPackages=Caf\xe9\r\n"),
+              QString::fromUtf8("EditPackages=Caf\xc3\xa9\r\n"));
+    EXPECT_EQ(platform::fromGameText(allBytes()), platform::fromWindows1252(allBytes()));
+    bool ok = false;
+    EXPECT_EQ(platform::toGameText(QString::fromUtf8("Caf\xc3\xa9"), &ok), "Caf\xe9");
+    EXPECT_TRUE(ok);
+    platform::toGameText(QString::fromUtf8("\xe6\x97\xa5"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(platform::gameCodePageName(), "Windows-1252");
+}
+
+TEST(SettingsText, IsUtf8AndFallsBackToWindows1252) {
+    const QString linuxPath = QString::fromUtf8("/home/m\xc3\xa9/ut2004/");
+    EXPECT_EQ(platform::toSettingsText(linuxPath), "/home/m\xc3\xa9/ut2004/");
+    EXPECT_EQ(platform::fromSettingsText("/home/m\xc3\xa9/ut2004/"), linuxPath);
+    EXPECT_EQ(platform::fromSettingsText("C:\\Jeux\\Caf\xe9\\"),
+              QString::fromUtf8("C:\\Jeux\\Caf\xc3\xa9\\"));
+    EXPECT_TRUE(platform::fromSettingsText({}).isEmpty());
+}
+#endif
+
+TEST(GameText, RoundTripsAndKeepsTheLastByte) {
+    const QString text = QString::fromUtf8("Compiling Caf\xc3\xa9");
+    bool ok = false;
+    const QByteArray bytes = platform::toGameText(text, &ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(platform::fromGameText(bytes), text);
+    EXPECT_EQ(platform::toGameText("EditPackages=Core\r\n"), "EditPackages=Core\r\n");
+    EXPECT_TRUE(platform::fromGameText({}).isEmpty());
+
+    StreamDecoder decoder;
+    QString streamed = decoder.decode(bytes);
+    streamed += decoder.finish();
+    EXPECT_EQ(streamed, text);
+}
+
+TEST(StreamDecoder, CarriesAnUnfinishedSequenceOverInsteadOfDroppingTheNextByte) {
+    StreamDecoder decoder(StreamDecoder::Encoding::Utf8);
+    EXPECT_EQ(decoder.decode("Caf\xc3"), "Caf");
+    EXPECT_EQ(decoder.decode("\xa9\n"), QString::fromUtf8("\xc3\xa9\n"));
+    EXPECT_EQ(decoder.decode("\xc2"), "");
+    EXPECT_EQ(decoder.decode("A\n"), QString(QChar::ReplacementCharacter) + "A\n");
+    EXPECT_EQ(decoder.decode("end \xe2\x82"), "end ");
+    EXPECT_EQ(decoder.finish(), QString(2, QChar::ReplacementCharacter));
+    EXPECT_EQ(decoder.finish(), "");
+}
+
+TEST(StreamDecoder, AnySplitGivesTheOnePieceText) {
+    struct Case {
+        const char* label;
+        StreamDecoder::Encoding encoding;
+        QByteArray bytes;
+        QString onePiece;
+    };
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray gameBytes = allBytes();
+    gameBytes += "Compiling Caf\xe9";
+    const Case cases[] = {
+        {"UTF-8", StreamDecoder::Encoding::Utf8, awkwardUtf8(), utf8.decode(awkwardUtf8())},
+        {"game text", StreamDecoder::Encoding::GameText, gameBytes, platform::fromGameText(gameBytes)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        for (qsizetype pieceSize = 1; pieceSize <= 256; ++pieceSize) {
+            SCOPED_TRACE(pieceSize);
+            ASSERT_EQ(decodeInPieces(c.encoding, c.bytes, pieceSize), c.onePiece);
+        }
+        for (qsizetype cut = 0; cut <= c.bytes.size(); ++cut) {
+            SCOPED_TRACE(cut);
+            StreamDecoder decoder(c.encoding);
+            QString text = decoder.decode(c.bytes.left(cut));
+            text += decoder.decode(c.bytes.mid(cut));
+            ASSERT_EQ(text + decoder.finish(), c.onePiece);
+        }
+    }
 }

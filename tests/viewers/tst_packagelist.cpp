@@ -198,7 +198,10 @@ const ListCase listCases[] = {
      {" Engine ; main", "", "Core", "Core"}},
     {"last line without line break", "EditPackages=Core\r\nEditPackages=Foo", {"Core"}},
     {"no entries", "[Engine]\r\nFoo=1\r\n", {}},
-    {"8-bit name", "EditPackages=Caf\xc3\xa9\r\n", {QString::fromUtf8("Caf\xc3\xa9")}},
+    {"8-bit name in the game's code page", "EditPackages=Caf\xe9\r\n", {QString::fromUtf8("Caf\xc3\xa9")}},
+    {"LF line ends",
+     "[Editor.EditorEngine]\nEditPackages=Core\n;EditPackages=Foo\nEditPackages=Engine\n",
+     {"Core", "Engine"}},
 };
 
 TEST_F(PackageListTest, ListsTheUncommentedEntriesInOrder) {

@@ -8,6 +8,9 @@
 //   logfile PATH   copies the file PATH over UCC.log beside the program
 //   build NAME     writes the package file NAME beside the program, as a compile that built it
 //   linger         starts a grandchild that keeps running (for a minute); its pid goes to grandchild.pid
+//   cwd            appends the current folder, as one line, to cwd.txt beside the program
+//   prefdir PATH   acts as a native port: writes "WARNING: using preference directory: PATH" and an
+//                  LF to standard output, and writes UCC.log into the folder PATH from then on
 //   exit CODE      ends at once with that exit code
 // TEXT takes the escapes \r, \n, \t, \\ and \xHH. Every write is flushed at once.
 // Before the script runs, the program appends its arguments to args.txt beside it, as one line
@@ -15,6 +18,7 @@
 #include "ScriptMode.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <cstdio>
@@ -135,7 +139,7 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
     QFile script(scriptPath);
     if (!script.open(QIODevice::ReadOnly))
         return 2;
-    const QString logPath = ownFolder + QStringLiteral("/UCC.log");
+    QString logPath = ownFolder + QStringLiteral("/UCC.log");
     bool logStarted = false;
     for (QByteArray line : script.readAll().split('\n')) {
         if (line.endsWith('\r'))
@@ -162,6 +166,13 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             logStarted = true;
         } else if (command == "build") {
             appendToFile(ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand), "package", true);
+        } else if (command == "cwd") {
+            appendToFile(ownFolder + QStringLiteral("/cwd.txt"), QDir::currentPath().toUtf8() + '\n', false);
+        } else if (command == "prefdir") {
+            const QString folder = QString::fromUtf8(operand);
+            QDir().mkpath(folder);
+            logPath = QDir(folder).filePath(QStringLiteral("UCC.log"));
+            write(stdout, "WARNING: using preference directory: " + operand + '\n');
         } else if (command == "linger") {
             startLingeringGrandchild();
         } else if (command == "exit") {

@@ -15,6 +15,7 @@ MessageAnswer QtMessageBoxes::show(const MessageRequest& request) {
                                                      ? QMessageBox::Yes | QMessageBox::No
                                                      : QMessageBox::StandardButtons(QMessageBox::Ok);
     QMessageBox box(icon, request.caption, request.text, buttons, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText); // a log line holding "<b>" is shown as written
     const int pressed = box.exec();
     if (request.buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;

@@ -1,0 +1,188 @@
+#include "platform/ChildProcess.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#ifdef Q_OS_UNIX
+namespace {
+
+using platform::ChildProcess;
+using platform::StartFailure;
+
+// The process's variable set to value (unset when value is null) for the object's lifetime.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_old(qgetenv(name)), m_hadOld(qEnvironmentVariableIsSet(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentVariable() {
+        if (m_hadOld)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
+void makeExecutable(const QString& path) {
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A Windows executable whose PE header names the machine (0x14C i386, 0x8664 x86-64).
+QByteArray windowsExecutable(quint16 machine) {
+    QByteArray bytes(0x80, '\0');
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    bytes[0x3C] = 0x40;
+    bytes.replace(0x40, 4, QByteArray("PE\0\0", 4));
+    bytes[0x44] = char(machine & 0xFF);
+    bytes[0x45] = char(machine >> 8);
+    return bytes;
+}
+
+QByteArray runToEnd(ChildProcess& child) {
+    QByteArray output;
+    while (!child.atEnd()) {
+        output += child.read(4096);
+        child.waitForOutput(50);
+    }
+    return output + child.read(4096);
+}
+
+class ChildProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
+
+    QString path(const QString& relative) const { return m_root.path() + "/" + relative; }
+    // The path text of the game's compiler, as the commands build it.
+    QString uccExeText() const { return QDir::toNativeSeparators(path("UT2004")) + "\\System\\ucc.exe"; }
+
+    void installStandIn(const QString& relative, const QByteArray& script) {
+        QDir().mkpath(QFileInfo(path(relative)).absolutePath());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FAKEUCC_PATH), path(relative)));
+        testfiles::writeBytes(QFileInfo(path(relative)).absolutePath() + "/fakeucc-script.txt", script);
+    }
+
+    // A stand-in wine in bin/ on PATH: a shell script with the given lines first, recording that it
+    // ran and the WINEDEBUG it got.
+    void installWine(const QByteArray& firstLines) {
+        testfiles::writeBytes(path("bin/wine"), "#!/bin/sh\n" + firstLines + "\necho \"[$WINEDEBUG]\" > '" +
+                                                    QFile::encodeName(path("wine-ran.txt")) + "'\n");
+        makeExecutable(path("bin/wine"));
+    }
+
+    QTemporaryDir m_root;
+};
+
+} // namespace
+
+TEST_F(ChildProcessTest, NativePortRunsInItsOwnFolderFromSystemOrSystem64) {
+    const char* const folders[] = {"System", "System64"};
+    for (const char* folder : folders) {
+        SCOPED_TRACE(folder);
+        QDir(path("UT2004")).removeRecursively();
+        QDir().mkpath(path("UT2004/System"));
+        installStandIn(QStringLiteral("UT2004/%1/ucc-bin").arg(folder), "cwd\nout native\\n\n");
+        ChildProcess child;
+        ASSERT_TRUE(child.start(uccExeText(), " make"));
+        EXPECT_EQ(runToEnd(child), "native\n");
+        EXPECT_EQ(testfiles::readBytes(path(QStringLiteral("UT2004/%1/cwd.txt").arg(folder))),
+                  QFile::encodeName(path(QStringLiteral("UT2004/%1").arg(folder))) + "\n");
+    }
+}
+
+TEST_F(ChildProcessTest, StandInNamesItsPreferenceFolderAndWritesItsLogThere) {
+    installStandIn("UT2004/System/ucc-bin", "prefdir " + QFile::encodeName(path("home/.utpg/System/")) +
+                                                "\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    ChildProcess child;
+    ASSERT_TRUE(child.start(uccExeText(), " make"));
+    EXPECT_EQ(runToEnd(child),
+              "WARNING: using preference directory: " + QFile::encodeName(path("home/.utpg/System/")) + "\n");
+    EXPECT_EQ(testfiles::readBytes(path("home/.utpg/System/UCC.log")),
+              "Log: Success - 0 error(s), 0 warning(s)\r\n");
+    EXPECT_FALSE(QFileInfo::exists(path("UT2004/System/UCC.log")));
+}
+
+TEST_F(ChildProcessTest, RefusesA32BitProgramForAWineWithout32BitSupport) {
+    struct Case {
+        const char* label;
+        QByteArray wineLines; // the stand-in wine's first lines; empty: no wine on PATH
+        quint16 machine;
+        StartFailure failure;
+    };
+    const QByteArray missingLoader = "wine32=" + QFile::encodeName(path("lib/wine/wine")) + "\n";
+    const QByteArray loader = "wine32=" + QFile::encodeName(path("bin/wine")) + "\n";
+    const Case cases[] = {
+        {"Debian's wine without wine32", missingLoader, 0x14C, StartFailure::Wine32Missing},
+        {"Debian's wine with wine32", loader, 0x14C, StartFailure::None},
+        {"a 64-bit program needs no wine32", missingLoader, 0x8664, StartFailure::None},
+        {"a wine of unknown make is let through", "# wine\n", 0x14C, StartFailure::None},
+        {"no wine at all", {}, 0x14C, StartFailure::NoWine},
+    };
+    const EnvironmentVariable pathVariable("PATH", QFile::encodeName(path("bin")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(path("wine-ran.txt"));
+        QDir(path("bin")).removeRecursively();
+        QDir().mkpath(path("bin"));
+        if (!c.wineLines.isEmpty())
+            installWine(c.wineLines);
+        testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(c.machine));
+        ChildProcess child;
+        EXPECT_EQ(child.start(uccExeText(), " make"), c.failure == StartFailure::None);
+        EXPECT_EQ(child.startFailure(), c.failure);
+        if (c.failure == StartFailure::None)
+            runToEnd(child);
+        EXPECT_EQ(QFileInfo::exists(path("wine-ran.txt")), c.failure == StartFailure::None);
+    }
+    EXPECT_TRUE(platform::startFailureText(StartFailure::Wine32Missing).contains("apt-get install wine32"));
+    EXPECT_TRUE(
+        platform::startFailureText(StartFailure::Wine32Missing).contains("dpkg --add-architecture i386"));
+}
+
+TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {
+    const EnvironmentVariable pathVariable("PATH", QFile::encodeName(path("opt/bin")));
+    QByteArray elf64("\x7f"
+                     "ELF\x02\x01\x01",
+                     7);
+    elf64.append(QByteArray(64, '\0'));
+    testfiles::writeBytes(path("opt/bin/wine"), elf64);
+    makeExecutable(path("opt/bin/wine"));
+    testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(0x14C));
+    {
+        ChildProcess child;
+        EXPECT_FALSE(child.start(uccExeText(), " make"));
+        EXPECT_EQ(child.startFailure(), StartFailure::Wine32Missing);
+    }
+    QDir().mkpath(path("opt/lib/wine/i386-windows"));
+    ChildProcess child;
+    child.start(uccExeText(), " make"); // the stand-in loader itself cannot run
+    EXPECT_NE(child.startFailure(), StartFailure::Wine32Missing);
+}
+
+TEST_F(ChildProcessTest, WineRunsWithoutItsDiagnosticsUnlessTheUserAskedForThem) {
+    const EnvironmentVariable pathVariable("PATH", QFile::encodeName(path("bin")));
+    installWine({});
+    testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(0x14C));
+    for (const QByteArray& set : {QByteArray(), QByteArray("warn+all")}) {
+        SCOPED_TRACE(set.constData());
+        const EnvironmentVariable wineDebug("WINEDEBUG", set);
+        ChildProcess child;
+        ASSERT_TRUE(child.start(uccExeText(), " make"));
+        runToEnd(child);
+        EXPECT_EQ(testfiles::readBytes(path("wine-ran.txt")), "[" + (set.isNull() ? "-all" : set) + "]\n");
+    }
+}
+#endif
