@@ -34,16 +34,19 @@ struct Folder {
 };
 
 // Whether copy is source with inserted put in before a CR LF that ends an entry's line, then CR LF.
-bool isSourcePlusEntry(const QByteArray& copy, const QByteArray& source, const QByteArray& inserted) {
-    if (copy.size() != source.size() + inserted.size() + 2 || !copy.endsWith("\r\n"))
-        return false;
+// The copy is the source with the entry's line inserted before the line end of one of its entries,
+// in that entry's kind of line end (CR LF or LF), and that line end once more at the very end.
+bool isSourcePlusEntry(const QByteArray& copy, const QByteArray& source, const QByteArray& entryLine) {
     QSet<qsizetype> lineEnds;
     modUCC::ScanEditPackages(source, 1000, [&](const modUCC::PackageEntry& entry) {
         lineEnds.insert(entry.lineEnd - 1);
         return true;
     });
     for (qsizetype at : lineEnds) {
-        if (copy.first(at) == source.first(at) && copy.sliced(at, inserted.size()) == inserted &&
+        const QByteArray lineEnd = source.at(at) == '\r' ? "\r\n" : "\n";
+        const QByteArray inserted = lineEnd + entryLine + lineEnd;
+        if (copy.size() == source.size() + inserted.size() + lineEnd.size() && copy.endsWith(lineEnd) &&
+            copy.first(at) == source.first(at) && copy.sliced(at, inserted.size()) == inserted &&
             copy.sliced(at + inserted.size(), source.size() - at) == source.sliced(at))
             return true;
     }
@@ -57,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const qsizetype newline = input.indexOf('\n');
     const QByteArray nameBytes = newline < 0 ? input : input.first(newline);
     const QByteArray source = newline < 0 ? QByteArray() : input.sliced(newline + 1);
-    const QString name = platform::fromSystem8Bit(nameBytes);
+    const QString name = platform::fromGameText(nameBytes);
 
     static const Folder folder;
     const QString sourceReal = folder.real() + QStringLiteral("UT2004.ini");
@@ -69,6 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const modUCC::CompileConfigResult first =
         modUCC::PrepareCompileConfig(folder.text(), QStringLiteral("UT2004.ini"), name);
+    bool encodable = false;
+    const QByteArray nameInGameText = platform::toGameText(name, &encodable);
+    if (!encodable) {
+        // A name the game's code page cannot hold is refused, and nothing is written.
+        require(first.failure == modUCC::CompileConfigResult::Failure::PackageName);
+        require(!QFile::exists(copyReal) && readFile(sourceReal) == source);
+        return 0;
+    }
     require(first.ok());
     require(readFile(sourceReal) == source);
     if (first.configName == QStringLiteral("UT2004.ini")) {
@@ -77,9 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     require(first.configName == QLatin1String(modUCC::CompileConfigName));
     const QByteArray copy = readFile(copyReal);
-    const QByteArray inserted =
-        "\r\n" + QByteArray(modUCC::EditPackagesKey) + platform::toSystem8Bit(name) + "\r\n";
-    require(isSourcePlusEntry(copy, source, inserted));
+    require(isSourcePlusEntry(copy, source, QByteArray(modUCC::EditPackagesKey) + nameInGameText));
 
     const modUCC::CompileConfigResult second =
         modUCC::PrepareCompileConfig(folder.text(), QStringLiteral("UT2004.ini"), name);

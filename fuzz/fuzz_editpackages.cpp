@@ -20,7 +20,10 @@ void require(bool condition) {
 
 // Where the first line end at or after from begins (an index from 0), -1 when there is none.
 qsizetype firstLineEnd(const QByteArray& text, qsizetype from) {
-    return text.indexOf("\r\n", from);
+    const qsizetype lf = text.indexOf('\n', from);
+    if (lf < 0)
+        return -1;
+    return lf > from && text.at(lf - 1) == '\r' ? lf - 1 : lf;
 }
 
 // The positions (from 1) of the keys that a line end follows, found byte by byte.

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "compile/ConsoleText.h"
 #include "platform/TextCodec.h"
 
 #include <QByteArray>
 #include <QString>
 
 // The compiler's output bytes as the console shows them: in the games' code page, a character split
-// between two reads kept whole.
+// between two reads kept whole, line ends as a terminal shows them.
 class ConsoleDecoder {
 public:
     QString decode(const QByteArray& piece);
@@ -15,4 +16,5 @@ public:
 
 private:
     platform::StreamDecoder m_decoder;
+    ConsoleText m_lines;
 };

@@ -74,13 +74,13 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          {"compile", "MyPkg.u"},
          0,
          "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n",
-         "Compiling MyPkg\r\n"},
+         "Compiling MyPkg\n"},
         {"failure line",
          "out Error, Unexpected 'x'\\r\\n\nlog Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n",
          {"compile", "MyPkg.u"},
          1,
          "brevlon: Failure - 1 error(s), 0 warning(s)\n",
-         "Error, Unexpected 'x'\r\n"},
+         "Error, Unexpected 'x'\n"},
         {"no success line", "out working\\n\nlog Log: nothing\\r\\n\n", {"make"}, 1, "", "working\n"},
         {"package skipped",
          "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n",
@@ -166,7 +166,7 @@ TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
     EXPECT_EQ(run.exitCode, 1);
     const QString expectedProblems =
         source + ":12: error: Bad expression\n" + source + ":3: warning: Unused\n";
-    EXPECT_TRUE(run.out.endsWith("Bad expression\r\n" + expectedProblems)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.endsWith("Bad expression\n" + expectedProblems)) << run.out.toStdString();
 
     const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
     EXPECT_EQ(json["status"].toString(), "failed");
