@@ -91,10 +91,15 @@ CommandResult::Status statusOf(const RunResult& run, const LogReading& log) {
                : CommandResult::Status::Failed;
 }
 
-// Runs the compiler, then reads its log; false when it could not be started.
+// Runs the compiler, then reads its log; false when it could not be started for want of a
+// program, after a message of its own when the reason is another.
 bool runAndSummarize(CompileHost& host, const QString& program, const QString& commandLine,
                      CommandResult& result, RunResult& run) {
     run = RunAndCapture(host, program, commandLine);
+    if (run.status == RunResult::Status::NotStarted && !run.whyNotStarted.isEmpty()) {
+        reportFailure(host, run.whyNotStarted, platform::MessageIcon::Critical, ErrorCaption);
+        return true;
+    }
     if (run.status == RunResult::Status::NotStarted)
         return false;
     if (run.status == RunResult::Status::Finished)

@@ -5,7 +5,6 @@
 #include "platform/ChildProcess.h"
 #include "platform/EventYield.h"
 
-#include <QDir>
 
 namespace {
 constexpr qsizetype ReadPieceBytes = 256;
@@ -17,9 +16,13 @@ RunResult RunAndCapture(CompileHost& host, const QString& programPath, const QSt
     RunResult result;
     result.started = QDateTime::currentDateTimeUtc();
     platform::ChildProcess child;
-    if (!child.start(programPath, commandLine))
+    if (!child.start(programPath, commandLine)) {
+        // A missing program or Wine is the plain failed start; a Wine without 32-bit support is not.
+        if (child.startFailure() == platform::StartFailure::Wine32Missing)
+            result.whyNotStarted = platform::startFailureText(child.startFailure());
         return result;
-    result.workingFolder = QDir::toNativeSeparators(QDir::currentPath());
+    }
+    result.workingFolder = child.workingFolder();
 
     const std::unique_ptr<OutputSink> output = host.openOutput();
     ConsoleDecoder decoder;

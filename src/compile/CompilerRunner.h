@@ -16,6 +16,7 @@ struct RunResult {
     QString output;        // everything the compiler wrote, decoded
     QDateTime started;     // just before the compiler was started
     QString workingFolder; // the compiler's working folder, native
+    QString whyNotStarted; // when it did not start and the reason is worth telling: the words for it
 };
 
 // Runs the program hidden with the command line, its output and error streaming into the host's

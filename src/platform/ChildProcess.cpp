@@ -216,6 +216,11 @@ bool ChildProcess::start(const QString& programPathText, const QString& commandL
 #endif
 }
 
+QString ChildProcess::workingFolder() const {
+    const QString folder = m_process.workingDirectory();
+    return QDir::toNativeSeparators(folder.isEmpty() ? QDir::currentPath() : folder);
+}
+
 QByteArray ChildProcess::read(qsizetype maxBytes) {
     if (m_process.bytesAvailable() <= 0)
         return {};

@@ -31,6 +31,8 @@ public:
     // started; startFailure() then says why.
     bool start(const QString& programPathText, const QString& commandLine);
     StartFailure startFailure() const { return m_startFailure; }
+    // The folder the child works in, native.
+    QString workingFolder() const;
 
     // What the child has written so far, at most maxBytes of it; never waits.
     QByteArray read(qsizetype maxBytes);

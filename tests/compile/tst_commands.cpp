@@ -364,3 +364,20 @@ TEST_F(CommandTest, LogOfAnEarlierRunIsNotTheResult) {
     EXPECT_EQ(result.status, CommandResult::Status::Failed);
     EXPECT_TRUE(result.log.path.isEmpty());
 }
+
+TEST_F(CommandTest, NativePortsLogInThePreferenceFolderItNames) {
+    const QString preferences = QDir::homePath() + "/.utpg/System/";
+    game.installCompiler("prefdir " + preferences.toUtf8() + "\nbuild MyPkg.u\n" +
+                         "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    // The System folder's log is an earlier run's failure.
+    game.write("UCC.log", "Log: Failure - 1 error(s), 0 warning(s)\r\n");
+    QFile old(game.file("UCC.log"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    answerYes();
+    const CommandResult result = CompilePackage(host);
+    EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
+    EXPECT_EQ(result.status, CommandResult::Status::Compiled);
+    EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
+}
