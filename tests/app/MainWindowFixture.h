@@ -17,16 +17,21 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// Every test gets a temporary folder of its own (where "ucc.ini" lives) and a Wine prefix without
-// drives, so "C:\UT2004\" names nothing and no test sees the user's files.
+// Every test gets a temporary folder of its own (where "ucc.ini" lives), a configuration folder of
+// its own (where the window's geometry is kept) and a Wine prefix without drives, so "C:\UT2004\"
+// names nothing and no test sees the user's files.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_temp.isValid());
         m_savedTmp = qgetenv("TMPDIR");
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        m_savedAppData = qgetenv("APPDATA");
         m_savedWine = qgetenv("WINEPREFIX");
         m_hadWine = qEnvironmentVariableIsSet("WINEPREFIX");
         qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+        qputenv("XDG_CONFIG_HOME", (m_temp.path() + "/config").toLocal8Bit());
+        qputenv("APPDATA", QDir::toNativeSeparators(m_temp.path() + "/appdata").toLocal8Bit());
         qputenv("WINEPREFIX", (m_temp.path() + "/no-wine").toLocal8Bit());
         ScriptedMessageBoxes::current().reset();
     }
@@ -34,6 +39,8 @@ protected:
     void TearDown() override {
         m_window.reset();
         qputenv("TMPDIR", m_savedTmp);
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
+        qputenv("APPDATA", m_savedAppData);
         if (m_hadWine)
             qputenv("WINEPREFIX", m_savedWine);
         else
@@ -86,6 +93,8 @@ protected:
 private:
     QTemporaryDir m_temp;
     QByteArray m_savedTmp;
+    QByteArray m_savedConfig;
+    QByteArray m_savedAppData;
     QByteArray m_savedWine;
     bool m_hadWine = false;
     std::unique_ptr<FrmBrevlon> m_window;
