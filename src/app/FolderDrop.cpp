@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -14,6 +15,13 @@ namespace {
 QString folderOf(const QStringList& components, qsizetype count) {
     const QString folder = components.mid(0, count).join(QLatin1Char('/'));
     return folder.isEmpty() ? folder : QDir::toNativeSeparators(folder);
+}
+
+bool carriesLocalFiles(const QMimeData* data) {
+    if (!data || !data->hasUrls())
+        return false;
+    const QList<QUrl> urls = data->urls();
+    return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
 } // namespace
@@ -47,7 +55,7 @@ DroppedGame GameFromDroppedPath(const QString& localPath) {
 }
 
 DroppedGame GameFromDrop(const QMimeData* data) {
-    if (!data || !data->hasUrls())
+    if (!carriesLocalFiles(data))
         return {};
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
@@ -74,9 +82,14 @@ bool FolderDropFilter::eventFilter(QObject* watched, QEvent* event) {
     if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
         return QObject::eventFilter(watched, event);
     auto* drop = static_cast<QDropEvent*>(event);
-    const DroppedGame game = GameFromDrop(drop->mimeData());
-    if (game.directory.isEmpty())
+    if (!carriesLocalFiles(drop->mimeData()))
         return QObject::eventFilter(watched, event);
+    // Files are never taken as text: those that name no game are refused
+    const DroppedGame game = GameFromDrop(drop->mimeData());
+    if (game.directory.isEmpty()) {
+        drop->ignore();
+        return true;
+    }
     drop->acceptProposedAction();
     if (type == QEvent::Drop)
         m_take(game);

@@ -21,7 +21,8 @@ DroppedGame GameFromDroppedPath(const QString& localPath);
 DroppedGame GameFromDrop(const QMimeData* data);
 
 // Takes drops of game folders and package files on the window and on every control that would
-// otherwise take the dropped path as text; other drops keep their usual effect.
+// otherwise take the dropped path as text, and refuses other files; drops of text keep their usual
+// effect.
 class FolderDropFilter : public QObject {
 public:
     FolderDropFilter(QWidget* window, std::function<void(const DroppedGame&)> take);
