@@ -104,7 +104,8 @@ public:
             m_parser.addPositionalArgument(positional, QStringLiteral("The package file, such as MyPkg.u."));
     }
 
-    // Parses the arguments; -1 to go on, else the exit status to end with.
+    // Parses the program's arguments (its name, the command, then the rest); -1 to go on, else the exit
+    // status to end with.
     int parse(const QStringList& arguments) {
         if (!m_parser.parse(arguments)) {
             PrintMessage(m_parser.errorText());
@@ -114,6 +115,7 @@ public:
             platform::writeStandardOutput(m_parser.helpText());
             return 0;
         }
+        // The command itself is the first positional argument.
         const qsizetype wanted = m_positional.isEmpty() ? 1 : 2;
         if (m_parser.positionalArguments().size() != wanted) {
             PrintMessage(m_positional.isEmpty()
@@ -256,12 +258,11 @@ int RunCommandLine(int argc, char** argv) {
         return NotCompiled;
     }
     platform::catchInterrupts();
-    const QStringList commandArguments = arguments.mid(1);
     if (command == QLatin1String("compile"))
-        return compileCommand(commandArguments);
+        return compileCommand(arguments);
     if (command == QLatin1String("make"))
-        return makeCommand(commandArguments);
-    return packagesCommand(commandArguments);
+        return makeCommand(arguments);
+    return packagesCommand(arguments);
 }
 
 } // namespace cli

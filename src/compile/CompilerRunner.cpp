@@ -1,9 +1,9 @@
 #include "compile/CompilerRunner.h"
 
 #include "compile/CompileHost.h"
+#include "compile/ConsoleDecoder.h"
 #include "platform/ChildProcess.h"
 #include "platform/EventYield.h"
-#include "platform/TextCodec.h"
 
 #include <QDir>
 
@@ -22,7 +22,7 @@ RunResult RunAndCapture(CompileHost& host, const QString& programPath, const QSt
     result.workingFolder = QDir::toNativeSeparators(QDir::currentPath());
 
     const std::unique_ptr<OutputSink> output = host.openOutput();
-    platform::StreamDecoder decoder;
+    ConsoleDecoder decoder;
     auto write = [&](const QString& text) {
         result.output += text;
         output->write(text);
@@ -33,6 +33,7 @@ RunResult RunAndCapture(CompileHost& host, const QString& programPath, const QSt
     for (;;) {
         if (host.stopRequested()) {
             child.killAll();
+            write(decoder.finish());
             output->finish();
             result.status = RunResult::Status::Stopped;
             return result;
@@ -50,6 +51,7 @@ RunResult RunAndCapture(CompileHost& host, const QString& programPath, const QSt
         const int due = output->msecsUntilDue();
         child.waitForOutput(due < 0 ? IdleWaitMsecs : due);
     }
+    write(decoder.finish());
     output->finish();
     result.status = host.stopRequested() ? RunResult::Status::Stopped : RunResult::Status::Finished;
     return result;

@@ -14,7 +14,11 @@ bool IsCommentedOut(const QByteArray& text, qsizetype position) {
     const qsizetype previousBreak = length >= 2 ? text.lastIndexOf(crlf, length - 2) : -1;
     const qsizetype lineStart = previousBreak < 0 ? 0 : previousBreak + 2;
     const QByteArrayView piece(text.constData() + lineStart, length - lineStart);
-    return piece.startsWith(';') || piece.startsWith("\\\\") || piece.startsWith("//");
+    // The marker must lie wholly before the position, not under it.
+    const auto marked = [&](QByteArrayView marker) {
+        return lineStart + marker.size() < position && piece.startsWith(marker);
+    };
+    return marked(";") || marked("\\\\") || marked("//");
 }
 
 void ScanEditPackages(const QByteArray& text, int passLimit,

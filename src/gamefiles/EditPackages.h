@@ -17,7 +17,8 @@ struct PackageEntry {
     bool commented = false;
 };
 
-// Whether the line holding position starts with ";", "//" or "\\" (nothing skipped before it).
+// Whether the line holding position starts with a marker ";", "//" or "\\" (nothing skipped
+// before it) that ends before the position.
 bool IsCommentedOut(const QByteArray& text, qsizetype position);
 
 // Reports the entries that have a line end, in text order, until the handler returns false or

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <optional>
 
 namespace platform {
 
@@ -38,23 +39,23 @@ bool isKind(const QFileInfo& info, Kind kind) {
 
 // The entry of folder that matches name: the exact name when it exists; else, among the entries
 // equal to it without regard to letter case (in sorted order, so the choice is stable), the first
-// of the wanted kind, or failing that the first of any kind; else name itself.
-QString matchEntry(const QString& folder, const QString& name, Kind kind) {
+// of the wanted kind, or failing that the first of any kind; else nothing.
+std::optional<QString> matchEntry(const QString& folder, const QString& name, Kind kind) {
     const QString exact = folder + QLatin1Char('/') + name;
     if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
         return name;
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    QString firstMatch;
+    std::optional<QString> firstMatch;
     for (const QString& entry : entries) {
         if (entry.compare(name, Qt::CaseInsensitive) != 0)
             continue;
         if (isKind(QFileInfo(folder + QLatin1Char('/') + entry), kind))
             return entry;
-        if (firstMatch.isEmpty())
+        if (!firstMatch)
             firstMatch = entry;
     }
-    return firstMatch.isEmpty() ? name : firstMatch;
+    return firstMatch;
 }
 #endif
 
@@ -78,7 +79,9 @@ QString resolve(const QString& pathText, Kind lastKind) {
         return {};
 #ifdef Q_OS_WIN
     Q_UNUSED(lastKind);
-    return QDir::fromNativeSeparators(pathText);
+    const QString path = QDir::fromNativeSeparators(pathText);
+    // A leading ":" would name Qt's embedded resources.
+    return path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path;
 #else
     QString rest = pathText;
     QString resolved;
@@ -96,18 +99,23 @@ QString resolve(const QString& pathText, Kind lastKind) {
     }
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
     const QStringList parts = rest.split(separators, Qt::SkipEmptyParts);
+    // Nothing lies below a component that does not exist: the rest is kept as given, unlooked-up.
+    bool lookUp = true;
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
-        const QString folder = resolved.isEmpty() ? QStringLiteral("/") : resolved;
-        const Kind kind = i + 1 < parts.size() ? Kind::Folder : lastKind;
-        const QString name = (part == QLatin1String(".") || part == QLatin1String(".."))
-                                 ? part
-                                 : matchEntry(folder, part, kind);
-        resolved += QLatin1Char('/') + name;
+        std::optional<QString> match;
+        if (lookUp && part != QLatin1String(".") && part != QLatin1String("..")) {
+            const Kind kind = i + 1 < parts.size() ? Kind::Folder : lastKind;
+            match = matchEntry(resolved.isEmpty() ? QStringLiteral("/") : resolved, part, kind);
+            lookUp = match.has_value();
+        }
+        resolved += QLatin1Char('/');
+        resolved += match.value_or(part);
     }
     if (resolved.isEmpty())
         return QStringLiteral("/");
-    if (resolved.startsWith(QLatin1String("./")))
+    // Kept before a ":", which would name Qt's embedded resources.
+    if (resolved.startsWith(QLatin1String("./")) && !resolved.startsWith(QLatin1String("./:")))
         resolved.remove(0, 2);
     return resolved;
 #endif
@@ -274,9 +282,11 @@ QString nativePath(const QString& pathText) {
 QString nativePathFrom(const QString& baseFolder, const QString& pathText) {
     const bool absolute = pathText.startsWith(QLatin1Char('/')) || pathText.startsWith(QLatin1Char('\\')) ||
                           (pathText.size() >= 2 && pathText.at(1) == QLatin1Char(':'));
-    if (absolute || baseFolder.isEmpty())
-        return nativePath(pathText);
-    return nativePath(baseFolder + QLatin1Char('/') + pathText);
+    const QString native =
+        nativePath(absolute || baseFolder.isEmpty() ? pathText : baseFolder + QLatin1Char('/') + pathText);
+    // Through the Wine prefix's drive links to the folder itself: "Z:\home\me" is "/home/me".
+    const QString canonical = QFileInfo(native).canonicalFilePath();
+    return canonical.isEmpty() ? native : QDir::toNativeSeparators(canonical);
 }
 
 QDateTime fileModified(const QString& pathText) {

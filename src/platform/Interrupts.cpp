@@ -1,5 +1,6 @@
 #include "platform/Interrupts.h"
 
+#include <QtGlobal>
 #include <atomic>
 #include <csignal>
 

@@ -2,6 +2,7 @@
 
 #include "app/FrmBrevlon.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
 #include <QApplication>
@@ -24,12 +25,11 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_temp.isValid());
-        m_savedTmp = qgetenv("TMPDIR");
         m_savedConfig = qgetenv("XDG_CONFIG_HOME");
         m_savedAppData = qgetenv("APPDATA");
         m_savedWine = qgetenv("WINEPREFIX");
         m_hadWine = qEnvironmentVariableIsSet("WINEPREFIX");
-        qputenv("TMPDIR", m_temp.path().toLocal8Bit());
+        m_tempFolder = std::make_unique<TempFolderOverride>(m_temp.path());
         qputenv("XDG_CONFIG_HOME", (m_temp.path() + "/config").toLocal8Bit());
         qputenv("APPDATA", QDir::toNativeSeparators(m_temp.path() + "/appdata").toLocal8Bit());
         qputenv("WINEPREFIX", (m_temp.path() + "/no-wine").toLocal8Bit());
@@ -38,7 +38,7 @@ protected:
 
     void TearDown() override {
         m_window.reset();
-        qputenv("TMPDIR", m_savedTmp);
+        m_tempFolder.reset();
         qputenv("XDG_CONFIG_HOME", m_savedConfig);
         qputenv("APPDATA", m_savedAppData);
         if (m_hadWine)
@@ -92,7 +92,7 @@ protected:
 
 private:
     QTemporaryDir m_temp;
-    QByteArray m_savedTmp;
+    std::unique_ptr<TempFolderOverride> m_tempFolder;
     QByteArray m_savedConfig;
     QByteArray m_savedAppData;
     QByteArray m_savedWine;

@@ -199,6 +199,9 @@ TEST_F(Fields, MenuCommandRunsWithoutTheCleanUp) {
 }
 
 TEST_F(Fields, LogListTakesLogFilesOfAnyCaseAndSelectsTheRememberedOneExactly) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << ""UCC.LOG" and "UCC.log" are one file on Windows";
+#endif
     const QString game = folderText("game");
     for (const char* name : {"UCC.log", "UCC.LOG", "Server.Log", "ucc.log.bak", "log", ".log", "notes.txt"})
         testfiles::writeBytes(realPath("game/System/") + name, "x");

@@ -114,6 +114,9 @@ TEST_F(StartUp, CheckBoxesStartCheckedWhateverWasLeft) {
 }
 
 TEST_F(StartUp, FailedSaveGivesOneMessageNamingTheFileAndTheProgramGoesOn) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder";
+#endif
     const struct {
         const char* name;
         std::function<void(const QString& settings)> prepare;

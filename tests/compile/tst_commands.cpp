@@ -349,3 +349,18 @@ TEST_F(CommandTest, DefaultMakeWithoutCompiler) {
     EXPECT_EQ(host.lastError, "Could not find ucc.exe in the given directory!");
     EXPECT_EQ(host.boxText(), "previous run");
 }
+
+TEST_F(CommandTest, LogOfAnEarlierRunIsNotTheResult) {
+    game.installCompiler("out compiling\\n\n");
+    game.write("UCC.log", "Log: Success - 0 error(s), 0 warning(s)\r\n");
+    QFile old(game.file("UCC.log"));
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    const CommandResult result = RunDefaultMake(host);
+    EXPECT_EQ(boxes(), QStringList{"The compiler wrote no log this time: " +
+                                   QFileInfo(old).absoluteFilePath() + " is from an earlier run."});
+    EXPECT_EQ(result.status, CommandResult::Status::Failed);
+    EXPECT_TRUE(result.log.path.isEmpty());
+}

@@ -84,6 +84,9 @@ TEST_F(RunnerTest, CrLfSplitBetweenReadsGivesOneLineBreak) {
 }
 
 TEST_F(RunnerTest, CharacterSplitBetweenReadsStaysWhole) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the output is decoded with the ANSI code page on Windows, not UTF-8";
+#endif
     // The first read of 256 bytes ends inside the two bytes of "é".
     game.installCompiler("out " + QByteArray(255, 'a') + "\\xc3\\xa9\\n\n");
     ASSERT_TRUE(run());

@@ -147,7 +147,8 @@ TEST_F(CompileConfigTest, LooksAtTheFirst999KeysOnly) {
 }
 
 TEST_F(CompileConfigTest, KeepsEveryByteOfTheSource) {
-    const QByteArray awkward("caf\xe9 \x80\xff\0nul\rlone CR\nlone LF\n", 30);
+    static const char awkwardBytes[] = "caf\xe9 \x80\xff\0nul\rlone CR\nlone LF\n";
+    const QByteArray awkward(awkwardBytes, sizeof awkwardBytes - 1);
     const QByteArray source = "; " + awkward + "\r\n[Editor.EditorEngine]\r\nEditPackages=Core\r\n" +
                               awkward + "\r\nEditPackages=" + awkward + "\r\n" + awkward;
     ASSERT_TRUE(prepare(source, "MyPkg").ok());
@@ -215,6 +216,9 @@ TEST_F(CompileConfigTest, NothingToWriteLeavesAnEarlierCopyAlone) {
 }
 
 TEST_F(CompileConfigTest, FailsNamingTheFileAndTheReason) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder and has no permission bits that make a file unreadable";
+#endif
     const QByteArray source = crlfLines({"EditPackages=Core"});
     const QByteArray earlier = "from an earlier compile\r\n";
     struct Case {

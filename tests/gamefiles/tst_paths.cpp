@@ -1,4 +1,5 @@
 #include "gamefiles/Paths.h"
+#include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -128,7 +129,7 @@ TEST_F(GetTempFolderTest, NamesTmpdirWithOneTrailingBackslash) {
 TEST_F(GetTempFolderTest, IsAFolderThatFileNamesAppendTo) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    qputenv("TMPDIR", dir.path().toLocal8Bit());
+    const TempFolderOverride temp(dir.path());
     const QString folder = GetTempFolder();
     ASSERT_TRUE(folder.endsWith('\\'));
     EXPECT_TRUE(PathExists(folder, true));

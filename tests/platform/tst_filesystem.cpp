@@ -1,5 +1,7 @@
 #include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
+#include "platform/widgets/AppIcon.h"
+#include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -124,6 +126,26 @@ TEST_F(FileSystemTest, ResolvesRelativePathsFromTheCurrentFolder) {
               QFileInfo(real("System/UT2004.ini")).absoluteFilePath());
 }
 
+// Resolving costs the same for every component, so even 100,000 of them are answered at once.
+TEST_F(FileSystemTest, ResolvesVeryLongPaths) {
+    makeFolder("System/a");
+    QString missing = text("system");
+    QString missingResolved = real("System");
+    QString upAndDown = text("system");
+    for (int i = 0; i < 100000; ++i) {
+        missing += "\\Missing";
+        missingResolved += "/Missing";
+        upAndDown += "\\A\\..";
+    }
+    EXPECT_EQ(platform::resolvePath(missing), missingResolved);
+    EXPECT_FALSE(platform::fileExists(missing));
+    EXPECT_FALSE(platform::folderExists(missing));
+    EXPECT_FALSE(platform::readWholeFile(missing).ok);
+    const QString resolved = platform::resolvePath(upAndDown);
+    EXPECT_TRUE(resolved.startsWith(real("System/a/../a/..")));
+    EXPECT_EQ(resolved.size(), real("System").size() + 5 * 100000);
+}
+
 TEST(FileSystemWine, DriveLettersGoThroughTheWinePrefix) {
     WineDrive wine;
     ASSERT_TRUE(wine.ok());
@@ -170,6 +192,41 @@ TEST(FileSystemWine, DefaultPrefixIsDotWineInTheHomeFolder) {
 }
 #endif
 
+// A path text from the user or a file never names the program's embedded files, whatever it starts
+// with; a file of such a name in the current folder is still found.
+TEST_F(FileSystemTest, NeverLooksInTheProgramsResources) {
+    BrevlonIcon(); // registers the embedded files
+    ASSERT_TRUE(QFile::exists(":/brevlon.svg"));
+    CurrentFolder current(m_dir.path());
+    ASSERT_TRUE(current.ok());
+    const QString cases[] = {":",
+                             ":/",
+                             ":\\",
+                             ":/brevlon.svg",
+                             ":\\brevlon.svg",
+                             ":brevlon.svg",
+                             ":/qt-project.org",
+                             ":/qt-project.org/"};
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_FALSE(platform::fileExists(path));
+        EXPECT_FALSE(platform::folderExists(path));
+        EXPECT_FALSE(platform::readWholeFile(path).ok);
+        EXPECT_TRUE(platform::fileNamesIn(path).isEmpty());
+        QString error;
+        EXPECT_FALSE(platform::deleteFile(path, &error));
+    }
+#ifndef Q_OS_WIN
+    writeBytes(real(":/Brevlon.svg"), "a real file");
+    EXPECT_TRUE(platform::folderExists(":"));
+    EXPECT_EQ(platform::readWholeFile(":\\brevlon.svg").bytes, "a real file");
+    EXPECT_EQ(platform::fileNamesIn(":/"), QStringList{"Brevlon.svg"});
+    QString error;
+    ASSERT_TRUE(platform::writeFileAtomically(":new.ini", "new", &error)) << error.toStdString();
+    EXPECT_EQ(readBytes(real(":new.ini")), "new");
+#endif
+}
+
 TEST_F(FileSystemTest, NewFileLandsInTheExistingFolderOfAnotherCase) {
     makeFolder("System");
     QString error;
@@ -200,6 +257,9 @@ TEST_F(FileSystemTest, WritesAndReadsBytesUnchanged) {
 }
 
 TEST_F(FileSystemTest, RefusedWriteLeavesEverythingAsItWas) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder";
+#endif
     writeBytes(real("Locked/brevlon.ini"), "old whole file");
     writeBytes(real("ReadOnlyFolder/brevlon.ini"), "old in locked folder");
     writeBytes(real("Open/brevlon.ini"), "old but writable");
@@ -235,6 +295,9 @@ TEST_F(FileSystemTest, RefusedWriteLeavesEverythingAsItWas) {
 }
 
 TEST_F(FileSystemTest, FailedReadSaysWhy) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no permission bits that make a file unreadable";
+#endif
     writeBytes(real("System/UT2004.ini"), "[URL]\r\n");
     writeBytes(real("System/Secret.ini"), "[URL]\r\n");
     makeFolder("System/ucc.ini");
@@ -262,6 +325,9 @@ TEST_F(FileSystemTest, FailedReadSaysWhy) {
 }
 
 TEST_F(FileSystemTest, DeletesOnlyFilesItMay) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder";
+#endif
     writeBytes(real("System/Fake.u"), "package");
     writeBytes(real("System/Locked.u"), "package");
     writeBytes(real("Frozen/Fake.u"), "package");
@@ -300,8 +366,6 @@ TEST_F(FileSystemTest, ListsTheFilesDirectlyInAFolder) {
 TEST(FileSystemTemp, TempFolderFollowsTmpdir) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QByteArray saved = qgetenv("TMPDIR");
-    qputenv("TMPDIR", (dir.path() + "/").toLocal8Bit());
+    const TempFolderOverride temp(dir.path() + "/");
     EXPECT_EQ(platform::tempFolder(), QDir::toNativeSeparators(dir.path()));
-    qputenv("TMPDIR", saved);
 }

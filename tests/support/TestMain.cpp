@@ -1,24 +1,44 @@
 // Test main: a QApplication (offscreen), the scripted message boxes, and folders of the test's own
-// for every variable that names a user folder, so no test reads or writes the user's files.
+// as the temporary, home and configuration folders, so no test reads or writes the user's files.
+#include "support/ScriptedMessageBoxes.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "support/ScriptedMessageBoxes.h"
+namespace {
+
+// The variables that name the user's folders, on Linux and on Windows, and the folder each gets.
+const struct {
+    const char* variable;
+    const char* folder;
+} IsolatedFolders[] = {
+    {"TMPDIR", "tmp"},      {"TMP", "tmp"}, {"TEMP", "tmp"}, {"HOME", "home"}, {"XDG_CONFIG_HOME", "config"},
+    {"APPDATA", "appdata"},
+};
+
+bool isolateFolders(const QString& root) {
+    for (const auto& isolated : IsolatedFolders) {
+        const QString folder = root + QLatin1Char('/') + QLatin1String(isolated.folder);
+        if (!QDir().mkpath(folder))
+            return false;
+        qputenv(isolated.variable, QFile::encodeName(QDir::toNativeSeparators(folder)));
+    }
+    // Windows finds the user's settings folder through the shell, whatever APPDATA says.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, root + QStringLiteral("/config"));
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QTemporaryDir tempRoot;
-    if (!tempRoot.isValid())
+    if (!tempRoot.isValid() || !isolateFolders(tempRoot.path()))
         return 2;
-    const QString root = tempRoot.path();
-    const QList<std::pair<const char*, QString>> userFolders = {
-        {"TMPDIR", root}, {"TMP", root}, {"TEMP", root}, {"HOME", root + "/home"},
-        {"XDG_CONFIG_HOME", root + "/home/.config"}, {"APPDATA", root + "/appdata"}};
-    for (const auto& [variable, folder] : userFolders) {
-        QDir().mkpath(folder);
-        qputenv(variable, QDir::toNativeSeparators(folder).toLocal8Bit());
-    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

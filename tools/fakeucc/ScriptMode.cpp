@@ -82,8 +82,8 @@ void writeCompilerLines(qint64 total) {
         "Log: Compiling LumpyJumpingPawn\r\n",
         "Log: Importing Defaults for LumpyJumpingPlayer\r\n",
         "--------------------------XGame_rc - Release--------------------------\r\n",
-        "Warning: C:\\UT2004\\MyPkg\\Classes\\MyActor.uc(216) : Warning, 'X' : unreferenced local "
-        "variable\r\n",
+        ("Warning: C:\\UT2004\\MyPkg\\Classes\\MyActor.uc(216) : Warning, 'X' : unreferenced local "
+         "variable\r\n"),
         "Analyzing...\r\n",
     };
     QByteArray chunk;

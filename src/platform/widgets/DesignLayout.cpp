@@ -15,10 +15,30 @@ QRect twipsRect(int left, int top, int width, int height) {
     return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
 }
 
+namespace {
+
+bool installed(const QString& family) {
+    return QFontDatabase::families().contains(family, Qt::CaseInsensitive);
+}
+
+// Windows' "MS Sans Serif" is a bitmap face of a few sizes; at any other size it may draw nothing.
+bool drawsAt(const QString& family, qreal pointSize) {
+    if (QFontDatabase::isScalable(family))
+        return true;
+    const int whole = qRound(pointSize);
+    return qFuzzyCompare(pointSize, qreal(whole)) && QFontDatabase::pointSizes(family).contains(whole);
+}
+
+} // namespace
+
 QFont designFont(qreal pointSize, bool bold) {
+    const QString designed = QStringLiteral("MS Sans Serif");
+    const QString successor = QStringLiteral("Microsoft Sans Serif");
     QFont font = QApplication::font();
-    if (QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"), Qt::CaseInsensitive))
-        font.setFamilies({QStringLiteral("MS Sans Serif")});
+    if (installed(designed) && drawsAt(designed, pointSize))
+        font.setFamilies({designed});
+    else if (installed(successor))
+        font.setFamilies({successor});
     else
         font.setStyleHint(QFont::SansSerif);
     font.setPointSizeF(pointSize);

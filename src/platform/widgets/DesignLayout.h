@@ -12,7 +12,8 @@ namespace platform {
 int twipsToPixels(int twips);
 QRect twipsRect(int left, int top, int width, int height);
 
-// "MS Sans Serif" where the system has it, else the default sans serif, at the given size.
+// "MS Sans Serif" where the system can draw it at the given size, else its scalable successor
+// "Microsoft Sans Serif" where installed, else the default sans serif.
 QFont designFont(qreal pointSize, bool bold = false);
 
 // Narrows the font of a caption that would not fit the width, where the system's font is wider

@@ -1,0 +1,88 @@
+# Installed files and packages: the program, its desktop entry, metainfo and manual page, and the
+# packages CPack makes of them (.deb and .tar.gz on Linux, .zip and an NSIS installer on Windows).
+# The version is the project's; every file that shows it is configured from here.
+
+include(GNUInstallDirs)
+
+set(BREVLON_APP_ID "org.example.Brevlon" CACHE STRING "AppStream component id (reverse DNS)")
+set(BREVLON_HOMEPAGE "https://brevlon.example.org/" CACHE STRING "Home page, with a trailing /")
+set(BREVLON_MAINTAINER "Brevlon developers <brevlon@example.org>" CACHE STRING "Package maintainer")
+# The release of this version, in the forms the metainfo and the Debian changelog use.
+set(BREVLON_RELEASE_DATE 2026-12-22)
+set(BREVLON_RELEASE_DATE_RFC2822 "Tue, 22 Dec 2026 00:00:00 +0000")
+
+install(TARGETS brevlon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+    install(TARGETS brevlon_console RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+if(WIN32 AND COMMAND qt_generate_deploy_app_script)
+    # windeployqt puts Qt's libraries and plugins beside the installed program.
+    if(Qt6_VERSION VERSION_LESS 6.5)
+        qt_generate_deploy_app_script(TARGET brevlon FILENAME_VARIABLE brevlon_deploy_script)
+    else()
+        qt_generate_deploy_app_script(TARGET brevlon OUTPUT_SCRIPT brevlon_deploy_script)
+    endif()
+    install(SCRIPT ${brevlon_deploy_script})
+endif()
+
+if(UNIX AND NOT APPLE)
+    configure_file(resources/brevlon.metainfo.xml.in ${BREVLON_APP_ID}.metainfo.xml @ONLY)
+    configure_file(docs/brevlon.1.in brevlon.1 @ONLY)
+    configure_file(resources/debian/changelog.in changelog @ONLY)
+
+    # Debian keeps manual pages and changelogs compressed, without a time stamp.
+    find_program(BREVLON_GZIP gzip REQUIRED)
+    foreach(plain brevlon.1 changelog)
+        add_custom_command(OUTPUT ${plain}.gz
+            COMMAND ${BREVLON_GZIP} -9nc ${plain} > ${plain}.gz
+            DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${plain}
+            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+            VERBATIM)
+    endforeach()
+    add_custom_target(brevlon_docs ALL DEPENDS brevlon.1.gz changelog.gz)
+
+    install(FILES resources/brevlon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${BREVLON_APP_ID}.metainfo.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES resources/brevlon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/brevlon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES resources/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brevlon)
+endif()
+
+set(CPACK_PACKAGE_NAME brevlon)
+set(CPACK_PACKAGE_VENDOR "The Brevlon developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "front end for the UnrealScript compiler of the Unreal games")
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+    "Brevlon runs ucc make, the script compiler of the Unreal-engine games Unreal,"
+    "Unreal Tournament, UT2003 and UT2004, for one script package: it deletes the"
+    "stale package if asked, compiles with a generated copy of the configuration"
+    "that adds the package to EditPackages, streams the compiler's output and"
+    "summarises its log. It has a window, and a command line for scripts and CI"
+    "jobs. On Linux the games' compiler runs through Wine, or a native port's"
+    "compiler is used.")
+set(CPACK_PACKAGE_HOMEPAGE_URL ${BREVLON_HOMEPAGE})
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Brevlon)
+set(CPACK_PACKAGE_EXECUTABLES brevlon Brevlon)
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+    set(CPACK_GENERATOR ZIP NSIS)
+    set(CPACK_NSIS_DISPLAY_NAME Brevlon)
+    set(CPACK_NSIS_PACKAGE_NAME Brevlon)
+    set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\brevlon.exe")
+    set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+    set(CPACK_NSIS_URL_INFO_ABOUT ${BREVLON_HOMEPAGE})
+else()
+    set(CPACK_GENERATOR DEB TGZ)
+    set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+    set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+    set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+    set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BREVLON_MAINTAINER})
+    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+    set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
+endif()
+
+include(CPack)

@@ -1,0 +1,219 @@
+// The Debian package, made by CPack from this build tree's install, unpacked and looked into.
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+struct Outcome {
+    bool finished = false;
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Outcome run(const QString& program, const QStringList& arguments, int timeoutMs = 120000,
+            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
+    Outcome result;
+    result.finished = process.waitForStarted() && process.waitForFinished(timeoutMs);
+    if (!result.finished) {
+        process.kill();
+        process.waitForFinished();
+    }
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    result.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return result;
+}
+
+std::string describe(const Outcome& r) {
+    return ("exit " + QString::number(r.exitCode) + "\n" + r.out + r.err).toStdString();
+}
+
+const QString Version = QStringLiteral(BREVLON_VERSION);
+const QString MetainfoFile = QStringLiteral("usr/share/metainfo/" BREVLON_APP_ID ".metainfo.xml");
+
+// Made once for all tests: the install staged with its binary stripped, packed by CPack with the
+// build's own configuration, and unpacked with dpkg-deb.
+struct Package {
+    QTemporaryDir dir;
+    QString deb;
+    QString failure;
+
+    QString root() const { return dir.path() + "/root"; }
+    QString file(const QString& relative) const { return root() + "/" + relative; }
+
+    void make() {
+        const QString stage = dir.path() + "/stage";
+        const Outcome install =
+            run(BREVLON_CMAKE, {"--install", BREVLON_BUILD_DIR, "--prefix", stage + "/usr", "--strip"});
+        if (install.exitCode != 0)
+            return fail("cmake --install", install);
+        const Outcome pack =
+            run(BREVLON_CPACK,
+                {"-G", "DEB", "-B", dir.path() + "/out", "--config", BREVLON_BUILD_DIR "/CPackConfig.cmake",
+                 "-D", "CPACK_INSTALL_CMAKE_PROJECTS=", "-D", "CPACK_INSTALLED_DIRECTORIES=" + stage + ";."});
+        const QStringList debs = QDir(dir.path() + "/out").entryList({"*.deb"}, QDir::Files);
+        if (pack.exitCode != 0 || debs.size() != 1)
+            return fail("cpack", pack);
+        deb = dir.path() + "/out/" + debs.first();
+        const Outcome unpack = run("dpkg-deb", {"-x", deb, root()});
+        if (unpack.exitCode != 0)
+            return fail("dpkg-deb -x", unpack);
+    }
+    void fail(const char* step, const Outcome& r) {
+        failure = QString::fromLatin1(step) + ": " + QString::fromStdString(describe(r));
+    }
+};
+
+class PackageTest : public ::testing::Test {
+protected:
+    // Both suites share the one package.
+    static void SetUpTestSuite() {
+        if (s_package || QStandardPaths::findExecutable("dpkg-deb").isEmpty())
+            return;
+        s_package = std::make_unique<Package>();
+        s_package->make();
+    }
+
+    void SetUp() override {
+        if (!s_package)
+            GTEST_SKIP() << "dpkg-deb is not installed";
+        ASSERT_TRUE(s_package->failure.isEmpty()) << s_package->failure.toStdString();
+    }
+
+    static const Package& package() { return *s_package; }
+    static QString field(const char* name) {
+        return run("dpkg-deb", {"-f", package().deb, name}).out.trimmed();
+    }
+    static QString gunzipped(const QString& relative) {
+        return run("gzip", {"-dc", package().file(relative)}).out;
+    }
+
+    static std::unique_ptr<Package> s_package;
+};
+
+std::unique_ptr<Package> PackageTest::s_package;
+
+} // namespace
+
+TEST_F(PackageTest, HoldsTheProgramItsPagesAndNothingElse) {
+    QStringList files;
+    for (QDirIterator it(package().root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        files.append(QDir(package().root()).relativeFilePath(it.next()));
+    files.sort();
+    QStringList expected = {
+        "usr/bin/brevlon",
+        "usr/share/applications/brevlon.desktop",
+        MetainfoFile,
+        "usr/share/icons/hicolor/scalable/apps/brevlon.svg",
+        "usr/share/man/man1/brevlon.1.gz",
+        "usr/share/doc/brevlon/copyright",
+        "usr/share/doc/brevlon/changelog.gz",
+    };
+    expected.sort();
+    EXPECT_EQ(files.join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_TRUE(QFileInfo(package().file("usr/bin/brevlon")).isExecutable());
+}
+
+TEST_F(PackageTest, ControlFieldsGiveTheVersionSectionAndTheLibrariesFound) {
+    EXPECT_EQ(field("Package"), "brevlon");
+    EXPECT_EQ(field("Version"), Version);
+    EXPECT_EQ(field("Section"), "devel");
+    EXPECT_TRUE(field("Maintainer").contains('@'));
+    const QStringList description = field("Description").split('\n');
+    EXPECT_GE(description.size(), 4) << "a synopsis and a long description";
+    const QString depends = field("Depends");
+    for (const char* library : {"libc6", "libqt6core6", "libqt6widgets6"})
+        EXPECT_TRUE(depends.contains(library)) << library << " in " << depends.toStdString();
+}
+
+TEST_F(PackageTest, ProgramIsStripped) {
+    if (QStandardPaths::findExecutable("file").isEmpty())
+        GTEST_SKIP() << "file is not installed";
+    const QString type = run("file", {"-b", package().file("usr/bin/brevlon")}).out;
+    EXPECT_TRUE(type.contains("ELF")) << type.toStdString();
+    EXPECT_TRUE(type.contains(", stripped")) << type.toStdString();
+}
+
+TEST_F(PackageTest, PagesShowTheProjectVersion) {
+    const QString metainfo = QString::fromUtf8([] {
+        QFile file(package().file(MetainfoFile));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }());
+    EXPECT_TRUE(metainfo.contains("<release version=\"" + Version + "\"")) << metainfo.toStdString();
+    EXPECT_TRUE(gunzipped("usr/share/man/man1/brevlon.1.gz").contains("\"Brevlon " + Version + "\""));
+    EXPECT_TRUE(gunzipped("usr/share/doc/brevlon/changelog.gz").startsWith("brevlon (" + Version + ")"));
+}
+
+TEST_F(PackageTest, UnpackedProgramPrintsItsVersion) {
+    // The command line needs no display.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QString::fromLatin1(name));
+    const Outcome version = run(package().file("usr/bin/brevlon"), {"--version"}, 30000, environment);
+    ASSERT_TRUE(version.finished);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, "brevlon " + Version + "\n");
+}
+
+TEST_F(PackageTest, ManualPageReads) {
+    if (QStandardPaths::findExecutable("man").isEmpty())
+        GTEST_SKIP() << "man is not installed";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("MANWIDTH", "80");
+    environment.insert("LC_ALL", "C.UTF-8");
+    const Outcome page = run("man", {"--warnings", "-l", package().file("usr/share/man/man1/brevlon.1.gz")},
+                             120000, environment);
+    EXPECT_EQ(page.exitCode, 0) << describe(page);
+    EXPECT_EQ(page.err, "");
+    for (const char* heading : {"SYNOPSIS", "THE WINDOW", "COMMANDS", "EXIT STATUS", "FILES", "ENVIRONMENT"})
+        EXPECT_TRUE(page.out.contains(heading)) << heading;
+}
+
+namespace {
+
+// A checker that must pass a file of the package; lintian may warn, the others not at all.
+struct Checker {
+    const char* name;
+    QStringList arguments;
+    QString file; // in the unpacked tree; empty for the .deb itself
+    bool quiet;
+};
+
+class PackageChecks : public PackageTest, public ::testing::WithParamInterface<Checker> {};
+
+} // namespace
+
+TEST_P(PackageChecks, FindNoError) {
+    const Checker& checker = GetParam();
+    if (QStandardPaths::findExecutable(checker.name).isEmpty())
+        GTEST_SKIP() << checker.name << " is not installed";
+    const QString file = checker.file.isEmpty() ? package().deb : package().file(checker.file);
+    const Outcome check = run(checker.name, checker.arguments + QStringList{file});
+    EXPECT_EQ(check.exitCode, 0) << describe(check);
+    EXPECT_FALSE(check.out.contains("E: ")) << describe(check);
+    if (checker.quiet) {
+        EXPECT_EQ(check.out.trimmed() + check.err.trimmed(), "") << describe(check);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, PackageChecks,
+    ::testing::Values(Checker{"lintian", {"--no-cfg", "--fail-on", "error"}, QString(), false},
+                      Checker{"desktop-file-validate", {}, "usr/share/applications/brevlon.desktop", true},
+                      Checker{"appstreamcli", {"validate", "--no-net", "--no-color"}, MetainfoFile, false}),
+    [](const ::testing::TestParamInfo<Checker>& info) {
+        return QString(info.param.name).remove('-').toStdString();
+    });
