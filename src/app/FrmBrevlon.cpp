@@ -192,21 +192,20 @@ void FrmBrevlon::createControls() {
     m_cmdEditPackages = placeButton(c, "cmdEditPackages", QStringLiteral("View Package List"),
                                     twipsRect(3720, 6000, 1935, 375));
 
-    // The bottom row comes into view first; only height beyond it goes to the console
+    // Extra height first brings the bottom row into view (its bottom, 6000 + 375, plus the designed
+    // margin of 75 below the log list); only height beyond that goes to the console
     auto* growth = new GrowingLayout(c, QSize(px(5835), px(5670)), px(6375 + 75));
+    const auto grow = [growth](int rules, std::initializer_list<QWidget*> controls) {
+        for (QWidget* control : controls)
+            growth->add(control, rules);
+    };
     using G = GrowingLayout;
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_line3, m_line2, m_txtDirectory, m_txtIni, m_txtCustomU})
-        growth->add(w, G::Wider);
-    for (QWidget* w : {m_cmdCustomFile, m_cmdDefaultMake})
-        growth->add(w, G::FollowRight);
-    growth->add(m_txtOutput, G::Wider | G::Taller);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_lblAvailLogs, m_cmdLastError, m_cmdUccLog})
-        growth->add(w, G::FollowBottom);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_cmbLogs, m_line1})
-        growth->add(w, G::Wider | G::FollowBottom);
-    for (QWidget* w : {m_cmdViewLog, m_cmdEditPackages})
-        growth->add(w, G::FollowRight | G::FollowBottom);
+    grow(G::Wider, {m_line3, m_line2, m_txtDirectory, m_txtIni, m_txtCustomU});
+    grow(G::FollowRight, {m_cmdCustomFile, m_cmdDefaultMake});
+    grow(G::Wider | G::Taller, {m_txtOutput});
+    grow(G::FollowBottom, {m_lblAvailLogs, m_cmdLastError, m_cmdUccLog});
+    grow(G::Wider | G::FollowBottom, {m_cmbLogs, m_line1});
+    grow(G::FollowRight | G::FollowBottom, {m_cmdViewLog, m_cmdEditPackages});
 
     // The labels name their boxes for screen readers
     m_label2->setBuddy(m_txtDirectory);

@@ -6,6 +6,7 @@
 
 namespace platform {
 
+#if !defined(Q_OS_WIN) && !defined(Q_OS_MACOS)
 namespace {
 
 // The platform plugins asked for by name: "-platform NAMES" on the command line, else
@@ -31,6 +32,7 @@ bool pluginCanStart(const QByteArray& nameWithOptions, bool x11, bool wayland) {
 }
 
 } // namespace
+#endif
 
 bool displayAvailable(int argc, char** argv) {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)

@@ -1,6 +1,7 @@
 #include "platform/widgets/QtFolderChooser.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 
 namespace platform {
