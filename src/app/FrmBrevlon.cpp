@@ -1,10 +1,14 @@
 #include "app/FrmBrevlon.h"
 
+#include "app/CompileActivity.h"
 #include "app/ConsoleFeed.h"
+#include "app/FolderDrop.h"
 #include "app/SettingsFile.h"
+#include "app/WindowGeometry.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
+#include "platform/FolderChooser.h"
 #include "platform/MessageBoxes.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
@@ -26,6 +30,7 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QTextCursor>
 #include <algorithm>
 
 namespace {
@@ -112,12 +117,18 @@ FrmBrevlon::FrmBrevlon(QWidget* parent) : QMainWindow(parent) {
     createControls();
     createMenus();
     setTabOrderChain();
+    m_activity = std::make_unique<CompileActivity>(
+        this, m_txtOutput, QList<QWidget*>{m_cmdCustomFile, m_cmdDefaultMake, m_cmdEditPackages},
+        QList<QAction*>{m_mnuReset, m_mnuEditPackages}, m_mnuStop);
+    new FolderDropFilter(this,
+                         [this](const DroppedGame& game) { takeGameFolder(game.directory, game.package); });
 
     // The designed client area lies below the menu bar
     resize(px(5835), px(5670) + menuBar()->sizeHint().height());
     if (const QScreen* screen = QApplication::primaryScreen())
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    RestoreWindowGeometry(this);
 
     restoreSettings();
     RefreshLogList();
@@ -181,6 +192,21 @@ void FrmBrevlon::createControls() {
     m_cmdEditPackages = placeButton(c, "cmdEditPackages", QStringLiteral("View Package List"),
                                     twipsRect(3720, 6000, 1935, 375));
 
+    // Extra height first brings the bottom row into view (its bottom, 6000 + 375, plus the designed
+    // margin of 75 below the log list); only height beyond that goes to the console
+    auto* growth = new GrowingLayout(c, QSize(px(5835), px(5670)), px(6375 + 75));
+    const auto grow = [growth](int rules, std::initializer_list<QWidget*> controls) {
+        for (QWidget* control : controls)
+            growth->add(control, rules);
+    };
+    using G = GrowingLayout;
+    grow(G::Wider, {m_line3, m_line2, m_txtDirectory, m_txtIni, m_txtCustomU});
+    grow(G::FollowRight, {m_cmdCustomFile, m_cmdDefaultMake});
+    grow(G::Wider | G::Taller, {m_txtOutput});
+    grow(G::FollowBottom, {m_lblAvailLogs, m_cmdLastError, m_cmdUccLog});
+    grow(G::Wider | G::FollowBottom, {m_cmbLogs, m_line1});
+    grow(G::FollowRight | G::FollowBottom, {m_cmdViewLog, m_cmdEditPackages});
+
     // The labels name their boxes for screen readers
     m_label2->setBuddy(m_txtDirectory);
     m_label3->setBuddy(m_txtIni);
@@ -219,17 +245,25 @@ void FrmBrevlon::createMenus() {
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addAction(file, "mnuReset", QStringLiteral("Reset Defaults"), [this] { ResetDefaults(); });
+    addAction(file, "mnuChooseDirectory", QStringLiteral("Choose UT Directory..."), [this] {
+        ChooseDirectory();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_mnuReset = addAction(file, "mnuReset", QStringLiteral("Reset Defaults"), [this] { ResetDefaults(); });
     addSeparator(file, "mnuDash");
-    addAction(file, "mnuQuit", QStringLiteral("&Quit"), [this] { close(); });
+    addAction(file, "mnuQuit", QStringLiteral("&Quit"), [this] {
+        close();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Actions"));
     actions->setObjectName(QStringLiteral("mnuActions"));
-    addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
-              [this] { ShowPackageList(*this, this); });
+    m_mnuEditPackages = addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
+                                  [this] { ShowPackageList(*this, this); });
     addSeparator(actions, "mnuDash2");
     addAction(actions, "mnuUcc", QStringLiteral("View UCC.log"), [this] { ViewUccLog(*this); });
     addAction(actions, "mnuLastError", QStringLiteral("Display Last Error"), [this] { DisplayLastError(); });
+    addSeparator(actions, "mnuDash3");
+    m_mnuStop = addAction(actions, "mnuStop", QStringLiteral("Stop Compiling"), [this] { StopCompiling(); });
+    m_mnuStop->setShortcut(QKeySequence(Qt::Key_Escape));
 
     QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("mnuAboutMenu"));
@@ -360,10 +394,49 @@ void FrmBrevlon::logEntryChosen() {
     RememberSelectedLog(*this);
 }
 
+void FrmBrevlon::ChooseDirectory() {
+    const QString chosen = platform::folderChooser().chooseFolder(
+        QStringLiteral("Choose UT Directory"), platform::resolvePath(m_txtDirectory->text()));
+    if (!chosen.isEmpty())
+        takeGameFolder(chosen, QString());
+}
+
+// As if the user had typed the folder (and the package) and left the box.
+void FrmBrevlon::takeGameFolder(const QString& directory, const QString& package) {
+    if (!package.isEmpty())
+        m_txtCustomU->setText(package);
+    m_txtDirectory->setText(directory);
+    CleanUpDirectory();
+}
+
+void FrmBrevlon::StopCompiling() {
+    if (m_activity->active())
+        m_stopRequested = true;
+}
+
+void FrmBrevlon::reportStopped() {
+    QTextCursor end(m_txtOutput->document());
+    end.movePosition(QTextCursor::End);
+    const bool onNewLine = end.atBlockStart();
+    end.insertText(onNewLine ? QStringLiteral("Stopped.") : QStringLiteral("\nStopped."));
+    m_txtOutput->moveCursor(QTextCursor::End);
+    m_txtOutput->ensureCursorVisible();
+    setLastError(QStringLiteral("Compiling was stopped."));
+}
+
 void FrmBrevlon::runCompileCommand(const std::function<CommandResult(CompileHost&)>& command) {
+    if (m_commandDepth == 0)
+        m_stopRequested = false;
+    const int runsBefore = m_runs;
     ++m_commandDepth;
-    command(*this);
+    const CommandResult result = command(*this);
     --m_commandDepth;
+    if (result.status == CommandResult::Status::Stopped)
+        reportStopped();
+    if (m_runs != runsBefore)
+        RefreshLogList();
+    if (m_commandDepth == 0)
+        m_activity->end();
     if (m_commandDepth == 0 && m_closeRequested && close() && QGuiApplication::quitOnLastWindowClosed() &&
         !anyWindowVisible()) {
         // Closing a window that is hidden already does not end the program by itself
@@ -373,8 +446,10 @@ void FrmBrevlon::runCompileCommand(const std::function<CommandResult(CompileHost
 
 void FrmBrevlon::closeEvent(QCloseEvent* event) {
     // A close put off by a running compile has saved already
-    if (!m_closeRequested)
+    if (!m_closeRequested) {
         SaveSettings();
+        SaveWindowGeometry(this);
+    }
     if (m_commandDepth > 0) {
         m_closeRequested = true;
         hide();
@@ -427,6 +502,8 @@ void FrmBrevlon::setCompiling(bool compiling) {
 }
 
 std::unique_ptr<OutputSink> FrmBrevlon::openOutput() {
+    ++m_runs;
+    m_activity->begin();
     return std::make_unique<ConsoleFeed>(m_txtOutput);
 }
 
@@ -447,7 +524,7 @@ QString FrmBrevlon::lastError() const {
 }
 
 bool FrmBrevlon::stopRequested() const {
-    return m_closeRequested;
+    return m_closeRequested || m_stopRequested;
 }
 
 bool FrmBrevlon::closeRequested() const {

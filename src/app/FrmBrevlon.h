@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class CompileActivity;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -55,7 +56,7 @@ public:
     void SaveSettings();
 
     // Runs a compile command; a close of the window meanwhile is carried out once the outermost
-    // command has returned.
+    // command has returned. From the compiler's start to the command's end the window is busy.
     void runCompileCommand(const std::function<CommandResult(CompileHost&)>& command);
 
 protected:
@@ -75,6 +76,10 @@ private:
     void ResetDefaults();
     void ShowAbout();
     void logEntryChosen();
+    void ChooseDirectory();
+    void takeGameFolder(const QString& directory, const QString& package);
+    void StopCompiling();
+    void reportStopped();
 
     QWidget* m_client = nullptr;
     QFrame* m_line1 = nullptr;
@@ -98,10 +103,16 @@ private:
     QPushButton* m_cmdLastError = nullptr;
     QPushButton* m_cmdUccLog = nullptr;
     QPushButton* m_cmdEditPackages = nullptr;
+    QAction* m_mnuReset = nullptr;
+    QAction* m_mnuEditPackages = nullptr;
+    QAction* m_mnuStop = nullptr;
+    std::unique_ptr<CompileActivity> m_activity;
 
     QString m_selectedLog;
     QString m_lastError;
     bool m_compiling = false;
     int m_commandDepth = 0;
     bool m_closeRequested = false;
+    bool m_stopRequested = false;
+    int m_runs = 0; // compiler runs begun, counted to refill the log list after each
 };

@@ -1,6 +1,9 @@
 #include "app/FrmBrevlon.h"
 #include "cli/CommandLine.h"
+#include "platform/Display.h"
+#include "platform/StandardStreams.h"
 #include "platform/widgets/AppIcon.h"
+#include "platform/widgets/QtFolderChooser.h"
 #include "platform/widgets/QtMessageBoxes.h"
 
 #include <QApplication>
@@ -8,6 +11,12 @@
 int main(int argc, char** argv) {
     if (cli::WantsCommandLine(argc, argv))
         return cli::RunCommandLine(argc, argv);
+    if (!platform::displayAvailable(argc, argv)) {
+        platform::writeStandardError(QStringLiteral(
+            "brevlon: no display found; start it in a desktop session, or see `brevlon --help` for the "
+            "command line\n"));
+        return 2;
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brevlon"));
@@ -17,6 +26,8 @@ int main(int argc, char** argv) {
 
     platform::QtMessageBoxes boxes;
     platform::installMessageBoxes(&boxes);
+    platform::QtFolderChooser chooser;
+    platform::installFolderChooser(&chooser);
 
     int rc = 0;
     {
@@ -24,6 +35,7 @@ int main(int argc, char** argv) {
         window.show();
         rc = QApplication::exec();
     }
+    platform::installFolderChooser(nullptr);
     platform::installMessageBoxes(nullptr);
     return rc;
 }

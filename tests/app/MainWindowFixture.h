@@ -18,17 +18,20 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// Every test gets a temporary and a configuration folder of its own (where "ucc.ini" lives) and a Wine prefix
-// without drives, so "C:\UT2004\" names nothing and no test sees the user's files.
+// Every test gets a temporary folder of its own (where "ucc.ini" lives), a configuration folder of
+// its own (where the window's geometry is kept) and a Wine prefix without drives, so "C:\UT2004\"
+// names nothing and no test sees the user's files.
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_temp.isValid());
+        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+        m_savedAppData = qgetenv("APPDATA");
         m_savedWine = qgetenv("WINEPREFIX");
         m_hadWine = qEnvironmentVariableIsSet("WINEPREFIX");
         m_tempFolder = std::make_unique<TempFolderOverride>(m_temp.path());
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", (m_temp.path() + "/config").toLocal8Bit());
+        qputenv("APPDATA", QDir::toNativeSeparators(m_temp.path() + "/appdata").toLocal8Bit());
         qputenv("WINEPREFIX", (m_temp.path() + "/no-wine").toLocal8Bit());
         ScriptedMessageBoxes::current().reset();
     }
@@ -37,6 +40,7 @@ protected:
         m_window.reset();
         m_tempFolder.reset();
         qputenv("XDG_CONFIG_HOME", m_savedConfig);
+        qputenv("APPDATA", m_savedAppData);
         if (m_hadWine)
             qputenv("WINEPREFIX", m_savedWine);
         else
@@ -112,6 +116,7 @@ private:
     QTemporaryDir m_temp;
     std::unique_ptr<TempFolderOverride> m_tempFolder;
     QByteArray m_savedConfig;
+    QByteArray m_savedAppData;
     QByteArray m_savedWine;
     bool m_hadWine = false;
     std::unique_ptr<FrmBrevlon> m_window;

@@ -129,10 +129,11 @@ TEST_F(DemoFlow, CompilesTheDemoPackageThenSkipsItOnceBuilt) {
 
     const QString secondRun = compile();
     EXPECT_EQ(boxTexts(),
-              QStringList({QStringLiteral("Are you sure you want to compile?"),
-                           QStringLiteral("Compiling was successful! Warnings: 0, Errors: 0"),
-                           QStringLiteral("MyPkg.u was not built: the compiler skipped it.\nThe old MyPkg.u was kept "
-                                          "(\"Delete If Exists\" is off), so there was nothing to build.")}));
+              QStringList(
+                  {QStringLiteral("Are you sure you want to compile?"),
+                   QStringLiteral("Compiling was successful! Warnings: 0, Errors: 0"),
+                   QStringLiteral("MyPkg.u was not built: the compiler skipped it.\nThe old MyPkg.u was kept "
+                                  "(\"Delete If Exists\" is off), so there was nothing to build.")}));
     EXPECT_TRUE(secondRun.contains(QLatin1String(kMyPkgHeading))) << qPrintable(secondRun);
     EXPECT_FALSE(secondRun.contains(QLatin1String("Analyzing"))) << qPrintable(secondRun);
     EXPECT_FALSE(secondRun.contains(QLatin1String("Spare")));

@@ -76,15 +76,83 @@ TEST_F(Layout, WindowOpensCentredWithTheDesignedClientArea) {
     EXPECT_FALSE(window().windowIcon().pixmap(32).isNull());
 }
 
-TEST_F(Layout, ResizingKeepsTheControlsWhereTheyAre) {
+TEST_F(Layout, TheDesignedSizeIsTheSmallest) {
     shownWindow();
-    const QRect before = control<QPushButton>("cmdLastError")->geometry();
-    window().resize(window().width() + 40, window().height() + 80);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return window().centralWidget()->height() >= 378 + 80; }));
-    EXPECT_EQ(control<QPushButton>("cmdLastError")->geometry(), before);
-    EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->size(), QSize(369, 153));
-    EXPECT_TRUE(window().centralWidget()->rect().contains(before))
-        << "the bottom row can be brought into view";
+    window().resize(200, 150);
+    QTest::qWait(0);
+    EXPECT_EQ(window().centralWidget()->size(), QSize(389, 378));
+    EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->geometry(), QRect(8, 192, 369, 153));
+}
+
+// Enlarged, the boxes, the console and the log list take the width and the buttons on the right keep
+// to the right edge. Height first brings the bottom row into view; beyond that it goes to the
+// console, and what lies below the console keeps to the bottom edge.
+TEST_F(Layout, EnlargedTheControlsFollowTheEdges) {
+    const struct {
+        QSize client;
+        QList<std::pair<const char*, QRect>> controls;
+    } sizes[] = {
+        {{489, 418},
+         {{"TxtDirectory", {144, 16, 333, 25}},
+          {"TxtCustomU", {144, 80, 333, 27}},
+          {"chkEditPackages", {120, 123, 121, 17}},
+          {"cmdCustomFile", {348, 120, 129, 25}},
+          {"TxtOutput", {8, 192, 469, 153}},
+          {"cmbLogs", {88, 352, 253, 21}},
+          {"cmdViewLog", {348, 352, 129, 21}},
+          {"cmdLastError", {8, 400, 105, 25}},
+          {"cmdEditPackages", {348, 400, 129, 25}},
+          {"Line1", {8, 392, 468, 1}}}},
+        {{778, 756},
+         {{"Label2", {8, 19, 177, 17}},
+          {"TxtDirectory", {144, 16, 622, 25}},
+          {"TxtINI", {144, 48, 622, 27}},
+          {"TxtCustomU", {144, 80, 622, 27}},
+          {"chkDelete", {8, 123, 153, 17}},
+          {"cmdCustomFile", {637, 120, 129, 25}},
+          {"cmdDefaultMake", {597, 160, 169, 25}},
+          {"lblOutput", {8, 168, 137, 17}},
+          {"TxtOutput", {8, 192, 758, 479}},
+          {"cmbLogs", {88, 678, 542, 21}},
+          {"lblAvailLogs", {8, 681, 97, 17}},
+          {"cmdViewLog", {637, 678, 129, 21}},
+          {"cmdLastError", {8, 726, 105, 25}},
+          {"cmdUccLog", {139, 726, 81, 25}},
+          {"cmdEditPackages", {637, 726, 129, 25}},
+          {"Line3", {0, 8, 781, 1}},
+          {"Line2", {8, 152, 757, 1}},
+          {"Line1", {8, 718, 757, 1}}}},
+    };
+    shownWindow();
+    const int menuHeight = window().height() - window().centralWidget()->height();
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.client.width());
+        window().resize(size.client.width(), size.client.height() + menuHeight);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window().centralWidget()->size() == size.client; }))
+            << window().centralWidget()->width() << "x" << window().centralWidget()->height();
+        for (const auto& [name, rect] : size.controls) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(control<QWidget>(name)->geometry(), rect);
+        }
+    }
+    // Back at the designed size, everything is where it was designed
+    window().resize(389, 378 + menuHeight);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().centralWidget()->size() == QSize(389, 378); }));
+    EXPECT_EQ(control<QWidget>("TxtOutput")->geometry(), QRect(8, 192, 369, 153));
+    EXPECT_EQ(control<QWidget>("cmdEditPackages")->geometry(), QRect(248, 400, 129, 25));
+}
+
+TEST_F(Layout, TheWindowOpensWhereItWasLeft) {
+    shownWindow();
+    const QRect moved(window().x() + 30, window().y() + 20, window().width() + 150, window().height() + 90);
+    window().setGeometry(moved);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().geometry() == moved; }));
+    window().close();
+    EXPECT_EQ(settingsBytes(), defaultsFile()) << "the settings file keeps its five lines";
+    resetWindow();
+    shownWindow();
+    EXPECT_EQ(window().geometry(), moved);
+    EXPECT_EQ(window().centralWidget()->width(), 389 + 150);
 }
 
 TEST_F(Layout, CaptionsTooltipsAndInitialState) {
@@ -202,11 +270,14 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
         QStringList items; // object names; "-" for a separator
         QStringList texts;
     } menus[] = {
-        {"mnuFile", "&File", {"mnuReset", "mnuDash", "mnuQuit"}, {"Reset Defaults", "", "&Quit"}},
+        {"mnuFile",
+         "&File",
+         {"mnuChooseDirectory", "mnuReset", "mnuDash", "mnuQuit"},
+         {"Choose UT Directory...", "Reset Defaults", "", "&Quit"}},
         {"mnuActions",
          "&Actions",
-         {"mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError"},
-         {"View EditPackages", "", "View UCC.log", "Display Last Error"}},
+         {"mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError", "mnuDash3", "mnuStop"},
+         {"View EditPackages", "", "View UCC.log", "Display Last Error", "", "Stop Compiling"}},
         {"mnuAboutMenu", "&About", {"mnuAbout"}, {"About Me"}},
     };
     const QList<QAction*> barActions = window().menuBar()->actions();
@@ -228,6 +299,18 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
     }
     EXPECT_TRUE(control<QAction>("mnuDash")->isSeparator());
     EXPECT_TRUE(control<QAction>("mnuDash2")->isSeparator());
+    EXPECT_EQ(control<QAction>("mnuChooseDirectory")->shortcut(), QKeySequence("Ctrl+O"));
+    EXPECT_EQ(control<QAction>("mnuQuit")->shortcut(), QKeySequence("Ctrl+Q"));
+    EXPECT_EQ(control<QAction>("mnuStop")->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_FALSE(control<QAction>("mnuStop")->isEnabled()) << "no compiler runs";
+}
+
+TEST_F(Layout, CtrlQQuits) {
+    shownWindow();
+    control<QLineEdit>("TxtINI")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_EQ(settingsBytes(), defaultsFile());
 }
 
 TEST_F(Layout, ScreenReadersNameEveryBoxByItsLabel) {

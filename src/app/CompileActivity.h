@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QCursor>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QPlainTextEdit;
+
+// What the window shows while a compiler runs: the commands that would start another compile or
+// change what it reads are disabled and Stop is enabled, a busy cursor lies over the window except
+// the console box, and the console box tells screen readers "Compiling".
+class CompileActivity {
+public:
+    CompileActivity(QWidget* window, QPlainTextEdit* console, QList<QWidget*> commandButtons,
+                    QList<QAction*> commandItems, QAction* stop);
+
+    void begin();
+    // Puts everything back as it was before begin(); does nothing when not begun.
+    void end();
+    bool active() const { return m_active; }
+
+private:
+    void setCommandsEnabled(bool enabled);
+
+    QWidget* m_window;
+    QPlainTextEdit* m_console;
+    QList<QWidget*> m_buttons;
+    QList<QAction*> m_items;
+    QAction* m_stop;
+    bool m_active = false;
+    QPointer<QWidget> m_focusBefore;
+    QPointer<QWidget> m_focusMovedTo;
+    // Widgets with a cursor of their own (the text boxes' I-beam), covered while busy.
+    QList<std::pair<QPointer<QWidget>, QCursor>> m_ownCursors;
+};

@@ -1,0 +1,53 @@
+#include "app/WindowGeometry.h"
+
+#include "app/Preferences.h"
+
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+const QString GeometryKey = QStringLiteral("window/geometry");
+}
+
+GrowingLayout::GrowingLayout(QWidget* client, QSize designedSize, int fullHeight)
+    : QObject(client), m_client(client), m_designedSize(designedSize), m_fullHeight(fullHeight) {
+    client->setMinimumSize(designedSize);
+    client->installEventFilter(this);
+}
+
+void GrowingLayout::add(QWidget* control, int rules) {
+    m_placed.append({control, control->geometry(), rules});
+}
+
+bool GrowingLayout::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_client && event->type() == QEvent::Resize)
+        apply();
+    return QObject::eventFilter(watched, event);
+}
+
+void GrowingLayout::apply() {
+    const int dx = qMax(0, m_client->width() - m_designedSize.width());
+    const int dy = qMax(0, m_client->height() - m_fullHeight);
+    for (const Placed& p : m_placed) {
+        QRect r = p.designed;
+        if (p.rules & FollowRight)
+            r.translate(dx, 0);
+        if (p.rules & FollowBottom)
+            r.translate(0, dy);
+        if (p.rules & Wider)
+            r.setWidth(r.width() + dx);
+        if (p.rules & Taller)
+            r.setHeight(r.height() + dy);
+        p.control->setGeometry(r);
+    }
+}
+
+void RestoreWindowGeometry(QWidget* window) {
+    const QByteArray saved = OpenPreferences()->value(GeometryKey).toByteArray();
+    if (!saved.isEmpty())
+        window->restoreGeometry(saved);
+}
+
+void SaveWindowGeometry(const QWidget* window) {
+    OpenPreferences()->setValue(GeometryKey, window->saveGeometry());
+}

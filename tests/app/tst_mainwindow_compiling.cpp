@@ -1,0 +1,184 @@
+#include "MainWindowFixture.h"
+#include "compile/GameFolder.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <optional>
+
+namespace {
+
+using platform::MessageAnswer;
+
+// The commands that must not start while a compiler runs.
+const char* const GuardedCommands[] = {"cmdCustomFile", "cmdDefaultMake", "cmdEditPackages", "mnuReset",
+                                       "mnuEditPackages"};
+
+// What the window shows, taken while the compiler runs and again after the command.
+struct WindowState {
+    QStringList enabledCommands;
+    bool stopEnabled = false;
+    Qt::CursorShape button = Qt::ArrowCursor;
+    Qt::CursorShape textBox = Qt::ArrowCursor;
+    Qt::CursorShape consoleText = Qt::ArrowCursor;
+    Qt::CursorShape consoleScrollBar = Qt::ArrowCursor;
+    QString consoleDescription;
+};
+
+enum class Stop { No, ByEsc, FromTheMenu };
+
+struct WayOut {
+    const char* name;
+    const char* button;
+    QByteArray script; // empty: no compiler in the game folder
+    Stop stop;
+    bool writesLog;
+};
+
+class Compiling : public MainWindowTest {
+protected:
+    WindowState state() {
+        WindowState s;
+        for (const char* name : GuardedCommands) {
+            QObject* command = window().findChild<QObject*>(QLatin1String(name));
+            const bool on = qobject_cast<QWidget*>(command) ? qobject_cast<QWidget*>(command)->isEnabled()
+                                                            : qobject_cast<QAction*>(command)->isEnabled();
+            if (on)
+                s.enabledCommands.append(name);
+        }
+        auto* console = control<QPlainTextEdit>("TxtOutput");
+        s.stopEnabled = control<QAction>("mnuStop")->isEnabled();
+        s.button = control<QPushButton>("cmdViewLog")->cursor().shape();
+        s.textBox = control<QLineEdit>("TxtINI")->cursor().shape();
+        s.consoleText = console->viewport()->cursor().shape();
+        s.consoleScrollBar = console->verticalScrollBar()->cursor().shape();
+        s.consoleDescription = console->accessibleDescription();
+        return s;
+    }
+
+    static QStringList allCommands() {
+        QStringList names;
+        for (const char* name : GuardedCommands)
+            names.append(name);
+        return names;
+    }
+
+    GameFolder game;
+};
+
+TEST_F(Compiling, CommandsWaitForTheRunningCompilerWhicheverWayItEnds) {
+    const QByteArray hangs = "linger\nout started\\r\\n\nsleep 60000\n";
+    const WayOut ways[] = {
+        {"Compiled", "cmdCustomFile",
+         "out started\\r\\n\nbuild fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n", Stop::No,
+         true},
+        {"Failed", "cmdDefaultMake", "out started\\r\\n\nlog Log: Failure - broken\\r\\n\n", Stop::No, true},
+        {"StoppedByEsc", "cmdCustomFile", hangs, Stop::ByEsc, false},
+        {"StoppedFromTheMenu", "cmdDefaultMake", hangs, Stop::FromTheMenu, false},
+        {"NotStartedCompile", "cmdCustomFile", "", Stop::No, false},
+        {"NotStartedMake", "cmdDefaultMake", "", Stop::No, false},
+    };
+    for (const WayOut& way : ways) {
+        SCOPED_TRACE(way.name);
+        resetWindow();
+        boxes().reset();
+        QFile::remove(game.file("UCC.log"));
+        QFile::remove(game.file("ucc.exe"));
+        if (!way.script.isEmpty())
+            game.installCompiler(way.script);
+        shownWindow();
+        control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+        window().RefreshLogList();
+        auto* console = control<QPlainTextEdit>("TxtOutput");
+        auto* logs = control<QComboBox>("cmbLogs");
+        ASSERT_EQ(logs->count(), 0);
+
+        std::optional<WindowState> during;
+        QObject::connect(console, &QPlainTextEdit::textChanged, &window(), [&] {
+            if (during || !console->toPlainText().contains("started"))
+                return;
+            during = state();
+            if (way.stop == Stop::ByEsc) {
+                control<QLineEdit>("TxtINI")->setFocus();
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            } else if (way.stop == Stop::FromTheMenu) {
+                control<QAction>("mnuStop")->trigger();
+            }
+        });
+        boxes().answerNext(MessageAnswer::Yes);
+        QTest::mouseClick(control<QPushButton>(way.button), Qt::LeftButton);
+
+        if (way.script.isEmpty()) {
+            EXPECT_FALSE(during) << "nothing ran";
+        } else {
+            ASSERT_TRUE(during);
+            EXPECT_EQ(during->enabledCommands, QStringList());
+            EXPECT_TRUE(during->stopEnabled);
+            EXPECT_EQ(during->button, Qt::BusyCursor);
+            EXPECT_EQ(during->textBox, Qt::BusyCursor);
+            EXPECT_EQ(during->consoleText, Qt::IBeamCursor);
+            EXPECT_EQ(during->consoleScrollBar, Qt::ArrowCursor);
+            EXPECT_EQ(during->consoleDescription, "Compiling");
+        }
+        const WindowState after = state();
+        EXPECT_EQ(after.enabledCommands, allCommands());
+        EXPECT_FALSE(after.stopEnabled);
+        EXPECT_EQ(after.button, Qt::ArrowCursor);
+        EXPECT_EQ(after.textBox, Qt::IBeamCursor);
+        EXPECT_EQ(after.consoleText, Qt::IBeamCursor);
+        EXPECT_EQ(after.consoleDescription, "");
+        EXPECT_EQ(window().stopRequested(), way.stop != Stop::No);
+
+        if (way.stop != Stop::No) {
+            EXPECT_EQ(console->toPlainText(), "started\nStopped.");
+            EXPECT_EQ(window().lastError(), "Compiling was stopped.");
+            // Only the question before the compile: no summary
+            EXPECT_EQ(boxes().shown().size(), way.button == QString("cmdCustomFile") ? 1 : 0)
+                << boxes().texts().join(" | ").toStdString();
+#ifdef Q_OS_UNIX
+            EXPECT_TRUE(processEnds(game.read("child.pid").trimmed().toLongLong()));
+            EXPECT_TRUE(processEnds(game.read("grandchild.pid").trimmed().toLongLong()));
+#endif
+        } else {
+            EXPECT_FALSE(console->toPlainText().contains("Stopped."));
+            EXPECT_NE(window().lastError(), "Compiling was stopped.");
+        }
+        // The run's new log is listed at once, and selected as the remembered log
+        EXPECT_EQ(logs->findText("UCC.log"), way.writesLog ? 0 : -1);
+        EXPECT_EQ(logs->currentText(), way.writesLog ? "UCC.log" : "");
+    }
+}
+
+TEST_F(Compiling, TheNextCommandAfterAStopRunsToItsEnd) {
+    game.installCompiler("out started\\r\\n\nsleep 60000\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+    auto* console = control<QPlainTextEdit>("TxtOutput");
+    auto stopWhenStarted = QObject::connect(console, &QPlainTextEdit::textChanged, &window(), [&] {
+        if (console->toPlainText().contains("started"))
+            control<QAction>("mnuStop")->trigger();
+    });
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_EQ(console->toPlainText(), "started\nStopped.");
+    QObject::disconnect(stopWhenStarted);
+
+    game.installCompiler("out again\\r\\n\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    EXPECT_FALSE(window().stopRequested());
+    EXPECT_EQ(console->toPlainText(), "again\n");
+    EXPECT_EQ(boxes().texts(), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
+}
+
+TEST_F(Compiling, EscWithoutACompileDoesNothing) {
+    shownWindow();
+    control<QLineEdit>("TxtINI")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(window().stopRequested());
+    EXPECT_TRUE(window().isVisible());
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "MainWindowFixture.h"
+#include "support/ScriptedFolderChooser.h"
+
+#include <QComboBox>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QUrl>
+
+namespace {
+
+class Folders : public MainWindowTest {
+protected:
+    QString directory() { return control<QLineEdit>("TxtDirectory")->text(); }
+    QString package() { return control<QLineEdit>("TxtCustomU")->text(); }
+    // The folder's text as the directory box leaves it: native, with a final separator.
+    QString cleanedUp(const QString& relative) const {
+        QDir().mkpath(realPath(relative));
+        return QDir::toNativeSeparators(realPath(relative) + "/");
+    }
+};
+
+TEST_F(Folders, TheChosenFolderIsTakenAsIfTyped) {
+    testfiles::writeBytes(realPath("game/System/Server.log"), "x");
+    const QString start = folderText("start");
+    ScriptedFolderChooser chooser(QDir::toNativeSeparators(realPath("game")));
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(start);
+    control<QLineEdit>("TxtINI")->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(chooser.captions(), QStringList{"Choose UT Directory"});
+    EXPECT_EQ(chooser.startFolders(), QStringList{realPath("start")});
+    EXPECT_EQ(directory(), cleanedUp("game")) << "the separator added, as when leaving the box";
+    EXPECT_EQ(control<QComboBox>("cmbLogs")->count(), 1) << "the log list is refilled";
+}
+
+TEST_F(Folders, CancellingTheChooserChangesNothing) {
+    ScriptedFolderChooser chooser("");
+    window();
+    control<QLineEdit>("TxtDirectory")->setText("C:\\Elsewhere");
+    control<QAction>("mnuChooseDirectory")->trigger();
+    EXPECT_EQ(chooser.startFolders(), QStringList{""}) << "a folder that does not exist";
+    EXPECT_EQ(directory(), "C:\\Elsewhere");
+}
+
+QMimeData* filesOf(const QStringList& paths) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data->setUrls(urls);
+    return data;
+}
+
+TEST_F(Folders, DroppedFoldersAndPackageFilesFillTheFields) {
+    const struct {
+        const char* name;
+        QStringList dropped; // relative to the test's folder
+        const char* game;    // the folder expected in the directory box; nullptr: no change
+        const char* package;
+    } cases[] = {
+        {"Folder", {"game"}, "game", "fake.u"},
+        {"SourceFile", {"game/MyPkg/Classes/MyActor.uc"}, "game", "MyPkg.u"},
+        {"SourceFileAnyCase", {"game/MyPkg/classes/MyActor.UC"}, "game", "MyPkg.u"},
+        {"PackageFile", {"game/System/Other.u"}, "game", "Other.u"},
+        {"FirstThatNamesAGame", {"game/notes.txt", "game/System/Other.u"}, "game", "Other.u"},
+        {"OtherFile", {"game/notes.txt"}, nullptr, "fake.u"},
+        {"SourceOutsideClasses", {"game/MyPkg/MyActor.uc"}, nullptr, "fake.u"},
+    };
+    folderText("game/System");
+    folderText("game/MyPkg/classes");
+    for (const char* file : {"game/MyPkg/classes/MyActor.UC", "game/MyPkg/Classes/MyActor.uc",
+                             "game/System/Other.u", "game/notes.txt", "game/MyPkg/MyActor.uc"})
+        testfiles::writeBytes(realPath(file), "x");
+    testfiles::writeBytes(realPath("game/System/UCC.log"), "x");
+    for (const char* target : {"FrmBrevlon", "TxtDirectory", "TxtOutput"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(target) + " " + c.name);
+            resetWindow();
+            shownWindow();
+            QWidget* on = window().objectName() == target ? &window() : control<QWidget>(target);
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(on))
+                on = area->viewport();
+            QStringList paths;
+            for (const QString& relative : c.dropped)
+                paths.append(realPath(relative));
+            const std::unique_ptr<QMimeData> data(filesOf(paths));
+
+            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(on, &enter);
+            EXPECT_EQ(enter.isAccepted(), c.game != nullptr);
+            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(on, &drop);
+            EXPECT_EQ(directory(), c.game ? cleanedUp(c.game) : QString("C:\\UT2004\\"));
+            EXPECT_EQ(package(), c.package);
+            EXPECT_EQ(control<QComboBox>("cmbLogs")->count(), c.game ? 1 : 0);
+            EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), "");
+        }
+    }
+}
+
+} // namespace
