@@ -433,8 +433,10 @@ void FrmBrevlon::runCompileCommand(const std::function<CommandResult(CompileHost
     --m_commandDepth;
     if (result.status == CommandResult::Status::Stopped)
         reportStopped();
-    if (m_runs != runsBefore)
+    if (m_runs != runsBefore) {
+        m_portLog = result.log.inPreferenceFolder ? result.log.path : QString();
         RefreshLogList();
+    }
     if (m_commandDepth == 0)
         m_activity->end();
     if (m_commandDepth == 0 && m_closeRequested && close() && QGuiApplication::quitOnLastWindowClosed() &&
@@ -533,6 +535,10 @@ bool FrmBrevlon::closeRequested() const {
 
 QString FrmBrevlon::logListText() const {
     return m_cmbLogs->currentText();
+}
+
+QString FrmBrevlon::portLogPath() const {
+    return m_portLog;
 }
 
 QString FrmBrevlon::selectedLog() const {

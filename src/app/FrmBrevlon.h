@@ -45,6 +45,7 @@ public:
     QString logListText() const override;
     QString selectedLog() const override;
     void setSelectedLog(const QString& name) override;
+    QString portLogPath() const override;
 
     // True once the user closed the window while a compile ran.
     bool closeRequested() const;
@@ -110,6 +111,7 @@ private:
 
     QString m_selectedLog;
     QString m_lastError;
+    QString m_portLog;
     bool m_compiling = false;
     int m_commandDepth = 0;
     bool m_closeRequested = false;

@@ -110,6 +110,7 @@ LogReading ReadLog(CompileHost& host, const RunResult& run) {
         return reading;
 
     reading.path = platform::nativePath(logPath);
+    reading.inPreferenceFolder = logPath != systemLogPath(directory);
     reading.text = platform::fromGameText(log.bytes);
     reading.summary = SummarizeLog(log.bytes);
     for (const QString& message : reading.summary.messages) {

@@ -20,7 +20,8 @@ LogSummary SummarizeLog(const QByteArray& logBytes);
 
 // The log a run was summarised from.
 struct LogReading {
-    QString path; // native path of the log read, empty when none was
+    QString path;        // native path of the log read, empty when none was
+    bool inPreferenceFolder = false; // a native port's log in the user's preference folder
     QString text; // its decoded text
     LogSummary summary;
 };

@@ -51,6 +51,11 @@ void ViewSelectedLog(ViewerHost& host) {
 }
 
 void ViewUccLog(ViewerHost& host) {
+    // A native port's log is the one its last compile wrote.
+    if (!host.portLogPath().isEmpty()) {
+        OpenInNotepad(host.portLogPath());
+        return;
+    }
     // The directory text is used as typed: without a final "\" this names no file.
     OpenInNotepad(modUCC::AppendSystemFolder(host.directoryText()) + QStringLiteral("ucc.log"));
 }

@@ -12,4 +12,7 @@ public:
     virtual QString logListText() const = 0;   // the current text of cmbLogs
     virtual QString selectedLog() const = 0;   // SelectedLog
     virtual void setSelectedLog(const QString& name) = 0;
+    // The log the last compile read when a native port wrote it outside the System folder; empty
+    // otherwise.
+    virtual QString portLogPath() const = 0;
 };

@@ -18,12 +18,14 @@ struct FakeHost : ViewerHost {
     QString ini;
     QString logList;
     QString selected = QStringLiteral("Old.log");
+    QString portLog;
 
     QString directoryText() const override { return directory; }
     QString iniText() const override { return ini; }
     QString logListText() const override { return logList; }
     QString selectedLog() const override { return selected; }
     void setSelectedLog(const QString& name) override { selected = name; }
+    QString portLogPath() const override { return portLog; }
 };
 
 // Saves an environment variable and puts it back as it was.
@@ -251,6 +253,17 @@ TEST_F(LogViewerTest, ViewerThatCannotStartIsReported) {
         ScriptedMessageBoxes::current().texts(),
         QStringList{"Unable to start " + m_bin + "/xdg-open to show " + m_drive + "/UT2004/System/UCC.log"});
     EXPECT_EQ(ScriptedMessageBoxes::current().shown()[0].caption, "Brevlon");
+}
+
+TEST_F(LogViewerTest, UccLogOfANativePortIsTheOneItsLastCompileWrote) {
+    const QString preferences = m_drive + "/home/.ut2004/System/UCC.log";
+    testfiles::writeBytes(preferences, "Log: Success\r\n");
+    testfiles::writeBytes(m_drive + "/UT2004/System/UCC.log", "Log: Success\r\n");
+    FakeHost host;
+    host.directory = expand("C:\\UT2004\\");
+    host.portLog = preferences;
+    ViewUccLog(host);
+    EXPECT_EQ(openedFiles(), QStringList{preferences});
 }
 
 TEST_F(LogViewerTest, PathWithBlanksAndShellCharactersIsOneArgument) {

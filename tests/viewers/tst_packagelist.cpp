@@ -29,6 +29,7 @@ struct FakeHost : ViewerHost {
     QString logListText() const override { return {}; }
     QString selectedLog() const override { return {}; }
     void setSelectedLog(const QString&) override {}
+    QString portLogPath() const override { return {}; }
 };
 
 using CloseWay = std::function<void(QWidget* window)>;
