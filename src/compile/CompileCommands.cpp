@@ -43,20 +43,29 @@ private:
 // The configuration to name on the command line, or nothing; false when the compile must stop.
 bool chooseConfiguration(CompileHost& host, const QString& systemFolder, const QString& baseName,
                          QString& configName) {
-    modUCC::DetectGame(host.directoryText(), configName);
+    const QString directory = host.directoryText();
+    // A native port may keep the game's configuration in its preference folder instead.
+    QString sourceFolder;
+    if (!modUCC::DetectGame(directory, configName) && modUCC::PathExists(directory, true))
+        sourceFolder = modUCC::PreferenceFolderConfig(configName);
     const QString custom = host.iniText();
-    if (custom.size() > 4 && modUCC::PathExists(systemFolder + custom, false))
+    if (custom.size() > 4 && modUCC::PathExists(systemFolder + custom, false)) {
         configName = custom;
+        sourceFolder.clear();
+    }
     if (!host.editPackagesChecked() || configName.isEmpty())
         return true;
     const modUCC::CompileConfigResult config =
-        modUCC::PrepareCompileConfig(systemFolder, configName, baseName);
+        modUCC::PrepareCompileConfig(systemFolder, configName, baseName, sourceFolder);
     if (!config.ok()) {
-        const QString verb = config.failure == modUCC::CompileConfigResult::Failure::ReadSource
-                                 ? QStringLiteral("Unable to read ")
-                                 : QStringLiteral("Unable to write ");
-        reportFailure(host, verb + config.path + QStringLiteral(": ") + config.reason,
-                      platform::MessageIcon::None, ErrorCaption);
+        using Failure = modUCC::CompileConfigResult::Failure;
+        const QString text =
+            config.failure == Failure::PackageName
+                ? config.reason
+                : (config.failure == Failure::ReadSource ? QStringLiteral("Unable to read ")
+                                                         : QStringLiteral("Unable to write ")) +
+                      config.path + QStringLiteral(": ") + config.reason;
+        reportFailure(host, text, platform::MessageIcon::None, ErrorCaption);
         return false;
     }
     configName = config.configName;

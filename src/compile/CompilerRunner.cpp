@@ -5,7 +5,6 @@
 #include "platform/ChildProcess.h"
 #include "platform/EventYield.h"
 
-
 namespace {
 constexpr qsizetype ReadPieceBytes = 256;
 // While the compiler is silent and nothing waits to be shown, look again this often.

@@ -11,7 +11,7 @@ constexpr int CompileConfigPassLimit = 999;
 }
 
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
-                                         const QString& packageBaseName) {
+                                         const QString& packageBaseName, const QString& sourceFolder) {
     CompileConfigResult result;
     bool encodable = false;
     const QByteArray baseName = platform::toGameText(packageBaseName, &encodable);
@@ -22,7 +22,7 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
                 .arg(packageBaseName, platform::gameCodePageName());
         return result;
     }
-    const QString sourcePath = systemFolder + sourceName;
+    const QString sourcePath = (sourceFolder.isEmpty() ? systemFolder : sourceFolder) + sourceName;
     const platform::ReadResult source = platform::readWholeFile(sourcePath);
     if (!source.ok) {
         result.failure = CompileConfigResult::Failure::ReadSource;

@@ -22,7 +22,9 @@ struct CompileConfigResult {
 // "EditPackages=" + packageBaseName inserted after the last entry (ended as that entry's line is),
 // and names that copy.
 // The source file is only read.
+// The source may lie in another folder, sourceFolder (a native port's preference folder); the copy
+// is still written into systemFolder.
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
-                                         const QString& packageBaseName);
+                                         const QString& packageBaseName, const QString& sourceFolder = {});
 
 } // namespace modUCC

@@ -16,18 +16,24 @@ PackageListing ListEditPackages(const QString& directory, const QString& iniText
     PackageListing listing;
     const QString systemFolder = SystemFolder(directory);
     QString iniName;
+    QString iniFolder = systemFolder;
     if (!DetectGame(directory, iniName)) {
-        if (!PathExists(systemFolder + iniText, false)) {
+        // A native port may keep the game's configuration in its preference folder instead.
+        const QString preferences = PathExists(directory, true) ? PreferenceFolderConfig(iniName) : QString();
+        if (!preferences.isEmpty()) {
+            iniFolder = preferences;
+        } else if (!PathExists(systemFolder + iniText, false)) {
             listing.failure =
                 QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct");
             return listing;
+        } else {
+            iniName = iniText;
         }
-        iniName = iniText;
     }
 
     // A directory that is itself the System folder lets detection succeed while this path
     // points one "system" folder too deep.
-    const QString iniPath = systemFolder + iniName;
+    const QString iniPath = iniFolder + iniName;
     const platform::ReadResult config = platform::readWholeFile(iniPath);
     if (!config.ok) {
         listing.failure = QStringLiteral("Unable to read ") + platform::nativePath(iniPath);

@@ -1,6 +1,7 @@
 #include "FakeCompileHost.h"
 #include "GameFolder.h"
 #include "compile/CompileCommands.h"
+#include "gamefiles/PackageList.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedMessageBoxes.h"
 
@@ -373,11 +374,42 @@ TEST_F(CommandTest, NativePortsLogInThePreferenceFolderItNames) {
     game.write("UCC.log", "Log: Failure - 1 error(s), 0 warning(s)\r\n");
     QFile old(game.file("UCC.log"));
     ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(
+        old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     old.close();
     answerYes();
     const CommandResult result = CompilePackage(host);
     EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
     EXPECT_EQ(result.status, CommandResult::Status::Compiled);
     EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
+}
+
+TEST_F(CommandTest, NativePortsConfigurationInThePreferenceFolder) {
+    // The System folder holds no game configuration; the port keeps the user's in ~/.ut2004/System.
+    const QString preferences = QDir::homePath() + "/.ut2004/System/";
+    testfiles::writeBytes(preferences + "UT2004.ini", GameIni);
+    game.installCompiler(SuccessScript);
+    host.editPackages = true;
+    answerYes();
+    CompilePackage(host);
+    EXPECT_EQ(game.read("brevlon.ini"),
+              GameIni.left(GameIni.size() - 4) + "\r\nEditPackages=MyPkg\r\n\r\n\r\n\r\n");
+    EXPECT_EQ(testfiles::readBytes(preferences + "UT2004.ini"), GameIni);
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=brevlon.ini]"});
+    EXPECT_EQ(modUCC::ListEditPackages(host.directory, QString()).names, (QStringList{"Core", "Engine"}));
+    QDir(QDir::homePath() + "/.ut2004").removeRecursively();
+}
+
+TEST_F(CommandTest, PackageNameOutsideTheGamesCodePageIsRefused) {
+    game.write("UT2004.ini", GameIni);
+    game.installCompiler(SuccessScript);
+    host.package = QString::fromUtf8("Пакет.u");
+    host.editPackages = true;
+    answerYes();
+    EXPECT_EQ(CompilePackage(host).status, CommandResult::Status::NotCompiled);
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes().at(1).startsWith(QString::fromUtf8("The package name \"Пакет\" cannot be written")))
+        << boxes().at(1).toStdString();
+    EXPECT_FALSE(game.exists("brevlon.ini"));
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
 }
