@@ -1,5 +1,6 @@
 // Cost of the EditPackages scan and of writing the compile configuration on large configurations.
 // Expected: linear in the size (8 MiB / 1 MiB time ratio below 10), 1 MiB well under 10 ms.
+#include "MedianTime.h"
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/EditPackages.h"
 
@@ -44,18 +45,6 @@ QByteArray makeConfig(qsizetype size) {
         }
     }
     return text;
-}
-
-template <typename Work> double medianMilliseconds(int repetitions, Work work) {
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
 }
 
 struct Timing {

@@ -1,5 +1,6 @@
 // Cost of resolving very long path texts on a small folder tree.
 // Expected: linear in the number of components (100k / 10k time ratio below 20), 100k well under 1 s.
+#include "MedianTime.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>
@@ -10,18 +11,6 @@
 #include <vector>
 
 namespace {
-
-template <typename Work> double medianMilliseconds(int repetitions, Work work) {
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        const auto end = std::chrono::steady_clock::now();
-        times.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
 
 struct Shape {
     const char* label;
