@@ -7,7 +7,8 @@
 //   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
 //   logfile PATH   copies the file PATH over UCC.log beside the program
 //   build NAME     writes the package file NAME beside the program, as a compile that built it
-//   linger         starts a grandchild that keeps running (for a minute); its pid goes to grandchild.pid
+//   linger         starts a grandchild that keeps running (for a minute) and waits until its pid is in
+//                  grandchild.pid
 //   cwd            appends the current folder, as one line, to cwd.txt beside the program
 //   prefdir PATH   acts as a native port: writes "WARNING: using preference directory: PATH" and an
 //                  LF to standard output, and writes UCC.log into the folder PATH from then on
@@ -20,6 +21,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <cstdio>
 #include <iterator>
@@ -174,7 +176,12 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             logPath = QDir(folder).filePath(QStringLiteral("UCC.log"));
             write(stdout, "WARNING: using preference directory: " + operand + '\n');
         } else if (command == "linger") {
+            // Go on only once the grandchild is up, so that what follows may end it.
+            const QString grandchildPid = ownFolder + QStringLiteral("/grandchild.pid");
+            QFile::remove(grandchildPid);
             startLingeringGrandchild();
+            for (int i = 0; i < 500 && QFileInfo(grandchildPid).size() == 0; ++i)
+                QThread::msleep(10);
         } else if (command == "exit") {
             return operand.toInt();
         } else {
