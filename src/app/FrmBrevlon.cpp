@@ -1,13 +1,13 @@
 #include "app/FrmBrevlon.h"
 
-#include "platform/widgets/AppIcon.h"
-#include "platform/widgets/DesignLayout.h"
 #include "app/ConsoleFeed.h"
 #include "app/SettingsFile.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
+#include "platform/widgets/AppIcon.h"
+#include "platform/widgets/DesignLayout.h"
 #include "viewers/LogViewer.h"
 #include "viewers/PackageListWindow.h"
 

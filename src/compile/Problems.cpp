@@ -6,7 +6,7 @@
 
 namespace {
 
-QRegularExpressionMatch matchProblem(const QString& line) {
+QRegularExpressionMatch matchProblem(QStringView line) {
     static const QRegularExpression form(
         QStringLiteral("^(?:(?:Error|Warning): )?(.+?)\\((\\d{1,9})\\) : (Error|Warning), (.*?)\\r?$"));
     return form.match(line);
@@ -32,7 +32,7 @@ std::optional<Problem> ParseProblemLine(const QString& line, const QString& work
     return problem;
 }
 
-std::optional<Problem::Severity> ProblemSeverity(const QString& line) {
+std::optional<Problem::Severity> ProblemSeverity(QStringView line) {
     const QRegularExpressionMatch match = matchProblem(line);
     if (!match.hasMatch())
         return std::nullopt;

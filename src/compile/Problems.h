@@ -25,7 +25,7 @@ std::optional<Problem> ParseProblemLine(const QString& line, const QString& work
 
 // The severity of a problem line, by the same form but without looking at any file; nothing for
 // any other line.
-std::optional<Problem::Severity> ProblemSeverity(const QString& line);
+std::optional<Problem::Severity> ProblemSeverity(QStringView line);
 
 // The problems of a run: those of the log's lines, then those of the console's lines that the log
 // does not hold already; each problem once, in the order first seen.

@@ -100,7 +100,7 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(ParseProblemLine(line, systemFolder()).has_value());
-        EXPECT_FALSE(ProblemSeverity(line).has_value());
+        EXPECT_FALSE(ProblemSeverity(QString(line)).has_value());
     }
 }
 
