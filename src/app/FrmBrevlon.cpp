@@ -1,7 +1,10 @@
 #include "app/FrmBrevlon.h"
 
 #include "app/ConsoleFeed.h"
+#include "app/ConsoleMarks.h"
+#include "app/ErrorNavigation.h"
 #include "app/SettingsFile.h"
+#include "app/SourceEditor.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
@@ -161,6 +164,7 @@ void FrmBrevlon::createControls() {
     m_txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtOutput->setTabChangesFocus(true);
     m_txtOutput->setAccessibleName(QStringLiteral("Console Output"));
+    m_errorNavigation = new ErrorNavigation(m_txtOutput, new ConsoleMarks(m_txtOutput));
     m_cmbLogs = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
     m_cmbLogs->setEditable(true);
     m_cmbLogs->setInsertPolicy(QComboBox::NoInsert);
@@ -230,6 +234,8 @@ void FrmBrevlon::createMenus() {
     addSeparator(actions, "mnuDash2");
     addAction(actions, "mnuUcc", QStringLiteral("View UCC.log"), [this] { ViewUccLog(*this); });
     addAction(actions, "mnuLastError", QStringLiteral("Display Last Error"), [this] { DisplayLastError(); });
+    m_errorNavigation->addActions(actions);
+    addAction(actions, "mnuSourceEditor", QStringLiteral("Source Editor..."), [] { sourceeditor::choose(); });
 
     QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("mnuAboutMenu"));
@@ -363,8 +369,11 @@ void FrmBrevlon::logEntryChosen() {
 
 void FrmBrevlon::runCompileCommand(const std::function<CommandResult(CompileHost&)>& command) {
     ++m_commandDepth;
-    command(*this);
+    const CommandResult result = command(*this);
     --m_commandDepth;
+    // The summary boxes are closed by now
+    if (result.status == CommandResult::Status::Failed && !m_closeRequested)
+        m_errorNavigation->selectFirstError();
     if (m_commandDepth == 0 && m_closeRequested && close() && QGuiApplication::quitOnLastWindowClosed() &&
         !anyWindowVisible()) {
         // Closing a window that is hidden already does not end the program by itself

@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <functional>
 
+class ErrorNavigation;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -98,6 +99,7 @@ private:
     QPushButton* m_cmdLastError = nullptr;
     QPushButton* m_cmdUccLog = nullptr;
     QPushButton* m_cmdEditPackages = nullptr;
+    ErrorNavigation* m_errorNavigation = nullptr;
 
     QString m_selectedLog;
     QString m_lastError;

@@ -1,6 +1,7 @@
 #include "app/FrmBrevlon.h"
 #include "cli/CommandLine.h"
 #include "platform/widgets/AppIcon.h"
+#include "platform/widgets/QtChoiceQuestions.h"
 #include "platform/widgets/QtMessageBoxes.h"
 
 #include <QApplication>
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
 
     platform::QtMessageBoxes boxes;
     platform::installMessageBoxes(&boxes);
+    platform::QtChoiceQuestions questions;
+    platform::installChoiceQuestions(&questions);
 
     int rc = 0;
     {
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
         window.show();
         rc = QApplication::exec();
     }
+    platform::installChoiceQuestions(nullptr);
     platform::installMessageBoxes(nullptr);
     return rc;
 }

@@ -205,8 +205,10 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
         {"mnuFile", "&File", {"mnuReset", "mnuDash", "mnuQuit"}, {"Reset Defaults", "", "&Quit"}},
         {"mnuActions",
          "&Actions",
-         {"mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError"},
-         {"View EditPackages", "", "View UCC.log", "Display Last Error"}},
+         {"mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError", "mnuNextError", "mnuPreviousError",
+          "mnuSourceEditor"},
+         {"View EditPackages", "", "View UCC.log", "Display Last Error", "Go to Next Error",
+          "Go to Previous Error", "Source Editor..."}},
         {"mnuAboutMenu", "&About", {"mnuAbout"}, {"About Me"}},
     };
     const QList<QAction*> barActions = window().menuBar()->actions();
@@ -228,6 +230,8 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
     }
     EXPECT_TRUE(control<QAction>("mnuDash")->isSeparator());
     EXPECT_TRUE(control<QAction>("mnuDash2")->isSeparator());
+    EXPECT_EQ(control<QAction>("mnuNextError")->shortcut(), QKeySequence(Qt::Key_F8));
+    EXPECT_EQ(control<QAction>("mnuPreviousError")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
 }
 
 TEST_F(Layout, ScreenReadersNameEveryBoxByItsLabel) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/ProgramStarter.h"
+
 #include <QList>
 #include <QStringList>
-
-#include "platform/ProgramStarter.h"
 
 // Records program starts instead of starting anything; install it for the test's lifetime.
 class RecordingProgramStarter : public platform::ProgramStarter {
