@@ -127,10 +127,11 @@ TEST_F(DemoFlow, CompilesTheDemoPackageThenSkipsItOnceBuilt) {
 
     const QString secondRun = compile();
     EXPECT_EQ(boxTexts(),
-              QStringList({QStringLiteral("Are you sure you want to compile?"),
-                           QStringLiteral("Compiling was successful! Warnings: 0, Errors: 0"),
-                           QStringLiteral("MyPkg.u was not built: the compiler skipped it.\nThe old MyPkg.u was kept "
-                                          "(\"Delete If Exists\" is off), so there was nothing to build.")}));
+              QStringList(
+                  {QStringLiteral("Are you sure you want to compile?"),
+                   QStringLiteral("Compiling was successful! Warnings: 0, Errors: 0"),
+                   QStringLiteral("MyPkg.u was not built: the compiler skipped it.\nThe old MyPkg.u was kept "
+                                  "(\"Delete If Exists\" is off), so there was nothing to build.")}));
     EXPECT_TRUE(secondRun.contains(QLatin1String(kMyPkgHeading))) << qPrintable(secondRun);
     EXPECT_FALSE(secondRun.contains(QLatin1String("Analyzing"))) << qPrintable(secondRun);
     EXPECT_FALSE(secondRun.contains(QLatin1String("Spare")));
@@ -149,6 +150,11 @@ TEST_F(DemoFlow, AScriptWithTheWordErrorFailsTheCompile) {
     EXPECT_TRUE(console.contains(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
         << qPrintable(console);
     EXPECT_TRUE(console.contains(QLatin1String("Compile aborted due to errors.")));
+    EXPECT_TRUE(control<QPlainTextEdit>("TxtOutput")
+                    ->textCursor()
+                    .selectedText()
+                    .endsWith(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
+        << "the error line is selected";
     EXPECT_FALSE(QFileInfo::exists(systemFile(QStringLiteral("MyPkg.u"))));
 
     ScriptedMessageBoxes::current().reset();
