@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/MessageBoxes.h"
-
 #include <QList>
+
+#include "platform/MessageBoxes.h"
 
 // Records every message box and answers Yes/No boxes from a script (No when the script is empty).
 // The test main installs one; tests reach it through current() and reset() it in SetUp.
