@@ -1,6 +1,8 @@
 // Streams 1 MiB and 8 MiB of compiler output through the runner into a shown console box and
-// reports the median times: the cost should grow linearly with the output.
+// reports the median times: the cost should grow linearly with the output. One line in six is a
+// warning, marked as the window marks it.
 #include "app/ConsoleFeed.h"
+#include "app/ConsoleMarks.h"
 #include "compile/CompileHost.h"
 #include "compile/CompilerRunner.h"
 #include "platform/MessageBoxes.h"
@@ -21,6 +23,8 @@ class BenchHost : public CompileHost {
 public:
     explicit BenchHost(const QString& directory) : m_directory(directory) {
         m_box.resize(800, 600);
+        // The box as the window has it: problem lines marked as they arrive
+        new ConsoleMarks(&m_box);
         m_box.show();
     }
     QString directoryText() const override { return m_directory; }
@@ -66,7 +70,8 @@ double timeRun(qint64 bytes) {
     BenchHost host(QDir::toNativeSeparators(root.path() + QStringLiteral("/UT2004")));
     QElapsedTimer timer;
     timer.start();
-    if (RunAndCapture(host, host.directoryText() + QStringLiteral("\\System\\ucc.exe"), QStringLiteral(" make"))
+    if (RunAndCapture(host, host.directoryText() + QStringLiteral("\\System\\ucc.exe"),
+                      QStringLiteral(" make"))
             .status == RunResult::Status::NotStarted)
         qFatal("the stand-in compiler did not start");
     const double msecs = double(timer.nsecsElapsed()) / 1e6;

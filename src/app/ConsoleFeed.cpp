@@ -1,10 +1,12 @@
 #include "app/ConsoleFeed.h"
 
+#include "app/ConsoleMarks.h"
+
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
-ConsoleFeed::ConsoleFeed(QPlainTextEdit* box) : m_box(box) {
+ConsoleFeed::ConsoleFeed(QPlainTextEdit* box) : m_box(box), m_marks(ConsoleMarks::of(box)) {
     m_sinceUpdate.start();
     if (!m_box)
         return;
@@ -53,6 +55,10 @@ void ConsoleFeed::update(bool endOfRun) {
     if (m_boxChanged) {
         m_box->setPlainText(m_output.left(end));
         m_boxChanged = false;
+        if (m_marks)
+            m_marks->markChanges();
+    } else if (m_marks) {
+        m_marks->append(m_output.mid(m_shown, end - m_shown));
     } else {
         QTextCursor cursor(m_box->document());
         cursor.movePosition(QTextCursor::End);

@@ -7,11 +7,13 @@
 #include <QPointer>
 #include <QString>
 
+class ConsoleMarks;
 class QPlainTextEdit;
 
 // Shows one run's output in the console box: clears the box, then appends what arrived at most
 // once per screen frame. When anything else changed the box meanwhile (the user typing, or a run
-// nested inside this one), the next update puts back the whole text of this run instead.
+// nested inside this one), the next update puts back the whole text of this run instead. The box's
+// marks, if it has them, are brought up to date after each update.
 class ConsoleFeed : public OutputSink {
 public:
     explicit ConsoleFeed(QPlainTextEdit* box);
@@ -32,6 +34,7 @@ public:
 
 private:
     QPointer<QPlainTextEdit> m_box;
+    QPointer<ConsoleMarks> m_marks;
     QString m_output;      // everything this run has written
     qsizetype m_shown = 0; // how much of it the box shows, when unchanged since
     bool m_boxChanged = false;

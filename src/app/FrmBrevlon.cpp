@@ -2,8 +2,11 @@
 
 #include "app/CompileActivity.h"
 #include "app/ConsoleFeed.h"
+#include "app/ConsoleMarks.h"
+#include "app/ErrorNavigation.h"
 #include "app/FolderDrop.h"
 #include "app/SettingsFile.h"
+#include "app/SourceEditor.h"
 #include "app/WindowGeometry.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/Paths.h"
@@ -172,6 +175,7 @@ void FrmBrevlon::createControls() {
     m_txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtOutput->setTabChangesFocus(true);
     m_txtOutput->setAccessibleName(QStringLiteral("Console Output"));
+    m_errorNavigation = new ErrorNavigation(m_txtOutput, new ConsoleMarks(m_txtOutput));
     m_cmbLogs = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
     m_cmbLogs->setEditable(true);
     m_cmbLogs->setInsertPolicy(QComboBox::NoInsert);
@@ -261,6 +265,8 @@ void FrmBrevlon::createMenus() {
     addSeparator(actions, "mnuDash2");
     addAction(actions, "mnuUcc", QStringLiteral("View UCC.log"), [this] { ViewUccLog(*this); });
     addAction(actions, "mnuLastError", QStringLiteral("Display Last Error"), [this] { DisplayLastError(); });
+    m_errorNavigation->addActions(actions);
+    addAction(actions, "mnuSourceEditor", QStringLiteral("Source Editor..."), [] { sourceeditor::choose(); });
     addSeparator(actions, "mnuDash3");
     m_mnuStop = addAction(actions, "mnuStop", QStringLiteral("Stop Compiling"), [this] { StopCompiling(); });
     m_mnuStop->setShortcut(QKeySequence(Qt::Key_Escape));
@@ -439,6 +445,9 @@ void FrmBrevlon::runCompileCommand(const std::function<CommandResult(CompileHost
     }
     if (m_commandDepth == 0)
         m_activity->end();
+    // The summary boxes are closed by now
+    if (result.status == CommandResult::Status::Failed && !m_closeRequested)
+        m_errorNavigation->selectFirstError();
     if (m_commandDepth == 0 && m_closeRequested && close() && QGuiApplication::quitOnLastWindowClosed() &&
         !anyWindowVisible()) {
         // Closing a window that is hidden already does not end the program by itself

@@ -8,6 +8,7 @@
 #include <functional>
 
 class CompileActivity;
+class ErrorNavigation;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -108,6 +109,7 @@ private:
     QAction* m_mnuEditPackages = nullptr;
     QAction* m_mnuStop = nullptr;
     std::unique_ptr<CompileActivity> m_activity;
+    ErrorNavigation* m_errorNavigation = nullptr;
 
     QString m_selectedLog;
     QString m_lastError;

@@ -4,6 +4,7 @@
 #include "platform/StandardStreams.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/QtFolderChooser.h"
+#include "platform/widgets/QtChoiceQuestions.h"
 #include "platform/widgets/QtMessageBoxes.h"
 
 #include <QApplication>
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
     platform::installMessageBoxes(&boxes);
     platform::QtFolderChooser chooser;
     platform::installFolderChooser(&chooser);
+    platform::QtChoiceQuestions questions;
+    platform::installChoiceQuestions(&questions);
 
     int rc = 0;
     {
@@ -36,6 +39,7 @@ int main(int argc, char** argv) {
         rc = QApplication::exec();
     }
     platform::installFolderChooser(nullptr);
+    platform::installChoiceQuestions(nullptr);
     platform::installMessageBoxes(nullptr);
     return rc;
 }

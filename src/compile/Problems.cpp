@@ -4,20 +4,39 @@
 
 #include <QRegularExpression>
 
-std::optional<Problem> ParseProblemLine(const QString& line, const QString& workingFolder) {
+namespace {
+
+QRegularExpressionMatch matchProblem(QStringView line) {
     static const QRegularExpression form(
         QStringLiteral("^(?:(?:Error|Warning): )?(.+?)\\((\\d{1,9})\\) : (Error|Warning), (.*?)\\r?$"));
-    const QRegularExpressionMatch match = form.match(line);
+    return form.match(line);
+}
+
+Problem::Severity severityOf(const QRegularExpressionMatch& match) {
+    return match.capturedView(3) == QLatin1String("Error") ? Problem::Severity::Error
+                                                           : Problem::Severity::Warning;
+}
+
+} // namespace
+
+std::optional<Problem> ParseProblemLine(const QString& line, const QString& workingFolder) {
+    const QRegularExpressionMatch match = matchProblem(line);
     if (!match.hasMatch())
         return std::nullopt;
     Problem problem;
     problem.pathText = match.captured(1);
     problem.file = platform::nativePathFrom(workingFolder, problem.pathText);
     problem.line = match.captured(2).toInt();
-    problem.severity =
-        match.captured(3) == QLatin1String("Error") ? Problem::Severity::Error : Problem::Severity::Warning;
+    problem.severity = severityOf(match);
     problem.text = match.captured(4);
     return problem;
+}
+
+std::optional<Problem::Severity> ProblemSeverity(QStringView line) {
+    const QRegularExpressionMatch match = matchProblem(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return severityOf(match);
 }
 
 QList<Problem> CollectProblems(const QString& logText, const QString& consoleText,

@@ -23,6 +23,10 @@ struct Problem {
 // from workingFolder); nothing for any other line.
 std::optional<Problem> ParseProblemLine(const QString& line, const QString& workingFolder);
 
+// The severity of a problem line, by the same form but without looking at any file; nothing for
+// any other line.
+std::optional<Problem::Severity> ProblemSeverity(QStringView line);
+
 // The problems of a run: those of the log's lines, then those of the console's lines that the log
 // does not hold already; each problem once, in the order first seen.
 QList<Problem> CollectProblems(const QString& logText, const QString& consoleText,

@@ -22,6 +22,10 @@ bool DetachedProgramStarter::startDetached(const QString& program, const QString
     return QProcess::startDetached(program, arguments);
 }
 
+QStringList splitCommandLine(const QString& commandLine) {
+    return QProcess::splitCommand(commandLine);
+}
+
 QString findOnPath(const QString& programName) {
     return QStandardPaths::findExecutable(programName);
 }

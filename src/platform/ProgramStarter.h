@@ -23,6 +23,10 @@ public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
 };
 
+// The arguments of a command line split as a shell would split it (blanks, quotes), without
+// running a shell.
+QStringList splitCommandLine(const QString& commandLine);
+
 // The full path of an executable found on PATH, or empty.
 QString findOnPath(const QString& programName);
 

@@ -152,6 +152,11 @@ TEST_F(DemoFlow, AScriptWithTheWordErrorFailsTheCompile) {
     EXPECT_TRUE(console.contains(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
         << qPrintable(console);
     EXPECT_TRUE(console.contains(QLatin1String("Compile aborted due to errors.")));
+    EXPECT_TRUE(control<QPlainTextEdit>("TxtOutput")
+                    ->textCursor()
+                    .selectedText()
+                    .endsWith(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
+        << "the error line is selected";
     EXPECT_FALSE(QFileInfo::exists(systemFile(QStringLiteral("MyPkg.u"))));
 
     ScriptedMessageBoxes::current().reset();

@@ -1,0 +1,128 @@
+#include "app/ErrorNavigation.h"
+
+#include "app/ConsoleMarks.h"
+#include "app/SourceEditor.h"
+#include "compile/Problems.h"
+#include "platform/FileSystem.h"
+#include "platform/MessageBoxes.h"
+
+#include <QAction>
+#include <QDir>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+namespace {
+
+bool isProblem(const QTextBlock& block) {
+    return ConsoleMarks::severityOf(block).has_value();
+}
+
+} // namespace
+
+ErrorNavigation::ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks)
+    : QObject(box), m_box(box), m_marks(marks) {
+    m_box->installEventFilter(this);
+    m_box->viewport()->installEventFilter(this);
+}
+
+void ErrorNavigation::addActions(QMenu* menu) {
+    auto add = [this, menu](const char* name, const QString& caption, const QKeySequence& key, auto handler) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        action->setShortcut(key);
+        action->setEnabled(m_marks->hasProblems());
+        connect(action, &QAction::triggered, this, handler);
+        connect(m_marks, &ConsoleMarks::problemsChanged, action, &QAction::setEnabled);
+        return action;
+    };
+    m_next = add("mnuNextError", QStringLiteral("Go to Next Error"), QKeySequence(Qt::Key_F8),
+                 [this] { goToNext(); });
+    m_previous = add("mnuPreviousError", QStringLiteral("Go to Previous Error"),
+                     QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { goToPrevious(); });
+}
+
+void ErrorNavigation::goToNext() {
+    const QTextBlock current = m_box->textCursor().block();
+    for (QTextBlock block = current.next(); block.isValid(); block = block.next()) {
+        if (isProblem(block))
+            return goTo(block);
+    }
+    // Round to the first, as far as the current line itself
+    for (QTextBlock block = m_box->document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (isProblem(block))
+            return goTo(block);
+        if (block == current)
+            break;
+    }
+}
+
+void ErrorNavigation::goToPrevious() {
+    const QTextBlock current = m_box->textCursor().block();
+    for (QTextBlock block = current.previous(); block.isValid(); block = block.previous()) {
+        if (isProblem(block))
+            return goTo(block);
+    }
+    for (QTextBlock block = m_box->document()->lastBlock(); block.isValid(); block = block.previous()) {
+        if (isProblem(block))
+            return goTo(block);
+        if (block == current)
+            break;
+    }
+}
+
+void ErrorNavigation::selectFirstError() {
+    for (QTextBlock block = m_box->document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (ConsoleMarks::severityOf(block) == Problem::Severity::Error)
+            return select(block);
+    }
+}
+
+void ErrorNavigation::goTo(const QTextBlock& block) {
+    select(block);
+    openSource(block);
+}
+
+void ErrorNavigation::select(const QTextBlock& block) {
+    // The caret at the start, so that the view shows the line's beginning, where the path is
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+    m_box->setTextCursor(cursor);
+    m_box->ensureCursorVisible();
+    m_box->setFocus(Qt::OtherFocusReason);
+}
+
+void ErrorNavigation::openSource(const QTextBlock& block) {
+    // The compiler ran in the program's working folder: its relative paths start there
+    const std::optional<Problem> problem =
+        ParseProblemLine(block.text(), QDir::toNativeSeparators(QDir::currentPath()));
+    if (!problem)
+        return;
+    if (!platform::fileExists(problem->file)) {
+        platform::showMessage(QStringLiteral("Unable to find ") + problem->file);
+        return;
+    }
+    sourceeditor::open(problem->file, problem->line);
+}
+
+bool ErrorNavigation::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_box && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && !(key->modifiers() & ~Qt::KeypadModifier) && isProblem(m_box->textCursor().block())) {
+            goTo(m_box->textCursor().block());
+            return true;
+        }
+    } else if (watched == m_box->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QTextBlock block = m_box->cursorForPosition(mouse->position().toPoint()).block();
+        if (mouse->button() == Qt::LeftButton && isProblem(block)) {
+            goTo(block);
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}

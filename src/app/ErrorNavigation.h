@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+class ConsoleMarks;
+class QAction;
+class QMenu;
+class QPlainTextEdit;
+class QTextBlock;
+
+// Goes from the console's problem lines to their source: "Go to Next Error" (F8) and "Go to
+// Previous Error" (Shift+F8), Enter and a double-click on a problem line. Going to a line selects
+// it, scrolls it into view and opens its file at the line in the source editor.
+class ErrorNavigation : public QObject {
+    Q_OBJECT
+
+public:
+    // Becomes a child of the box; the menu items are enabled while the marks find problems.
+    ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks);
+
+    // Appends the two menu items.
+    void addActions(QMenu* menu);
+
+    void goToNext();
+    void goToPrevious();
+    // Selects the first error line and scrolls it into view, without opening it.
+    void selectFirstError();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void goTo(const QTextBlock& block);
+    void select(const QTextBlock& block);
+    void openSource(const QTextBlock& block);
+
+    QPlainTextEdit* m_box;
+    ConsoleMarks* m_marks;
+    QAction* m_next = nullptr;
+    QAction* m_previous = nullptr;
+};

@@ -1,0 +1,291 @@
+// From a failed run's problem lines to the source: the marks, F8 and Shift+F8, Enter and a
+// double-click, the source editor's command, on the real window with the stand-in compiler.
+#include "MainWindowFixture.h"
+#include "app/ConsoleMarks.h"
+#include "app/SourceEditor.h"
+#include "platform/FileSystem.h"
+#include "platform/EnvironmentGuards.h"
+#include "platform/FileSystem.h"
+#include "support/RecordingProgramStarter.h"
+#include "support/ScriptedChoiceQuestions.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTextBlock>
+
+namespace {
+
+// The game folder on drive C: of a test Wine prefix; blanks, ";" and "%l" in its name.
+const QString Game = QStringLiteral("C:\\UT 2004; %l\\");
+const QString Mutator = Game + "MyPkg\\Classes\\MyMutator.uc";
+const QString ErrorLine1 = Mutator + "(12) : Error, Bad command or expression";
+// Written in other letter case than on disk, as UCC.log writes it
+const QString WarningLine =
+    "Warning: c:\\ut 2004; %l\\mypkg\\classes\\mymessage.uc(3) : Warning, 'X' : unreferenced local variable";
+const QString ErrorLine2 = Game + "MyPkg\\Classes\\MyMessage.uc(7) : Error, Missing ';'";
+const QString MissingLine = Game + "Gone\\Classes\\Gone.uc(5) : Error, gone";
+
+// A script line of the stand-in compiler that writes the text and a line break.
+QByteArray out(const QString& text) {
+    return "out " + QString(text).replace("\\", "\\\\").toLocal8Bit() + "\\r\\n\n";
+}
+
+// PATH as it was, when the test is over.
+class PathGuard {
+public:
+    ~PathGuard() { qputenv("PATH", m_saved); }
+
+private:
+    QByteArray m_saved = qgetenv("PATH");
+};
+
+class ErrorNavigationTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        m_wine = std::make_unique<WineDrive>();
+        ASSERT_TRUE(m_wine->ok());
+        m_bin = m_wine->prefix() + "/bin";
+        QDir().mkpath(m_bin);
+        qputenv("PATH", QFile::encodeName(m_bin));
+        for (const char* name : {"MyMutator.uc", "MyMessage.uc"})
+            testfiles::writeBytes(gameFolder() + "/MyPkg/Classes/" + name, "class X;\r\n");
+        sourceeditor::setCommand("myeditor --line %l %f");
+    }
+    void TearDown() override {
+        sourceeditor::setCommand(QString());
+        m_wine.reset();
+        MainWindowTest::TearDown();
+    }
+
+    QString gameFolder() const { return m_wine->driveC() + "/UT 2004; %l"; }
+    // The file as the editor should get it: native, letter case as on disk.
+    QString file(const char* name) const {
+        return gameFolder() + "/MyPkg/Classes/" + name;
+    }
+
+    // Runs "Run default UCC Make" with a compiler writing these lines and failing.
+    void runFailing(const QStringList& lines) {
+        QByteArray script;
+        for (const QString& line : lines)
+            script += out(line);
+        script += "log Log: Failure - 2 error(s)\n";
+        GameFolderInstall(script);
+        control<QLineEdit>("TxtDirectory")->setText(Game);
+        boxes().reset();
+        QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    }
+    void runTheUsualFailure() {
+        runFailing({"Log: Compiling MyMutator", ErrorLine1, WarningLine, ErrorLine2, "end"});
+    }
+
+    void GameFolderInstall(const QByteArray& script) {
+        const QString system = gameFolder() + "/System";
+        QDir().mkpath(system);
+        QFile::remove(system + "/ucc.exe");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FAKEUCC_PATH), system + "/ucc.exe"));
+        testfiles::writeBytes(system + "/fakeucc-script.txt", script);
+    }
+
+    QPlainTextEdit* console() { return control<QPlainTextEdit>("TxtOutput"); }
+    QString selectedLine() { return console()->textCursor().selectedText(); }
+    QTextBlock block(int number) { return console()->document()->findBlockByNumber(number); }
+    QList<RecordingProgramStarter::Start> starts() const { return m_starter.starts(); }
+
+    std::unique_ptr<WineDrive> m_wine;
+    QString m_bin;
+    PathGuard m_path;
+    RecordingProgramStarter m_starter;
+    ScriptedChoiceQuestions m_questions;
+};
+
+TEST_F(ErrorNavigationTest, ProblemLinesAreMarkedByTheirSeverity) {
+    shownWindow();
+    runTheUsualFailure();
+    const QList<std::optional<Problem::Severity>> expected = {std::nullopt, Problem::Severity::Error,
+                                                              Problem::Severity::Warning,
+                                                              Problem::Severity::Error, std::nullopt};
+    for (int i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(block(i).text().toStdString());
+        EXPECT_EQ(ConsoleMarks::severityOf(block(i)), expected.at(i));
+        const QList<QTextLayout::FormatRange> formats = block(i).layout()->formats();
+        if (!expected.at(i)) {
+            EXPECT_TRUE(formats.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(formats.size(), 1);
+        EXPECT_EQ(formats.first().format.foreground().color(),
+                  ConsoleMarks::colourOf(*expected.at(i), console()->palette()));
+    }
+}
+
+TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
+    shownWindow();
+    runTheUsualFailure();
+    EXPECT_FALSE(boxes().shown().isEmpty()) << "the summary came first";
+    EXPECT_EQ(selectedLine(), ErrorLine1);
+    EXPECT_TRUE(console()->viewport()->rect().intersects(console()->cursorRect()));
+    EXPECT_TRUE(starts().isEmpty()) << "the editor is not opened by itself";
+
+    const struct {
+        Qt::KeyboardModifiers modifiers;
+        QString line;
+        const char* file;
+        const char* lineNumber;
+    } steps[] = {
+        {Qt::NoModifier, WarningLine, "MyMessage.uc", "3"},
+        {Qt::NoModifier, ErrorLine2, "MyMessage.uc", "7"},
+        {Qt::NoModifier, ErrorLine1, "MyMutator.uc", "12"},
+        {Qt::ShiftModifier, ErrorLine2, "MyMessage.uc", "7"},
+        {Qt::ShiftModifier, WarningLine, "MyMessage.uc", "3"},
+        {Qt::ShiftModifier, ErrorLine1, "MyMutator.uc", "12"},
+        {Qt::ShiftModifier, ErrorLine2, "MyMessage.uc", "7"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.line.toStdString());
+        QTest::keyClick(&window(), Qt::Key_F8, step.modifiers);
+        EXPECT_EQ(selectedLine(), step.line);
+        ASSERT_FALSE(starts().isEmpty());
+        EXPECT_EQ(starts().last().program, "myeditor");
+        EXPECT_EQ(starts().last().arguments, QStringList({"--line", step.lineNumber, file(step.file)}));
+    }
+    EXPECT_EQ(starts().size(), std::size(steps));
+    EXPECT_TRUE(boxes().texts().filter("Unable").isEmpty());
+}
+
+TEST_F(ErrorNavigationTest, TheMenuItemsNeedProblemsInTheConsole) {
+    shownWindow();
+    auto* next = control<QAction>("mnuNextError");
+    auto* previous = control<QAction>("mnuPreviousError");
+    EXPECT_FALSE(next->isEnabled());
+    EXPECT_FALSE(previous->isEnabled());
+    runFailing({"Log: nothing wrong here", "end"});
+    EXPECT_FALSE(next->isEnabled());
+    QTest::keyClick(&window(), Qt::Key_F8);
+    EXPECT_TRUE(starts().isEmpty());
+    runTheUsualFailure();
+    EXPECT_TRUE(next->isEnabled());
+    EXPECT_TRUE(previous->isEnabled());
+}
+
+TEST_F(ErrorNavigationTest, EnterAndADoubleClickOnAProblemLineOpenIt) {
+    shownWindow();
+    runTheUsualFailure();
+    console()->setTextCursor(QTextCursor(block(2)));
+    QTest::keyClick(console(), Qt::Key_Return);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "3", file("MyMessage.uc")}));
+    EXPECT_EQ(selectedLine(), WarningLine);
+
+    const QPoint onLine = console()->cursorRect(QTextCursor(block(3))).center() + QPoint(4, 0);
+    QTest::mouseDClick(console()->viewport(), Qt::LeftButton, {}, onLine);
+    ASSERT_EQ(starts().size(), 2);
+    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "7", file("MyMessage.uc")}));
+    EXPECT_EQ(selectedLine(), ErrorLine2);
+
+    // On any other line Enter is a line break as before
+    const int blocks = console()->blockCount();
+    QTextCursor plain(block(0));
+    plain.movePosition(QTextCursor::EndOfBlock);
+    console()->setTextCursor(plain);
+    QTest::keyClick(console(), Qt::Key_Return);
+    EXPECT_EQ(console()->blockCount(), blocks + 1);
+    EXPECT_EQ(starts().size(), 2);
+}
+
+TEST_F(ErrorNavigationTest, TheEditorsCommandLineGetsTheFileAsOneArgument) {
+    shownWindow();
+    runTheUsualFailure();
+    const QString mutator = file("MyMutator.uc");
+    const struct {
+        const char* command;
+        QString program;
+        QStringList arguments;
+    } cases[] = {
+        {"myeditor --line %l %f", "myeditor", {"--line", "12", mutator}},
+        {"code -g %f:%l", "code", {"-g", mutator + ":12"}},
+        {"notepad++ -n%l %f", "notepad++", {"-n12", mutator}},
+        {"\"/opt/my editor/ed\" \"+%l\" %f", "/opt/my editor/ed", {"+12", mutator}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        sourceeditor::setCommand(c.command);
+        QTest::keyClick(console(), Qt::Key_Return);
+        ASSERT_FALSE(starts().isEmpty());
+        EXPECT_EQ(starts().last().program, c.program);
+        EXPECT_EQ(starts().last().arguments, c.arguments);
+    }
+    EXPECT_EQ(starts().size(), std::size(cases));
+}
+
+TEST_F(ErrorNavigationTest, AMissingFileOrAnEditorThatDoesNotStartIsReported) {
+    shownWindow();
+    runFailing({ErrorLine1, MissingLine});
+    QTest::keyClick(&window(), Qt::Key_F8);
+    EXPECT_EQ(selectedLine(), MissingLine);
+    EXPECT_TRUE(starts().isEmpty());
+    EXPECT_EQ(boxes().texts().last(),
+              "Unable to find " + platform::nativePath(Game + "Gone\\Classes\\Gone.uc"));
+    EXPECT_FALSE(boxes().texts().last().contains('\\'));
+
+    m_starter.failStarts();
+    QTest::keyClick(&window(), Qt::Key_F8);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(boxes().texts().last(), "Unable to start myeditor to show " + file("MyMutator.uc"));
+}
+
+TEST_F(ErrorNavigationTest, WithoutAnEditorTheLogViewersProgramShowsTheFile) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the viewer is Notepad on Windows";
+#endif
+    testfiles::writeBytes(m_bin + "/xdg-open", "#!/bin/sh\n");
+    QFile::setPermissions(m_bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    sourceeditor::setCommand(QString());
+    shownWindow();
+    runTheUsualFailure();
+    QTest::keyClick(console(), Qt::Key_Return);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().first().program, m_bin + "/xdg-open");
+    EXPECT_EQ(starts().first().arguments, QStringList({file("MyMutator.uc")}));
+}
+
+TEST_F(ErrorNavigationTest, TheSourceEditorIsChosenFromTheEditorsOnPathAndKeptInThePreferences) {
+    for (const char* program : {"kate", "code"}) {
+        testfiles::writeBytes(m_bin + "/" + program, "#!/bin/sh\n");
+        QFile::setPermissions(m_bin + "/" + program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    sourceeditor::setCommand(QString());
+    window();
+    const QByteArray settings = settingsBytes();
+    auto stored = [] {
+        return QSettings(platform::configFolder() + "/brevlon.conf", QSettings::IniFormat)
+            .value("editor/command");
+    };
+    auto* item = control<QAction>("mnuSourceEditor");
+
+    m_questions.answerNext("kate --line %l %f");
+    item->trigger();
+    ASSERT_EQ(m_questions.asked().size(), 1);
+    const platform::ChoiceQuestion& first = m_questions.asked().first();
+    EXPECT_EQ(first.caption, "Source Editor");
+    EXPECT_EQ(first.choices, QStringList({"code -g %f:%l", "kate --line %l %f"}));
+    EXPECT_EQ(first.text, "code -g %f:%l");
+    EXPECT_EQ(stored().toString(), "kate --line %l %f");
+
+    m_questions.cancelNext();
+    item->trigger();
+    EXPECT_EQ(m_questions.asked().last().text, "kate --line %l %f");
+    EXPECT_EQ(stored().toString(), "kate --line %l %f");
+
+    m_questions.answerNext("  ");
+    item->trigger();
+    EXPECT_FALSE(stored().isValid());
+    EXPECT_EQ(settingsBytes(), settings) << "never in the settings file";
+}
+
+} // namespace
