@@ -23,9 +23,9 @@ bool isProblem(const QTextBlock& block) {
 } // namespace
 
 ErrorNavigation::ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks)
-    : QObject(box), m_box(box), m_marks(marks) {
+    : QObject(box), m_box(box), m_viewport(box->viewport()), m_marks(marks) {
     m_box->installEventFilter(this);
-    m_box->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void ErrorNavigation::addActions(QMenu* menu) {
@@ -116,7 +116,7 @@ bool ErrorNavigation::eventFilter(QObject* watched, QEvent* event) {
             goTo(m_box->textCursor().block());
             return true;
         }
-    } else if (watched == m_box->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    } else if (watched == m_viewport && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QTextBlock block = m_box->cursorForPosition(mouse->position().toPoint()).block();
         if (mouse->button() == Qt::LeftButton && isProblem(block)) {

@@ -35,6 +35,8 @@ private:
     void openSource(const QTextBlock& block);
 
     QPlainTextEdit* m_box;
+    // Kept, not asked of the box: the filter also sees events while the box is being destroyed.
+    QWidget* m_viewport;
     ConsoleMarks* m_marks;
     QAction* m_next = nullptr;
     QAction* m_previous = nullptr;
