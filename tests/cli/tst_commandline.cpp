@@ -232,3 +232,33 @@ TEST_F(CommandLine, InterruptEndsTheCompilerAndWhatItStarted) {
     EXPECT_TRUE(processEnds(grandchild));
 }
 #endif
+
+#ifdef Q_OS_UNIX
+// Debian's wine without its 32-bit part: the wrapper script names a 32-bit loader that is missing.
+TEST_F(CommandLine, ThirtyTwoBitCompilerThroughAWineThatCannotRunItStartsNothing) {
+    const QString bin = game.rootPath() + "/bin";
+    const QString ran = game.rootPath() + "/wine-ran.txt";
+    testfiles::writeBytes(bin + "/wine", "#!/bin/sh\nwine32=" + QFile::encodeName(bin + "/missing/wine") +
+                                             "\necho ran > '" + QFile::encodeName(ran) + "'\n");
+    QFile::setPermissions(bin + "/wine", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // A Windows program whose PE header says i386.
+    QByteArray program(0x80, '\0');
+    program.replace(0, 2, "MZ");
+    program[0x3C] = 0x40;
+    program.replace(0x40, 6, QByteArray("PE\0\0\x4c\x01", 6));
+    game.write("ucc.exe", program);
+
+    QProcess process;
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert("PATH", bin + ":" + environment.value("PATH"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(BREVLON_PATH), QStringList{"make"} + gameArgs());
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(err.startsWith("brevlon: ucc.exe is a 32-bit Windows program") &&
+                err.contains("apt-get install wine32") && err.count('\n') == 1)
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(ran));
+}
+#endif
