@@ -60,11 +60,8 @@ QString runLogPath(const QString& directory, const RunResult& run) {
     return newest.isEmpty() ? systemLogPath(directory) : newest;
 }
 
-} // namespace
-
-LogSummary SummarizeLog(const QByteArray& logBytes) {
+LogSummary summarizeText(const QString& text) {
     LogSummary summary;
-    const QString text = platform::fromGameText(logBytes);
     for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
@@ -92,6 +89,12 @@ LogSummary SummarizeLog(const QByteArray& logBytes) {
     return summary;
 }
 
+} // namespace
+
+LogSummary SummarizeLog(const QByteArray& logBytes) {
+    return summarizeText(platform::fromGameText(logBytes));
+}
+
 LogReading ReadLog(CompileHost& host, const RunResult& run) {
     LogReading reading;
     const QString directory = host.directoryText();
@@ -112,14 +115,16 @@ LogReading ReadLog(CompileHost& host, const RunResult& run) {
     reading.path = platform::nativePath(logPath);
     reading.inPreferenceFolder = logPath != systemLogPath(directory);
     reading.text = platform::fromGameText(log.bytes);
-    reading.summary = SummarizeLog(log.bytes);
-    for (const QString& message : reading.summary.messages) {
+    reading.summary = summarizeText(reading.text);
+    const QStringList& messages = reading.summary.messages;
+    for (qsizetype i = 0; i < messages.size(); ++i) {
         platform::yieldToEvents();
         if (host.stopRequested())
             break;
-        if (reading.summary.failures.contains(message))
-            host.setLastError(message);
-        host.showMessage(message);
+        // The failure lines come first, the success message last.
+        if (i < reading.summary.failures.size())
+            host.setLastError(messages.at(i));
+        host.showMessage(messages.at(i));
     }
     return reading;
 }
