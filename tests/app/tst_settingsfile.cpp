@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, SplitLines,
                                            // A CR that does not end a line is text
                                            SplitCase{"loneCrInsideLine", "a\rb\r\n", {"a\rb"}},
                                            SplitCase{"crAtEndOfFile", "a\r", {"a\r"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SplitLinesLimit, KeepsAtMostTheFirst101Lines) {
     QByteArray bytes;
