@@ -1,5 +1,6 @@
 #include "app/FrmBrevlon.h"
 
+#include "BrevlonVersion.h"
 #include "app/CompileActivity.h"
 #include "app/ConsoleFeed.h"
 #include "app/ConsoleMarks.h"

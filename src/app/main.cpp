@@ -1,3 +1,4 @@
+#include "BrevlonVersion.h"
 #include "app/FrmBrevlon.h"
 #include "cli/CommandLine.h"
 #include "platform/Display.h"

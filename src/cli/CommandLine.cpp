@@ -1,5 +1,6 @@
 #include "cli/CommandLine.h"
 
+#include "BrevlonVersion.h"
 #include "cli/CommandLineHost.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/PackageList.h"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/FrmBrevlon.h"
+#include "support/EnvironmentGuard.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
@@ -25,26 +26,18 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_temp.isValid());
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        m_savedAppData = qgetenv("APPDATA");
-        m_savedWine = qgetenv("WINEPREFIX");
-        m_hadWine = qEnvironmentVariableIsSet("WINEPREFIX");
         m_tempFolder = std::make_unique<TempFolderOverride>(m_temp.path());
-        qputenv("XDG_CONFIG_HOME", (m_temp.path() + "/config").toLocal8Bit());
-        qputenv("APPDATA", QDir::toNativeSeparators(m_temp.path() + "/appdata").toLocal8Bit());
-        qputenv("WINEPREFIX", (m_temp.path() + "/no-wine").toLocal8Bit());
+        m_environment = std::make_unique<EnvironmentGuard>();
+        m_environment->setPath("XDG_CONFIG_HOME", m_temp.path() + "/config");
+        m_environment->setPath("APPDATA", m_temp.path() + "/appdata");
+        m_environment->setPath("WINEPREFIX", m_temp.path() + "/no-wine");
         ScriptedMessageBoxes::current().reset();
     }
 
     void TearDown() override {
         m_window.reset();
         m_tempFolder.reset();
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
-        qputenv("APPDATA", m_savedAppData);
-        if (m_hadWine)
-            qputenv("WINEPREFIX", m_savedWine);
-        else
-            qunsetenv("WINEPREFIX");
+        m_environment.reset();
     }
 
 #ifdef Q_OS_WIN
@@ -115,9 +108,6 @@ protected:
 private:
     QTemporaryDir m_temp;
     std::unique_ptr<TempFolderOverride> m_tempFolder;
-    QByteArray m_savedConfig;
-    QByteArray m_savedAppData;
-    QByteArray m_savedWine;
-    bool m_hadWine = false;
+    std::unique_ptr<EnvironmentGuard> m_environment;
     std::unique_ptr<FrmBrevlon> m_window;
 };

@@ -35,15 +35,6 @@ QByteArray out(const QString& text) {
     return "out " + QString(text).replace("\\", "\\\\").toLocal8Bit() + "\\r\\n\n";
 }
 
-// PATH as it was, when the test is over.
-class PathGuard {
-public:
-    ~PathGuard() { qputenv("PATH", m_saved); }
-
-private:
-    QByteArray m_saved = qgetenv("PATH");
-};
-
 class ErrorNavigationTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -52,7 +43,7 @@ protected:
         ASSERT_TRUE(m_wine->ok());
         m_bin = m_wine->prefix() + "/bin";
         QDir().mkpath(m_bin);
-        qputenv("PATH", QFile::encodeName(m_bin));
+        m_path.set("PATH", QFile::encodeName(m_bin));
         for (const char* name : {"MyMutator.uc", "MyMessage.uc"})
             testfiles::writeBytes(gameFolder() + "/MyPkg/Classes/" + name, "class X;\r\n");
         sourceeditor::setCommand("myeditor --line %l %f");
@@ -99,7 +90,7 @@ protected:
 
     std::unique_ptr<WineDrive> m_wine;
     QString m_bin;
-    PathGuard m_path;
+    EnvironmentGuard m_path;
     RecordingProgramStarter m_starter;
     ScriptedChoiceQuestions m_questions;
 };

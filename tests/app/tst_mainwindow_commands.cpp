@@ -1,3 +1,4 @@
+#include "BrevlonVersion.h"
 #include "MainWindowFixture.h"
 
 #include <QAction>

@@ -43,6 +43,6 @@ TEST_P(Fonts, TypedTextLeavesMarksInTheBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextBoxes, Fonts, ::testing::Values("TxtDirectory", "TxtINI", "TxtCustomU"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                             return std::string(test.param);
                          });

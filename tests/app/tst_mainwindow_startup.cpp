@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DefaultsCase{"noFile", {}, true}, DefaultsCase{"emptyFile", "", false},
                       DefaultsCase{"threeLines", crlfLines({"header", "Mine.u", "D:\\UT\\"}), false},
                       DefaultsCase{"threeLinesLastWithoutEnd", "header\r\nMine.u\r\nD:\\UT\\", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(StartUp, TakesAFileOfFiveLinesAndLeavesItUnchanged) {
     const QByteArray file = crlfLines({"", "Mine.u", "D:\\Games\\UT\\", "custom.ini", "Server.log", "extra"});

@@ -2,6 +2,7 @@
 // in a temporary game folder.
 #include "../compile/GameFolder.h"
 #include "../platform/EnvironmentGuards.h"
+#include "BrevlonVersion.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"BareFailureMarker", "Log: Failure -\r\n", {" Failure -"}},
         LogCase{"LinesEndingInLfAlone", "Error: a\nError: b\nLog: Success - 2 error(s)", {success(0, 2)}},
         LogCase{"LoneCrEndsNoLine", "Error: a\rLog: Success\r\n", {}}),
-    [](const ::testing::TestParamInfo<LogCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LogCase>& test) { return test.param.name; });
 
 // The shape of the UT2004 compiler's log: statistics line per package, closing summary line.
 class RealLogShape : public LogSummaryTest, public ::testing::WithParamInterface<int> {};

@@ -3,6 +3,7 @@
 #include "compile/CompilerRunner.h"
 #include "compile/LogSummary.h"
 #include "platform/TextCodec.h"
+#include "support/EnvironmentGuard.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QDir>
@@ -36,18 +37,6 @@ protected:
 
     GameFolder game;
     FakeCompileHost host;
-};
-
-// Temporarily replaces PATH.
-class PathOverride {
-public:
-    explicit PathOverride(const QString& path) : m_old(qgetenv("PATH")) {
-        qputenv("PATH", QFile::encodeName(path));
-    }
-    ~PathOverride() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
 };
 
 } // namespace
@@ -137,7 +126,7 @@ TEST_F(RunnerTest, StartFailureLeavesEverythingAlone) {
 #endif
     };
     const QTemporaryDir emptyPath;
-    const PathOverride noWine(emptyPath.path());
+    const EnvironmentGuard noWine("PATH", QFile::encodeName(emptyPath.path()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMessageBoxes::current().reset();
@@ -168,7 +157,7 @@ TEST_F(RunnerTest, WindowsExecutableRunsThroughWineFromPath) {
                           "#!/bin/sh\nexec '" + QFile::encodeName(real) + "/fakeucc' \"$@\"\n");
     QFile::setPermissions(bin.path() + "/wine", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     game.write("ucc.exe", QByteArray("MZ\x90\0\x03\0\0\0", 8));
-    const PathOverride withWine(bin.path());
+    const EnvironmentGuard withWine("PATH", QFile::encodeName(bin.path()));
     ASSERT_TRUE(run(" make ini=UT2004.ini"));
     EXPECT_EQ(host.boxText(), "through wine\n");
     const QString exe = QFileInfo(game.file("ucc.exe")).absoluteFilePath();

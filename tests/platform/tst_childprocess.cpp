@@ -1,4 +1,5 @@
 #include "platform/ChildProcess.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -12,29 +13,6 @@ namespace {
 
 using platform::ChildProcess;
 using platform::StartFailure;
-
-// The process's variable set to value (unset when value is null) for the object's lifetime.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_old(qgetenv(name)), m_hadOld(qEnvironmentVariableIsSet(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentVariable() {
-        if (m_hadOld)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_hadOld;
-};
 
 void makeExecutable(const QString& path) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -131,7 +109,7 @@ TEST_F(ChildProcessTest, RefusesA32BitProgramForAWineWithout32BitSupport) {
         {"a wine of unknown make is let through", "# wine\n", 0x14C, StartFailure::None},
         {"no wine at all", {}, 0x14C, StartFailure::NoWine},
     };
-    const EnvironmentVariable pathVariable("PATH", QFile::encodeName(path("bin")));
+    const EnvironmentGuard pathVariable("PATH", QFile::encodeName(path("bin")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         QFile::remove(path("wine-ran.txt"));
@@ -153,7 +131,7 @@ TEST_F(ChildProcessTest, RefusesA32BitProgramForAWineWithout32BitSupport) {
 }
 
 TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {
-    const EnvironmentVariable pathVariable("PATH", QFile::encodeName(path("opt/bin")));
+    const EnvironmentGuard pathVariable("PATH", QFile::encodeName(path("opt/bin")));
     QByteArray elf64("\x7f"
                      "ELF\x02\x01\x01",
                      7);
@@ -173,12 +151,12 @@ TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {
 }
 
 TEST_F(ChildProcessTest, WineRunsWithoutItsDiagnosticsUnlessTheUserAskedForThem) {
-    const EnvironmentVariable pathVariable("PATH", QFile::encodeName(path("bin")));
+    const EnvironmentGuard pathVariable("PATH", QFile::encodeName(path("bin")));
     installWine({});
     testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(0x14C));
     for (const QByteArray& set : {QByteArray(), QByteArray("warn+all")}) {
         SCOPED_TRACE(set.constData());
-        const EnvironmentVariable wineDebug("WINEDEBUG", set);
+        const EnvironmentGuard wineDebug("WINEDEBUG", set);
         ChildProcess child;
         ASSERT_TRUE(child.start(uccExeText(), " make"));
         runToEnd(child);

@@ -1,40 +1,12 @@
 #include "platform/Display.h"
+#include "support/EnvironmentGuard.h"
 
-#include <QByteArray>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
 #ifdef Q_OS_LINUX
-const char* const DisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
-
-// The display variables as a case sets them, put back afterwards.
-class DisplayVariablesSet {
-public:
-    DisplayVariablesSet(const char* display, const char* wayland, const char* platform) {
-        const char* values[] = {display, wayland, platform};
-        for (int i = 0; i < 3; ++i) {
-            m_saved.push_back({qEnvironmentVariableIsSet(DisplayVariables[i]), qgetenv(DisplayVariables[i])});
-            if (values[i])
-                qputenv(DisplayVariables[i], values[i]);
-            else
-                qunsetenv(DisplayVariables[i]);
-        }
-    }
-    ~DisplayVariablesSet() {
-        for (int i = 0; i < 3; ++i) {
-            if (m_saved[i].first)
-                qputenv(DisplayVariables[i], m_saved[i].second);
-            else
-                qunsetenv(DisplayVariables[i]);
-        }
-    }
-
-private:
-    std::vector<std::pair<bool, QByteArray>> m_saved;
-};
-
 TEST(Display, FoundThroughTheVariablesOrAPluginThatNeedsNone) {
     const struct {
         const char* name;
@@ -60,7 +32,10 @@ TEST(Display, FoundThroughTheVariablesOrAPluginThatNeedsNone) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DisplayVariablesSet set(c.display, c.wayland, c.platform);
+        EnvironmentGuard environment;
+        environment.set("DISPLAY", c.display);
+        environment.set("WAYLAND_DISPLAY", c.wayland);
+        environment.set("QT_QPA_PLATFORM", c.platform);
         std::vector<char*> argv = {const_cast<char*>("brevlon")};
         for (const char* argument : c.arguments)
             argv.push_back(const_cast<char*>(argument));

@@ -1,4 +1,5 @@
 #include "platform/ProgramStarter.h"
+#include "support/EnvironmentGuard.h"
 #include "support/RecordingProgramStarter.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
@@ -28,25 +29,6 @@ struct FakeHost : ViewerHost {
     QString portLogPath() const override { return portLog; }
 };
 
-// Saves an environment variable and puts it back as it was.
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(const char* name)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
-    ~EnvironmentGuard() {
-        if (m_wasSet)
-            qputenv(m_name, m_value);
-        else
-            qunsetenv(m_name);
-    }
-    QByteArray savedValue() const { return m_value; }
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_value;
-};
-
 void makeExecutable(const QString& path, const QByteArray& script, bool executable = true) {
     testfiles::writeBytes(path, script);
     QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
@@ -70,7 +52,7 @@ protected:
         ScriptedMessageBoxes::current().reset();
         ASSERT_TRUE(m_root.isValid());
         m_oldCurrent = QDir::currentPath();
-        qputenv("WINEPREFIX", QFile::encodeName(m_root.path() + "/prefix"));
+        m_environment.set("WINEPREFIX", QFile::encodeName(m_root.path() + "/prefix"));
         m_drive = m_root.path() + "/prefix/dosdevices/c:";
         for (const char* file : {"UT2004/System/UCC.log", "UT2004/System/Server.log", "Decoy/System/UCC.log",
                                  "Decoysystem/ucc.log", "my logs;touch x/System/UCC.log"})
@@ -81,7 +63,7 @@ protected:
         m_cwd = QDir::currentPath();
         m_bin = m_root.path() + "/bin";
         makeExecutable(m_bin + "/xdg-open", RecordingOpener);
-        qputenv("PATH", QFile::encodeName(m_bin));
+        m_environment.set("PATH", QFile::encodeName(m_bin));
     }
     void TearDown() override {
         QDir::setCurrent(m_oldCurrent);
@@ -107,8 +89,7 @@ protected:
         return files;
     }
 
-    EnvironmentGuard m_path{"PATH"};
-    EnvironmentGuard m_prefix{"WINEPREFIX"};
+    EnvironmentGuard m_environment;
     QTemporaryDir m_root;
     QString m_oldCurrent;
     QString m_drive;
@@ -226,7 +207,7 @@ TEST_F(LogViewerTest, MissingViewerIsReportedOnlyForAnExistingLog) {
         QTemporaryDir bin;
         if (c.opener != ViewerCase::Missing)
             makeExecutable(bin.path() + "/xdg-open", RecordingOpener, c.opener == ViewerCase::Present);
-        qputenv("PATH", QFile::encodeName(bin.path()));
+        m_environment.set("PATH", QFile::encodeName(bin.path()));
         const int startsBefore = m_starter.starts().size();
 
         OpenInNotepad(c.logPresent ? "C:\\UT2004\\System\\UCC.log" : "C:\\UT2004\\System\\Gone.log");
@@ -277,7 +258,7 @@ TEST_F(LogViewerTest, PathWithBlanksAndShellCharactersIsOneArgument) {
 // With the real starter: the opener receives the path whole and no shell runs the rest of it.
 TEST_F(LogViewerTest, RealStartHandsThePathToTheOpenerUntouched) {
     platform::installProgramStarter(nullptr);
-    qputenv("PATH", QFile::encodeName(m_bin) + ":" + m_path.savedValue());
+    m_environment.set("PATH", QFile::encodeName(m_bin) + ":" + m_environment.original("PATH"));
     FakeHost host;
     host.directory = "C:\\my logs;touch x\\";
     ViewUccLog(host);
