@@ -8,7 +8,9 @@
 #include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
 #include "app/WindowGeometry.h"
-#include "compile/CompileCommands.h"
+#include "compile/CommandResult.h"
+#include "compile/CompileJob.h"
+#include "compile/CompilePlan.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderChooser.h"
@@ -34,7 +36,6 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTextCursor>
-#include <algorithm>
 
 namespace {
 
@@ -99,13 +100,6 @@ QCheckBox* placeCheckBox(QWidget* parent, const char* name, const QString& capti
 bool isRealFocusMove(Qt::FocusReason reason) {
     return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
            reason != Qt::MenuBarFocusReason;
-}
-
-bool anyWindowVisible() {
-    const QList<QWidget*> windows = QApplication::topLevelWidgets();
-    return std::any_of(windows.begin(), windows.end(), [](const QWidget* w) {
-        return w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog);
-    });
 }
 
 } // namespace
@@ -175,7 +169,8 @@ void FrmBrevlon::createControls() {
     m_txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtOutput->setTabChangesFocus(true);
     m_txtOutput->setAccessibleName(QStringLiteral("Console Output"));
-    m_errorNavigation = new ErrorNavigation(m_txtOutput, new ConsoleMarks(m_txtOutput));
+    m_errorNavigation = new ErrorNavigation(m_txtOutput, new ConsoleMarks(m_txtOutput),
+                                            [this](QStringView line) { return problemOn(line); });
     m_cmbLogs = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
     m_cmbLogs->setEditable(true);
     m_cmbLogs->setInsertPolicy(QComboBox::NoInsert);
@@ -226,8 +221,10 @@ void FrmBrevlon::createControls() {
     m_txtDirectory->installEventFilter(this);
     m_txtCustomU->installEventFilter(this);
 
-    connect(m_cmdCustomFile, &QPushButton::clicked, this, [this] { runCompileCommand(CompilePackage); });
-    connect(m_cmdDefaultMake, &QPushButton::clicked, this, [this] { runCompileCommand(RunDefaultMake); });
+    connect(m_cmdCustomFile, &QPushButton::clicked, this,
+            [this] { runCompileCommand(CompileCommand::CompilePackage); });
+    connect(m_cmdDefaultMake, &QPushButton::clicked, this,
+            [this] { runCompileCommand(CompileCommand::DefaultMake); });
     connect(m_cmdViewLog, &QPushButton::clicked, this, [this] { ViewSelectedLog(*this); });
     connect(m_cmdUccLog, &QPushButton::clicked, this, [this] { ViewUccLog(*this); });
     connect(m_cmdLastError, &QPushButton::clicked, this, [this] { DisplayLastError(); });
@@ -416,8 +413,72 @@ void FrmBrevlon::takeGameFolder(const QString& directory, const QString& package
 }
 
 void FrmBrevlon::StopCompiling() {
-    if (m_activity->active())
-        m_stopRequested = true;
+    if (m_job)
+        m_job->stop();
+}
+
+CompileRequest FrmBrevlon::takeRequest(CompileCommand command) const {
+    CompileRequest request;
+    request.command = command;
+    request.directory = m_txtDirectory->text();
+    request.customIni = m_txtIni->text();
+    request.package = m_txtCustomU->text();
+    request.deleteOldPackage = m_chkDelete->isChecked();
+    request.addToEditPackages = m_chkEditPackages->isChecked();
+    return request;
+}
+
+void FrmBrevlon::runCompileCommand(CompileCommand command) {
+    if (m_job)
+        return;
+    const CompileRequest request = takeRequest(command);
+    const Preparation preparation = PrepareCompile(request, *this);
+    if (preparation.customIni != request.customIni)
+        m_txtIni->setText(preparation.customIni);
+    if (!preparation.plan) {
+        showResult(preparation.result);
+        return;
+    }
+    m_compiling = command == CompileCommand::CompilePackage;
+    m_activity->begin();
+    m_job = new CompileJob(*preparation.plan, *this, this);
+    connect(m_job, &CompileJob::finished, this, &FrmBrevlon::compileFinished);
+    m_job->start();
+}
+
+bool FrmBrevlon::compileRunning() const {
+    return m_job;
+}
+
+void FrmBrevlon::compileFinished(const CommandResult& result) {
+    if (m_job) {
+        m_lastRunProblems = m_job->problems();
+        m_job->deleteLater();
+        m_job = nullptr;
+    }
+    m_compiling = false;
+    m_activity->end();
+    if (result.status == CommandResult::Status::Stopped)
+        reportStopped();
+    if (result.compilerRan) {
+        m_portLog = result.log.inPreferenceFolder ? result.log.path : QString();
+        RefreshLogList();
+    }
+    showResult(result);
+    if (result.status == CommandResult::Status::Failed)
+        m_errorNavigation->selectFirstError();
+}
+
+void FrmBrevlon::showResult(const CommandResult& result) {
+    if (!result.lastError.isEmpty())
+        m_lastError = result.lastError;
+    const bool wasVisible = isVisible();
+    for (const Message& message : result.messages) {
+        // Closed while a box was up: the rest is not for anyone
+        if (wasVisible && !isVisible())
+            break;
+        platform::messageBoxes().show(message.request());
+    }
 }
 
 void FrmBrevlon::reportStopped() {
@@ -427,46 +488,17 @@ void FrmBrevlon::reportStopped() {
     end.insertText(onNewLine ? QStringLiteral("Stopped.") : QStringLiteral("\nStopped."));
     m_txtOutput->moveCursor(QTextCursor::End);
     m_txtOutput->ensureCursorVisible();
-    setLastError(QStringLiteral("Compiling was stopped."));
 }
 
-void FrmBrevlon::runCompileCommand(const std::function<CommandResult(CompileHost&)>& command) {
-    if (m_commandDepth == 0)
-        m_stopRequested = false;
-    const int runsBefore = m_runs;
-    ++m_commandDepth;
-    const CommandResult result = command(*this);
-    --m_commandDepth;
-    if (result.status == CommandResult::Status::Stopped)
-        reportStopped();
-    if (m_runs != runsBefore) {
-        m_portLog = result.log.inPreferenceFolder ? result.log.path : QString();
-        RefreshLogList();
-    }
-    if (m_commandDepth == 0)
-        m_activity->end();
-    // The summary boxes are closed by now
-    if (result.status == CommandResult::Status::Failed && !m_closeRequested)
-        m_errorNavigation->selectFirstError();
-    if (m_commandDepth == 0 && m_closeRequested && close() && QGuiApplication::quitOnLastWindowClosed() &&
-        !anyWindowVisible()) {
-        // Closing a window that is hidden already does not end the program by itself
-        QCoreApplication::quit();
-    }
+std::optional<Problem> FrmBrevlon::problemOn(QStringView line) const {
+    return m_job ? m_job->problems().problemOn(line) : m_lastRunProblems.problemOn(line);
 }
 
 void FrmBrevlon::closeEvent(QCloseEvent* event) {
-    // A close put off by a running compile has saved already
-    if (!m_closeRequested) {
-        SaveSettings();
-        SaveWindowGeometry(this);
-    }
-    if (m_commandDepth > 0) {
-        m_closeRequested = true;
-        hide();
-        event->ignore();
-        return;
-    }
+    SaveSettings();
+    SaveWindowGeometry(this);
+    if (m_job)
+        m_job->stop();
     event->accept();
 }
 
@@ -488,42 +520,12 @@ QString FrmBrevlon::iniText() const {
     return m_txtIni->text();
 }
 
-void FrmBrevlon::setIniText(const QString& text) {
-    m_txtIni->setText(text);
-}
-
-QString FrmBrevlon::packageText() const {
-    return m_txtCustomU->text();
-}
-
-bool FrmBrevlon::deleteChecked() const {
-    return m_chkDelete->isChecked();
-}
-
-bool FrmBrevlon::editPackagesChecked() const {
-    return m_chkEditPackages->isChecked();
-}
-
-bool FrmBrevlon::compiling() const {
-    return m_compiling;
-}
-
-void FrmBrevlon::setCompiling(bool compiling) {
-    m_compiling = compiling;
+bool FrmBrevlon::confirm(const Message& question) {
+    return platform::askYesNo(question.text(), question.caption);
 }
 
 std::unique_ptr<OutputSink> FrmBrevlon::openOutput() {
-    ++m_runs;
-    m_activity->begin();
     return std::make_unique<ConsoleFeed>(m_txtOutput);
-}
-
-void FrmBrevlon::showMessage(const platform::MessageRequest& message) {
-    platform::messageBoxes().show(message);
-}
-
-bool FrmBrevlon::confirm(const QString& text, const QString& caption) {
-    return platform::askYesNo(text, caption);
 }
 
 void FrmBrevlon::setLastError(const QString& text) {
@@ -532,14 +534,6 @@ void FrmBrevlon::setLastError(const QString& text) {
 
 QString FrmBrevlon::lastError() const {
     return m_lastError;
-}
-
-bool FrmBrevlon::stopRequested() const {
-    return m_closeRequested || m_stopRequested;
-}
-
-bool FrmBrevlon::closeRequested() const {
-    return m_closeRequested;
 }
 
 QString FrmBrevlon::logListText() const {

@@ -1,13 +1,16 @@
 #pragma once
 
-#include "compile/CompileCommands.h"
 #include "compile/CompileHost.h"
+#include "compile/CompileRequest.h"
+#include "compile/Problems.h"
 #include "viewers/ViewerHost.h"
 
 #include <QMainWindow>
-#include <functional>
+#include <QPointer>
 
 class CompileActivity;
+class CompileJob;
+struct CommandResult;
 class ErrorNavigation;
 class QAction;
 class QCheckBox;
@@ -20,7 +23,7 @@ class QPushButton;
 
 // The main window: the input fields every command reads, the console box, the log list, the command
 // buttons and the menus. Constructing it restores the fields from the settings file and fills the
-// log list; closing it saves the settings.
+// log list; closing it saves the settings, and stops a compile that runs.
 class FrmBrevlon : public QMainWindow, public CompileHost, public ViewerHost {
     Q_OBJECT
 
@@ -28,38 +31,32 @@ public:
     explicit FrmBrevlon(QWidget* parent = nullptr);
     ~FrmBrevlon() override;
 
-    // CompileHost and ViewerHost
+    // CompileHost
+    bool confirm(const Message& question) override;
+    std::unique_ptr<OutputSink> openOutput() override;
+
+    // ViewerHost
     QString directoryText() const override;
     QString iniText() const override;
-    void setIniText(const QString& text) override;
-    QString packageText() const override;
-    bool deleteChecked() const override;
-    bool editPackagesChecked() const override;
-    bool compiling() const override;
-    void setCompiling(bool compiling) override;
-    std::unique_ptr<OutputSink> openOutput() override;
-    void showMessage(const platform::MessageRequest& message) override;
-    using CompileHost::showMessage;
-    bool confirm(const QString& text, const QString& caption) override;
-    void setLastError(const QString& text) override;
-    bool stopRequested() const override;
     QString logListText() const override;
-    QString selectedLog() const override;
     void setSelectedLog(const QString& name) override;
     QString portLogPath() const override;
 
-    // True once the user closed the window while a compile ran.
-    bool closeRequested() const;
+    // SelectedLog
+    QString selectedLog() const;
     // The last compile failure shown this session; empty at start.
     QString lastError() const;
+    void setLastError(const QString& text);
 
     // Refills cmbLogs with the ".log" files of the directory text followed by "System\".
     void RefreshLogList();
     void SaveSettings();
 
-    // Runs a compile command; a close of the window meanwhile is carried out once the outermost
-    // command has returned. From the compiler's start to the command's end the window is busy.
-    void runCompileCommand(const std::function<CommandResult(CompileHost&)>& command);
+    // Starts a compile command with the fields as they are now, unless one runs already; its
+    // result's messages are shown once its compiler has ended. The window is busy meanwhile.
+    void runCompileCommand(CompileCommand command);
+    // Whether a compile command's compiler runs.
+    bool compileRunning() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -81,7 +78,11 @@ private:
     void ChooseDirectory();
     void takeGameFolder(const QString& directory, const QString& package);
     void StopCompiling();
+    CompileRequest takeRequest(CompileCommand command) const;
+    void compileFinished(const CommandResult& result);
+    void showResult(const CommandResult& result);
     void reportStopped();
+    std::optional<Problem> problemOn(QStringView line) const;
 
     QWidget* m_client = nullptr;
     QFrame* m_line1 = nullptr;
@@ -115,8 +116,6 @@ private:
     QString m_lastError;
     QString m_portLog;
     bool m_compiling = false;
-    int m_commandDepth = 0;
-    bool m_closeRequested = false;
-    bool m_stopRequested = false;
-    int m_runs = 0; // compiler runs begun, counted to refill the log list after each
+    QPointer<CompileJob> m_job;
+    ConsoleProblems m_lastRunProblems; // of the last compile that ended
 };

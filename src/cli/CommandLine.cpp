@@ -1,7 +1,9 @@
 #include "cli/CommandLine.h"
 
 #include "cli/CommandLineHost.h"
-#include "compile/CompileCommands.h"
+#include "compile/CommandResult.h"
+#include "compile/CompileJob.h"
+#include "compile/CompilePlan.h"
 #include "gamefiles/PackageList.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
@@ -13,12 +15,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace cli {
 
 namespace {
 
 enum ExitStatus { Compiled = 0, Failed = 1, NotCompiled = 2, Interrupted = 130 };
+
+// How often a run looks whether Ctrl+C was pressed.
+constexpr int InterruptPollMsecs = 50;
 
 const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"), QStringLiteral("packages")};
 
@@ -139,9 +145,36 @@ private:
     QString m_positional;
 };
 
-// Prints the problems again in the GNU form, writes the report, and gives the exit status.
+// Runs the compile command to its result: the same preparation, job and summary as the window's,
+// under this program's event loop.
+CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
+    const Preparation preparation = PrepareCompile(request, host);
+    if (!preparation.plan)
+        return preparation.result;
+    CommandResult result;
+    CompileJob job(*preparation.plan, host);
+    QObject::connect(&job, &CompileJob::finished, [&result](const CommandResult& finished) {
+        result = finished;
+        QCoreApplication::exit(0);
+    });
+    QTimer interrupts;
+    QObject::connect(&interrupts, &QTimer::timeout, &job, [&job] {
+        if (platform::interruptRequested())
+            job.stop();
+    });
+    interrupts.start(InterruptPollMsecs);
+    job.start();
+    if (job.isRunning())
+        QCoreApplication::exec();
+    return result;
+}
+
+// Prints the messages, the problems again in the GNU form, writes the report, and gives the exit
+// status.
 int finishCompile(const CommandLineHost& host, const CommandResult& result,
                   const QCommandLineParser& options) {
+    for (const Message& message : result.messages)
+        PrintMessage(message.oneLine());
     if (!host.outputAtLineStart())
         platform::writeStandardOutput(QStringLiteral("\n"));
     for (const Problem& problem : result.problems)
@@ -169,14 +202,17 @@ int compileCommand(const QStringList& arguments) {
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const QCommandLineParser& options = parser.options();
-    CommandLineHost host;
-    host.directory = options.value(GameOption);
-    host.ini = options.value(IniOption);
+    CompileRequest request;
+    request.command = CompileCommand::CompilePackage;
+    request.directory = options.value(GameOption);
+    request.customIni = options.value(IniOption);
     // As the package box leaves it: the file name without any folder part.
-    host.package = modUCC::LastPathComponent(parser.positional());
-    host.deleteBox = !options.isSet(KeepOption);
-    host.editPackages = !options.isSet(NoEditPackagesOption);
-    return finishCompile(host, CompilePackage(host), options);
+    request.package = modUCC::LastPathComponent(parser.positional());
+    request.deleteOldPackage = !options.isSet(KeepOption);
+    request.addToEditPackages = !options.isSet(NoEditPackagesOption);
+    CommandLineHost host;
+    const CommandResult result = runCompile(request, host);
+    return finishCompile(host, result, options);
 }
 
 int makeCommand(const QStringList& arguments) {
@@ -187,9 +223,12 @@ int makeCommand(const QStringList& arguments) {
         {GameOption, ReportOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
+    CompileRequest request;
+    request.command = CompileCommand::DefaultMake;
+    request.directory = parser.options().value(GameOption);
     CommandLineHost host;
-    host.directory = parser.options().value(GameOption);
-    return finishCompile(host, RunDefaultMake(host), parser.options());
+    const CommandResult result = runCompile(request, host);
+    return finishCompile(host, result, parser.options());
 }
 
 int packagesCommand(const QStringList& arguments) {

@@ -103,6 +103,11 @@ protected:
         return found;
     }
 
+    // Waits until the compile that a command started has ended and its result is shown.
+    bool waitForCompile() {
+        return QTest::qWaitFor([this] { return !window().compileRunning(); }, 60000);
+    }
+
     static ScriptedMessageBoxes& boxes() {
         return ScriptedMessageBoxes::current();
     }

@@ -85,6 +85,7 @@ protected:
         ScriptedMessageBoxes::current().reset();
         ScriptedMessageBoxes::current().answerNext(platform::MessageAnswer::Yes);
         QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->compileRunning(); }, 60000));
         return control<QPlainTextEdit>("TxtOutput")->toPlainText();
     }
 

@@ -107,9 +107,18 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
 TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
     const QString log = "Log: Parsing\r\nError: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, b\r\n"
                         "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n";
-    const QString console = "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n"
-                            "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c\r\n";
-    const QList<Problem> problems = CollectProblems(log, console, systemFolder());
+    const QStringList console = {"C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a",
+                                 "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c",
+                                 "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c", "Log: no problem"};
+    ConsoleProblems consoleProblems(systemFolder());
+    for (const QString& line : console)
+        consoleProblems.addLine(line);
+    ASSERT_EQ(consoleProblems.problems().size(), 2);
+    EXPECT_EQ(consoleProblems.problemOn(console.at(1)), consoleProblems.problems().at(1));
+    EXPECT_FALSE(consoleProblems.problemOn(console.at(3)).has_value());
+    EXPECT_FALSE(
+        consoleProblems.problemOn(QString("C:\\UT2004\\B.uc(1) : Error, never printed")).has_value());
+    const QList<Problem> problems = CollectProblems(log, consoleProblems.problems(), systemFolder());
     ASSERT_EQ(problems.size(), 3);
     EXPECT_EQ(problems.at(0).text, "b");
     EXPECT_EQ(problems.at(1).text, "a");

@@ -23,7 +23,6 @@ struct FakeHost : ViewerHost {
     QString directoryText() const override { return directory; }
     QString iniText() const override { return ini; }
     QString logListText() const override { return logList; }
-    QString selectedLog() const override { return selected; }
     void setSelectedLog(const QString& name) override { selected = name; }
     QString portLogPath() const override { return portLog; }
 };

@@ -27,7 +27,6 @@ struct FakeHost : ViewerHost {
     QString directoryText() const override { return directory; }
     QString iniText() const override { return ini; }
     QString logListText() const override { return {}; }
-    QString selectedLog() const override { return {}; }
     void setSelectedLog(const QString&) override {}
     QString portLogPath() const override { return {}; }
 };
