@@ -50,6 +50,8 @@ class DemoFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptedMessageBoxes::current().reset();
+        // The demo compiler without the pauses that let a user watch it
+        qputenv("FAKEUCC_FAST", "1");
         ASSERT_TRUE(m_root.isValid());
         ASSERT_TRUE(QFileInfo(demoTemplate() + QStringLiteral("/System/UT2004.ini")).isFile());
         m_game = m_root.path() + QStringLiteral("/UT2004");
@@ -70,6 +72,7 @@ protected:
     void TearDown() override {
         if (m_window)
             m_window->close();
+        qunsetenv("FAKEUCC_FAST");
     }
 
     QString systemFile(const QString& name) const { return m_game + QStringLiteral("/System/") + name; }
