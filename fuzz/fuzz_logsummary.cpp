@@ -18,7 +18,7 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray log(reinterpret_cast<const char*>(data), qsizetype(size));
-    const LogSummary summary = SummarizeLog(log);
+    const LogSummary summary = summarizeLog(log);
 
     const qsizetype lines = log.count('\n') + 1;
     require(summary.warnings + summary.errors <= lines);
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     .arg(summary.errors));
 
     const QString text = platform::fromGameText(log);
-    for (const Problem& problem : CollectProblems(text, {}, QString())) {
+    for (const Problem& problem : collectProblems(text, {}, QString())) {
         require(problem.line >= 0);
         require(text.contains(problem.pathText + QLatin1Char('(')));
         require(text.contains(problem.text));

@@ -35,12 +35,10 @@ void ErrorNavigation::addActions(QMenu* menu) {
         action->setEnabled(m_marks->hasProblems());
         connect(action, &QAction::triggered, this, handler);
         connect(m_marks, &ConsoleMarks::problemsChanged, action, &QAction::setEnabled);
-        return action;
     };
-    m_next = add("mnuNextError", QStringLiteral("Go to Next Error"), QKeySequence(Qt::Key_F8),
-                 [this] { goToNext(); });
-    m_previous = add("mnuPreviousError", QStringLiteral("Go to Previous Error"),
-                     QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { goToPrevious(); });
+    add("mnuNextError", QStringLiteral("Go to Next Error"), QKeySequence(Qt::Key_F8), [this] { goToNext(); });
+    add("mnuPreviousError", QStringLiteral("Go to Previous Error"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+        [this] { goToPrevious(); });
 }
 
 void ErrorNavigation::goToNext() {

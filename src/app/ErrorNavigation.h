@@ -7,7 +7,6 @@
 #include <optional>
 
 class ConsoleMarks;
-class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QTextBlock;
@@ -47,6 +46,4 @@ private:
     QWidget* m_viewport;
     ConsoleMarks* m_marks;
     ProblemLookup m_problemOn;
-    QAction* m_next = nullptr;
-    QAction* m_previous = nullptr;
 };

@@ -114,7 +114,7 @@ public:
     // status to end with.
     int parse(const QStringList& arguments) {
         if (!m_parser.parse(arguments)) {
-            PrintMessage(m_parser.errorText());
+            printMessage(m_parser.errorText());
             return NotCompiled;
         }
         if (m_parser.isSet(QStringLiteral("help"))) {
@@ -124,13 +124,13 @@ public:
         // The command itself is the first positional argument.
         const qsizetype wanted = m_positional.isEmpty() ? 1 : 2;
         if (m_parser.positionalArguments().size() != wanted) {
-            PrintMessage(m_positional.isEmpty()
+            printMessage(m_positional.isEmpty()
                              ? QStringLiteral("%1 takes no arguments besides its options").arg(m_command)
                              : QStringLiteral("%1 needs one %2").arg(m_command, m_positional));
             return NotCompiled;
         }
         if (!m_parser.isSet(GameOption)) {
-            PrintMessage(QStringLiteral("%1 needs --game DIR").arg(m_command));
+            printMessage(QStringLiteral("%1 needs --game DIR").arg(m_command));
             return NotCompiled;
         }
         return -1;
@@ -148,7 +148,7 @@ private:
 // Runs the compile command to its result: the same preparation, job and summary as the window's,
 // under this program's event loop.
 CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
-    const Preparation preparation = PrepareCompile(request, host);
+    const Preparation preparation = prepareCompile(request, host);
     if (!preparation.plan)
         return preparation.result;
     CommandResult result;
@@ -174,19 +174,19 @@ CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
 int finishCompile(const CommandLineHost& host, const CommandResult& result,
                   const QCommandLineParser& options) {
     for (const Message& message : result.messages)
-        PrintMessage(message.oneLine());
+        printMessage(message.oneLine());
     if (!host.outputAtLineStart())
         platform::writeStandardOutput(QStringLiteral("\n"));
     for (const Problem& problem : result.problems)
-        platform::writeStandardOutput(GnuProblemLine(problem) + QLatin1Char('\n'));
+        platform::writeStandardOutput(gnuProblemLine(problem) + QLatin1Char('\n'));
     int status = exitStatus(result.status);
     if (result.status == CommandResult::Status::Stopped)
-        PrintMessage(QStringLiteral("stopped"));
+        printMessage(QStringLiteral("stopped"));
     if (options.isSet(ReportOption)) {
         const QString reportPath = options.value(ReportOption);
         QString error;
         if (!platform::writeFileAtomically(reportPath, reportJson(result), &error)) {
-            PrintMessage(
+            printMessage(
                 QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(reportPath), error));
             if (status != Interrupted)
                 status = NotCompiled;
@@ -240,7 +240,7 @@ int packagesCommand(const QStringList& arguments) {
     const modUCC::PackageListing listing =
         modUCC::ListEditPackages(parser.options().value(GameOption), parser.options().value(IniOption));
     if (!listing.failure.isEmpty()) {
-        PrintMessage(listing.failure);
+        printMessage(listing.failure);
         return NotCompiled;
     }
     for (const QString& name : listing.names)
@@ -266,7 +266,7 @@ QString generalHelp() {
 
 } // namespace
 
-bool WantsCommandLine(int argc, char** argv) {
+bool wantsCommandLine(int argc, char** argv) {
     if (argc < 2)
         return false;
     const QString first = QString::fromLocal8Bit(argv[1]);
@@ -276,7 +276,7 @@ bool WantsCommandLine(int argc, char** argv) {
     return !first.startsWith(QLatin1Char('-')) || generalOptions.contains(first);
 }
 
-int RunCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv) {
     platform::attachParentConsole();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brevlon"));
@@ -293,7 +293,7 @@ int RunCommandLine(int argc, char** argv) {
         return 0;
     }
     if (!Commands.contains(command)) {
-        PrintMessage(QStringLiteral("unknown command \"%1\"; see brevlon --help").arg(command));
+        printMessage(QStringLiteral("unknown command \"%1\"; see brevlon --help").arg(command));
         return NotCompiled;
     }
     platform::catchInterrupts();

@@ -31,6 +31,6 @@ std::unique_ptr<OutputSink> CommandLineHost::openOutput() {
     return std::make_unique<StandardOutputSink>(m_atLineStart);
 }
 
-void PrintMessage(const QString& text) {
+void printMessage(const QString& text) {
     platform::writeStandardError(QStringLiteral("brevlon: ") + text + QLatin1Char('\n'));
 }

@@ -17,4 +17,4 @@ private:
 };
 
 // "brevlon: " and the text on one line of standard error.
-void PrintMessage(const QString& text);
+void printMessage(const QString& text);

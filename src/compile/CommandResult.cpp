@@ -1,6 +1,6 @@
 #include "compile/CommandResult.h"
 
-Message MakeMessage(const QStringList& lines, platform::MessageIcon icon, const QString& caption) {
+Message makeMessage(const QStringList& lines, platform::MessageIcon icon, const QString& caption) {
     Message m;
     m.lines = lines;
     m.icon = icon;

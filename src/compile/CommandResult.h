@@ -23,7 +23,7 @@ struct Message {
     platform::MessageRequest request() const;
 };
 
-Message MakeMessage(const QStringList& lines, platform::MessageIcon icon = platform::MessageIcon::None,
+Message makeMessage(const QStringList& lines, platform::MessageIcon icon = platform::MessageIcon::None,
                     const QString& caption = platform::applicationTitle());
 
 // How a compile command ended, for the front ends to show.

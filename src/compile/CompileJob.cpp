@@ -108,6 +108,6 @@ void CompileJob::end(RunRecord::Status status) {
     m_running = false;
     m_run.status = status;
     m_run.problems = m_problems.problems();
-    const CommandResult result = SummarizeRun(m_plan, m_run, ReadRunFiles(m_plan, m_run));
+    const CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run));
     emit finished(result);
 }

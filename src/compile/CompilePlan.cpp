@@ -28,9 +28,9 @@ Preparation stop(const QString& customIni, std::optional<Message> shown = std::n
 }
 
 std::optional<Message> missingDirectory(const QString& directory) {
-    if (modUCC::PathExists(directory, true))
+    if (platform::folderExists(directory))
         return std::nullopt;
-    Message m = MakeMessage({QStringLiteral("Unable to find directory: "), directory});
+    Message m = makeMessage({QStringLiteral("Unable to find directory: "), directory});
     m.lineBreak = QStringLiteral("\r\n");
     return m;
 }
@@ -42,9 +42,9 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request, const 
     QString configName;
     // A native port may keep the game's configuration in its preference folder instead.
     QString sourceFolder;
-    if (!modUCC::DetectGame(request.directory, configName) && modUCC::PathExists(request.directory, true))
+    if (!modUCC::DetectGame(request.directory, configName) && platform::folderExists(request.directory))
         sourceFolder = modUCC::PreferenceFolderConfig(configName);
-    if (customIni.size() > 4 && modUCC::PathExists(systemFolder + customIni, false)) {
+    if (customIni.size() > 4 && platform::fileExists(systemFolder + customIni)) {
         configName = customIni;
         sourceFolder.clear();
     }
@@ -56,10 +56,10 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request, const 
     if (!config.ok()) {
         using Failure = modUCC::CompileConfigResult::Failure;
         if (config.failure == Failure::PackageName)
-            return MakeMessage({config.reason}, platform::MessageIcon::None, ErrorCaption);
+            return makeMessage({config.reason}, platform::MessageIcon::None, ErrorCaption);
         const QString verb = config.failure == Failure::ReadSource ? QStringLiteral("Unable to read ")
                                                                    : QStringLiteral("Unable to write ");
-        return MakeMessage({verb + config.path + QStringLiteral(": ") + config.reason},
+        return makeMessage({verb + config.path + QStringLiteral(": ") + config.reason},
                            platform::MessageIcon::None, ErrorCaption);
     }
     if (config.configName != configName)
@@ -77,7 +77,7 @@ Preparation prepareMake(const CompileRequest& request) {
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
     plan.arguments = QStringList{QStringLiteral("make")};
-    plan.notStarted = MakeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
+    plan.notStarted = makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
                                   platform::MessageIcon::Critical, QStringLiteral("No UCC.exe"));
     Preparation preparation;
     preparation.plan = plan;
@@ -88,10 +88,10 @@ Preparation prepareMake(const CompileRequest& request) {
 Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     const QString& package = request.package;
     if (package.size() > 2 && !package.endsWith(QLatin1String(".u")))
-        return stop(request.customIni, MakeMessage({QStringLiteral("no *.u file given in first input box")}));
+        return stop(request.customIni, makeMessage({QStringLiteral("no *.u file given in first input box")}));
     if (const std::optional<Message> missing = missingDirectory(request.directory))
         return stop(request.customIni, missing);
-    if (!host.confirm(MakeMessage({QStringLiteral("Are you sure you want to compile?")},
+    if (!host.confirm(makeMessage({QStringLiteral("Are you sure you want to compile?")},
                                   platform::MessageIcon::None, QStringLiteral("Compiling"))))
         return stop(request.customIni);
 
@@ -101,7 +101,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
     plan.deleteOldPackage = request.deleteOldPackage;
-    plan.notStarted = MakeMessage({QStringLiteral("Failed to execute ucc make!")},
+    plan.notStarted = makeMessage({QStringLiteral("Failed to execute ucc make!")},
                                   platform::MessageIcon::None, ErrorCaption);
 
     QString customIni = request.customIni;
@@ -113,13 +113,13 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     planned.fileName = modUCC::LastPathComponent(package);
     planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
     planned.path = plan.systemFolder + planned.fileName;
-    planned.wasThere = modUCC::PathExists(planned.path, false);
+    planned.wasThere = platform::fileExists(planned.path);
     if (request.deleteOldPackage && planned.wasThere) {
         QString why;
         if (!platform::deleteFile(planned.path, &why)) {
             // A stale package left in place would be skipped by the compiler, which reports success.
             return failure(
-                MakeMessage({QStringLiteral("Unable to delete ") + platform::nativePath(planned.path)},
+                makeMessage({QStringLiteral("Unable to delete ") + platform::nativePath(planned.path)},
                             platform::MessageIcon::None, ErrorCaption),
                 customIni);
         }
@@ -130,7 +130,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
             chooseConfiguration(request, customIni, plan.systemFolder, planned.baseName, plan))
         return failure(*refused, customIni);
     plan.arguments = QStringList{QStringLiteral("make")};
-    if (modUCC::PathExists(plan.systemFolder + plan.configName, false)) {
+    if (platform::fileExists(plan.systemFolder + plan.configName)) {
         plan.arguments.append(QStringLiteral("ini=") + plan.configName);
         plan.configuration = platform::nativePath(plan.systemFolder + plan.configName);
     } else {
@@ -147,7 +147,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 
 } // namespace
 
-Preparation PrepareCompile(const CompileRequest& request, CompileHost& host) {
+Preparation prepareCompile(const CompileRequest& request, CompileHost& host) {
     return request.command == CompileCommand::DefaultMake ? prepareMake(request)
                                                           : preparePackage(request, host);
 }

@@ -45,4 +45,4 @@ struct Preparation {
 
 // Checks the request, asks the host before a compile, deletes the old package and writes
 // "brevlon.ini" as the request says, and makes the plan of the run. Shows nothing itself.
-Preparation PrepareCompile(const CompileRequest& request, CompileHost& host);
+Preparation prepareCompile(const CompileRequest& request, CompileHost& host);

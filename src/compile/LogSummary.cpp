@@ -87,17 +87,17 @@ LogSummary summarizeText(const QString& text) {
 
 } // namespace
 
-LogSummary SummarizeLog(const QByteArray& logBytes) {
+LogSummary summarizeLog(const QByteArray& logBytes) {
     return summarizeText(platform::fromGameText(logBytes));
 }
 
-LogReading ReadRunLog(const QString& directory, const QString& namedPreferenceFolder,
+LogReading readRunLog(const QString& directory, const QString& namedPreferenceFolder,
                       const QDateTime& started) {
     LogReading reading;
-    if (!modUCC::PathExists(directory, true))
+    if (!platform::folderExists(directory))
         return reading;
     const QString logPath = runLogPath(directory, namedPreferenceFolder, started);
-    if (!modUCC::PathExists(logPath, false))
+    if (!platform::fileExists(logPath))
         return reading;
     if (!writtenSince(logPath, started)) {
         reading.stalePath = platform::nativePath(logPath);

@@ -14,7 +14,7 @@ struct LogSummary {
 };
 
 // Reads a log's bytes by the log's line rules.
-LogSummary SummarizeLog(const QByteArray& logBytes);
+LogSummary summarizeLog(const QByteArray& logBytes);
 
 // The log a run wrote, read.
 struct LogReading {
@@ -28,5 +28,5 @@ struct LogReading {
 // Finds the log that a run in the game directory wrote and reads it: a native port's in its
 // preference folder (the one its output named, else the newest known one written since the start),
 // else the System folder's. Without a start time any log is taken.
-LogReading ReadRunLog(const QString& directory, const QString& namedPreferenceFolder,
+LogReading readRunLog(const QString& directory, const QString& namedPreferenceFolder,
                       const QDateTime& started);

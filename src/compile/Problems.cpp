@@ -24,7 +24,7 @@ Problem::Severity severityOf(const QRegularExpressionMatch& match) {
 
 } // namespace
 
-std::optional<Problem> ParseProblemLine(const QString& line, const QString& workingFolder) {
+std::optional<Problem> parseProblemLine(const QString& line, const QString& workingFolder) {
     if (!mayBeProblem(line))
         return std::nullopt;
     const QRegularExpressionMatch match = matchProblem(line);
@@ -39,7 +39,7 @@ std::optional<Problem> ParseProblemLine(const QString& line, const QString& work
     return problem;
 }
 
-std::optional<Problem::Severity> ProblemSeverity(QStringView line) {
+std::optional<Problem::Severity> problemSeverity(QStringView line) {
     if (!mayBeProblem(line))
         return std::nullopt;
     const QRegularExpressionMatch match = matchProblem(line);
@@ -64,7 +64,7 @@ void ConsoleProblems::addLine(QStringView line) {
     const QString text = line.toString();
     if (m_lines.contains(text))
         return;
-    const std::optional<Problem> problem = ParseProblemLine(text, m_workingFolder);
+    const std::optional<Problem> problem = parseProblemLine(text, m_workingFolder);
     if (!problem)
         return;
     m_lines.insert(text, *problem);
@@ -78,13 +78,13 @@ std::optional<Problem> ConsoleProblems::problemOn(QStringView line) const {
     return *found;
 }
 
-QList<Problem> CollectProblems(const QString& logText, const QList<Problem>& consoleProblems,
+QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
                                const QString& workingFolder) {
     ProblemSet problems;
     for (const QStringView line : QStringView(logText).split(QLatin1Char('\n'))) {
         if (!mayBeProblem(line))
             continue;
-        if (const std::optional<Problem> problem = ParseProblemLine(line.toString(), workingFolder))
+        if (const std::optional<Problem> problem = parseProblemLine(line.toString(), workingFolder))
             problems.add(*problem);
     }
     for (const Problem& problem : consoleProblems)
@@ -92,7 +92,7 @@ QList<Problem> CollectProblems(const QString& logText, const QList<Problem>& con
     return problems.list();
 }
 
-QString GnuProblemLine(const Problem& problem) {
+QString gnuProblemLine(const Problem& problem) {
     // One arg() for all: a "%2" in a path is no place marker
     return QStringLiteral("%1:%2: %3: %4")
         .arg(problem.file, QString::number(problem.line),

@@ -23,11 +23,11 @@ struct Problem {
 
 // The problem a line holds, its path mapped through the platform layer (a relative path is taken
 // from workingFolder); nothing for any other line.
-std::optional<Problem> ParseProblemLine(const QString& line, const QString& workingFolder);
+std::optional<Problem> parseProblemLine(const QString& line, const QString& workingFolder);
 
 // The severity of a problem line, by the same form but without looking at any file (for colouring
 // a line); nothing for any other line.
-std::optional<Problem::Severity> ProblemSeverity(QStringView line);
+std::optional<Problem::Severity> problemSeverity(QStringView line);
 
 // Problems each once, in the order first seen.
 class ProblemSet {
@@ -61,8 +61,8 @@ private:
 
 // The problems of a run: those of the log's lines, then those of the console that the log does
 // not hold already; each problem once, in the order first seen.
-QList<Problem> CollectProblems(const QString& logText, const QList<Problem>& consoleProblems,
+QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
                                const QString& workingFolder);
 
 // "<native path>:<line>: error: <text>", the form editors' and CI systems' error parsers read.
-QString GnuProblemLine(const Problem& problem);
+QString gnuProblemLine(const Problem& problem);

@@ -8,7 +8,8 @@
 
 namespace {
 
-// As many passes as the package list window makes over a configuration.
+// As many searches for the EditPackages key as the package list makes, so that "not listed" means
+// what that list shows.
 constexpr int EditPackagesScanPasses = 1000;
 
 // Whether an uncommented EditPackages entry of the configuration names the package.
@@ -46,16 +47,16 @@ Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const Ru
         lines.append(
             QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" is off.")
                 .arg(planned.baseName, plan.configName));
-    return MakeMessage(lines);
+    return makeMessage(lines);
 }
 
 } // namespace
 
-RunFiles ReadRunFiles(const CompilePlan& plan, const RunRecord& run) {
+RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run) {
     RunFiles files;
     if (run.status != RunRecord::Status::Finished)
         return files;
-    files.log = ReadRunLog(plan.directory, run.preferenceFolder, run.started);
+    files.log = readRunLog(plan.directory, run.preferenceFolder, run.started);
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
         after.modified = platform::fileModified(planned.path);
@@ -66,13 +67,13 @@ RunFiles ReadRunFiles(const CompilePlan& plan, const RunRecord& run) {
     return files;
 }
 
-CommandResult SummarizeRun(const CompilePlan& plan, const RunRecord& run, const RunFiles& files) {
+CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const RunFiles& files) {
     CommandResult result;
     result.configuration = plan.configuration;
     if (run.status == RunRecord::Status::NotStarted) {
         // A missing program or Wine is the plain failed start; a Wine without 32-bit support is not.
         if (run.startFailure == platform::StartFailure::Wine32Missing)
-            fail(result, MakeMessage(platform::startFailureLines(run.startFailure),
+            fail(result, makeMessage(platform::startFailureLines(run.startFailure),
                                      platform::MessageIcon::Critical, QStringLiteral("Error")));
         else
             fail(result, plan.notStarted);
@@ -82,24 +83,24 @@ CommandResult SummarizeRun(const CompilePlan& plan, const RunRecord& run, const 
     if (run.status == RunRecord::Status::Stopped) {
         result.status = CommandResult::Status::Stopped;
         result.lastError = QStringLiteral("Compiling was stopped.");
-        result.problems = CollectProblems(QString(), run.problems, run.workingFolder);
+        result.problems = collectProblems(QString(), run.problems, run.workingFolder);
         return result;
     }
 
     result.log = files.log;
     if (!files.log.stalePath.isEmpty())
         result.messages.append(
-            MakeMessage({QStringLiteral("The compiler wrote no log this time: %1 is from an earlier run.")
+            makeMessage({QStringLiteral("The compiler wrote no log this time: %1 is from an earlier run.")
                              .arg(files.log.stalePath)}));
     const LogSummary& summary = files.log.summary;
     for (qsizetype i = 0; i < summary.messages.size(); ++i) {
         // The failure lines come first, the success message last.
         if (i < summary.failures.size())
-            fail(result, MakeMessage({summary.messages.at(i)}));
+            fail(result, makeMessage({summary.messages.at(i)}));
         else
-            result.messages.append(MakeMessage({summary.messages.at(i)}));
+            result.messages.append(makeMessage({summary.messages.at(i)}));
     }
-    result.problems = CollectProblems(files.log.text, run.problems, run.workingFolder);
+    result.problems = collectProblems(files.log.text, run.problems, run.workingFolder);
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();
     result.status = compiled ? CommandResult::Status::Compiled : CommandResult::Status::Failed;
     if (!compiled)

@@ -20,7 +20,7 @@ struct RunFiles {
 };
 
 // Reads what the summary needs of the files after the run.
-RunFiles ReadRunFiles(const CompilePlan& plan, const RunRecord& run);
+RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run);
 
 // The command's result from its plan, what the job kept of the run, and the files after it.
-CommandResult SummarizeRun(const CompilePlan& plan, const RunRecord& run, const RunFiles& files);
+CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const RunFiles& files);

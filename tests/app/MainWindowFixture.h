@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FrmBrevlon.h"
+#include "app/MainWindow.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
@@ -77,9 +77,9 @@ protected:
         return m_temp.path() + "/" + relative;
     }
 
-    FrmBrevlon& window() {
+    MainWindow& window() {
         if (!m_window)
-            m_window = std::make_unique<FrmBrevlon>();
+            m_window = std::make_unique<MainWindow>();
         return *m_window;
     }
 
@@ -89,8 +89,8 @@ protected:
     }
 
     // The window shown and active, the focus where the start-up put it.
-    FrmBrevlon& shownWindow() {
-        FrmBrevlon& w = window();
+    MainWindow& shownWindow() {
+        MainWindow& w = window();
         w.show();
         QApplication::setActiveWindow(&w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -124,5 +124,5 @@ private:
     QByteArray m_savedAppData;
     QByteArray m_savedWine;
     bool m_hadWine = false;
-    std::unique_ptr<FrmBrevlon> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };

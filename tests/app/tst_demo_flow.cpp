@@ -1,6 +1,6 @@
 // The demo installation from click to summary: the real main window compiles the demo package with
 // the demo compiler, laid out from the repository's demo folder.
-#include "app/FrmBrevlon.h"
+#include "app/MainWindow.h"
 #include "app/SettingsFile.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -64,7 +64,7 @@ protected:
         testfiles::writeBytes(platform::nativePath(settingsfile::path()),
                               testfiles::crlfLines({"***UCC configuration file by Vantorbellix***", "MyPkg.u",
                                                     directory.constData(), "", "UCC.log"}));
-        m_window = std::make_unique<FrmBrevlon>();
+        m_window = std::make_unique<MainWindow>();
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -96,7 +96,7 @@ protected:
 
     QTemporaryDir m_root;
     QString m_game;
-    std::unique_ptr<FrmBrevlon> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 TEST_F(DemoFlow, CompilesTheDemoPackageThenSkipsItOnceBuilt) {

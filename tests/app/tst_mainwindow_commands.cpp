@@ -81,9 +81,9 @@ TEST_F(Commands, ResetDefaultsRestoresFieldsAndSavesButKeepsTheLogList) {
 }
 
 TEST_F(Commands, ClosingSavesTheFieldsWhicheverWayTheWindowCloses) {
-    const std::function<void(FrmBrevlon&)> ways[] = {
-        [](FrmBrevlon& w) { w.close(); },
-        [this](FrmBrevlon&) { control<QAction>("mnuQuit")->trigger(); },
+    const std::function<void(MainWindow&)> ways[] = {
+        [](MainWindow& w) { w.close(); },
+        [this](MainWindow&) { control<QAction>("mnuQuit")->trigger(); },
     };
     for (const auto& way : ways) {
         resetWindow();

@@ -94,7 +94,7 @@ TEST_F(Compiling, CommandsWaitForTheRunningCompilerWhicheverWayItEnds) {
             game.installCompiler(way.script);
         shownWindow();
         control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
-        window().RefreshLogList();
+        window().refreshLogList();
         auto* console = control<QPlainTextEdit>("TxtOutput");
         auto* logs = control<QComboBox>("cmbLogs");
         ASSERT_EQ(logs->count(), 0);

@@ -87,7 +87,7 @@ public:
     }
 
     CommandResult run(CompileCommand command) {
-        const Preparation preparation = PrepareCompile(request(command), *this);
+        const Preparation preparation = prepareCompile(request(command), *this);
         ini = preparation.customIni;
         const CommandResult result = preparation.plan ? runPlan(*preparation.plan) : preparation.result;
         show(result);

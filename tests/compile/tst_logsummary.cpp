@@ -19,7 +19,7 @@ CommandResult summaryOf(const QString& directory) {
     plan.directory = directory;
     RunRecord run;
     run.status = RunRecord::Status::Finished;
-    return SummarizeRun(plan, run, ReadRunFiles(plan, run));
+    return summarizeRun(plan, run, readRunFiles(plan, run));
 }
 
 struct LogCase {

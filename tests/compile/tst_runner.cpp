@@ -22,7 +22,7 @@ CompilePlan makePlan(const QString& directory, const QStringList& arguments = {"
     plan.systemFolder = directory + "\\System\\";
     plan.program = plan.systemFolder + "ucc.exe";
     plan.arguments = arguments;
-    plan.notStarted = MakeMessage({NotStarted});
+    plan.notStarted = makeMessage({NotStarted});
     return plan;
 }
 

@@ -24,12 +24,12 @@ class QPushButton;
 // The main window: the input fields every command reads, the console box, the log list, the command
 // buttons and the menus. Constructing it restores the fields from the settings file and fills the
 // log list; closing it saves the settings, and stops a compile that runs.
-class FrmBrevlon : public QMainWindow, public CompileHost, public ViewerHost {
+class MainWindow : public QMainWindow, public CompileHost, public ViewerHost {
     Q_OBJECT
 
 public:
-    explicit FrmBrevlon(QWidget* parent = nullptr);
-    ~FrmBrevlon() override;
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // CompileHost
     bool confirm(const Message& question) override;
@@ -49,8 +49,8 @@ public:
     void setLastError(const QString& text);
 
     // Refills cmbLogs with the ".log" files of the directory text followed by "System\".
-    void RefreshLogList();
-    void SaveSettings();
+    void refreshLogList();
+    void saveSettings();
 
     // Starts a compile command with the fields as they are now, unless one runs already; its
     // result's messages are shown once its compiler has ended. The window is busy meanwhile.
@@ -68,16 +68,16 @@ private:
     void setTabOrderChain();
     void restoreSettings();
 
-    void FixDirectorySlashes();
-    void CleanUpDirectory();
-    void StripPackagePath();
-    void DisplayLastError();
-    void ResetDefaults();
-    void ShowAbout();
+    void fixDirectorySlashes();
+    void cleanUpDirectory();
+    void stripPackagePath();
+    void displayLastError();
+    void resetDefaults();
+    void showAbout();
     void logEntryChosen();
-    void ChooseDirectory();
+    void chooseDirectory();
     void takeGameFolder(const QString& directory, const QString& package);
-    void StopCompiling();
+    void stopCompiling();
     CompileRequest takeRequest(CompileCommand command) const;
     void compileFinished(const CommandResult& result);
     void showResult(const CommandResult& result);
@@ -85,30 +85,30 @@ private:
     std::optional<Problem> problemOn(QStringView line) const;
 
     QWidget* m_client = nullptr;
-    QFrame* m_line1 = nullptr;
-    QFrame* m_line2 = nullptr;
-    QFrame* m_line3 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QLabel* m_label2 = nullptr;
-    QLabel* m_label3 = nullptr;
-    QLabel* m_lblOutput = nullptr;
-    QLabel* m_lblAvailLogs = nullptr;
-    QLineEdit* m_txtDirectory = nullptr;
-    QLineEdit* m_txtIni = nullptr;
-    QLineEdit* m_txtCustomU = nullptr;
-    QCheckBox* m_chkDelete = nullptr;
-    QCheckBox* m_chkEditPackages = nullptr;
-    QPushButton* m_cmdCustomFile = nullptr;
-    QPushButton* m_cmdDefaultMake = nullptr;
-    QPlainTextEdit* m_txtOutput = nullptr;
-    QComboBox* m_cmbLogs = nullptr;
-    QPushButton* m_cmdViewLog = nullptr;
-    QPushButton* m_cmdLastError = nullptr;
-    QPushButton* m_cmdUccLog = nullptr;
-    QPushButton* m_cmdEditPackages = nullptr;
-    QAction* m_mnuReset = nullptr;
-    QAction* m_mnuEditPackages = nullptr;
-    QAction* m_mnuStop = nullptr;
+    QFrame* m_bottomRule = nullptr;
+    QFrame* m_middleRule = nullptr;
+    QFrame* m_topRule = nullptr;
+    QLabel* m_packageLabel = nullptr;
+    QLabel* m_directoryLabel = nullptr;
+    QLabel* m_customIniLabel = nullptr;
+    QLabel* m_consoleLabel = nullptr;
+    QLabel* m_logListLabel = nullptr;
+    QLineEdit* m_directoryBox = nullptr;
+    QLineEdit* m_customIniBox = nullptr;
+    QLineEdit* m_packageBox = nullptr;
+    QCheckBox* m_deleteOldPackageBox = nullptr;
+    QCheckBox* m_addToEditPackagesBox = nullptr;
+    QPushButton* m_compileButton = nullptr;
+    QPushButton* m_defaultMakeButton = nullptr;
+    QPlainTextEdit* m_console = nullptr;
+    QComboBox* m_logList = nullptr;
+    QPushButton* m_viewLogButton = nullptr;
+    QPushButton* m_lastErrorButton = nullptr;
+    QPushButton* m_uccLogButton = nullptr;
+    QPushButton* m_packageListButton = nullptr;
+    QAction* m_resetItem = nullptr;
+    QAction* m_packageListItem = nullptr;
+    QAction* m_stopItem = nullptr;
     std::unique_ptr<CompileActivity> m_activity;
     ErrorNavigation* m_errorNavigation = nullptr;
 

@@ -1,4 +1,4 @@
-#include "app/FrmBrevlon.h"
+#include "app/MainWindow.h"
 
 #include "app/CompileActivity.h"
 #include "app/ConsoleFeed.h"
@@ -104,10 +104,10 @@ bool isRealFocusMove(Qt::FocusReason reason) {
 
 } // namespace
 
-FrmBrevlon::FrmBrevlon(QWidget* parent) : QMainWindow(parent) {
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("FrmBrevlon"));
     setWindowTitle(QStringLiteral("Simple UCC compiling"));
-    setWindowIcon(BrevlonIcon());
+    setWindowIcon(brevlonIcon());
     // Labels, check boxes and buttons use the designed default font
     setFont(designFont(8.25));
 
@@ -115,8 +115,8 @@ FrmBrevlon::FrmBrevlon(QWidget* parent) : QMainWindow(parent) {
     createMenus();
     setTabOrderChain();
     m_activity = std::make_unique<CompileActivity>(
-        this, m_txtOutput, QList<QWidget*>{m_cmdCustomFile, m_cmdDefaultMake, m_cmdEditPackages},
-        QList<QAction*>{m_mnuReset, m_mnuEditPackages}, m_mnuStop);
+        this, m_console, QList<QWidget*>{m_compileButton, m_defaultMakeButton, m_packageListButton},
+        QList<QAction*>{m_resetItem, m_packageListItem}, m_stopItem);
     new FolderDropFilter(this,
                          [this](const DroppedGame& game) { takeGameFolder(game.directory, game.package); });
 
@@ -125,71 +125,74 @@ FrmBrevlon::FrmBrevlon(QWidget* parent) : QMainWindow(parent) {
     if (const QScreen* screen = QApplication::primaryScreen())
         setGeometry(
             QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
-    RestoreWindowGeometry(this);
+    restoreWindowGeometry(this);
 
     restoreSettings();
-    RefreshLogList();
-    m_txtDirectory->setFocus();
+    refreshLogList();
+    m_directoryBox->setFocus();
 }
 
-FrmBrevlon::~FrmBrevlon() = default;
+MainWindow::~MainWindow() = default;
 
-void FrmBrevlon::createControls() {
+void MainWindow::createControls() {
     m_client = new QWidget(this);
     m_client->setObjectName(QStringLiteral("client"));
     setCentralWidget(m_client);
     QWidget* c = m_client;
 
-    m_line3 = placeLine(c, "Line3", 0, 120, 5880);
-    m_label2 = placeLabel(c, "Label2", QStringLiteral("UT Directory"), twipsRect(120, 285, 2655, 255));
-    m_txtDirectory = placeTextBox(c, "TxtDirectory", twipsRect(2160, 240, 3495, 375),
+    m_topRule = placeLine(c, "Line3", 0, 120, 5880);
+    m_directoryLabel =
+        placeLabel(c, "Label2", QStringLiteral("UT Directory"), twipsRect(120, 285, 2655, 255));
+    m_directoryBox = placeTextBox(c, "TxtDirectory", twipsRect(2160, 240, 3495, 375),
                                   QStringLiteral("The directory your game is installed in"));
-    m_label3 =
+    m_customIniLabel =
         placeLabel(c, "Label3", QStringLiteral("Custom Configuration File"), twipsRect(120, 795, 1935, 255));
-    m_txtIni = placeTextBox(c, "TxtINI", twipsRect(2160, 720, 3495, 405),
-                            QStringLiteral("The .ini file that you want to use to compile"));
-    m_label1 = placeLabel(c, "Label1", QStringLiteral("Name of Package"), twipsRect(120, 1275, 2175, 255));
-    m_txtCustomU = placeTextBox(c, "TxtCustomU", twipsRect(2160, 1200, 3495, 405), QString());
-    m_txtCustomU->setText(QStringLiteral("test.u"));
-    m_chkDelete =
+    m_customIniBox = placeTextBox(c, "TxtINI", twipsRect(2160, 720, 3495, 405),
+                                  QStringLiteral("The .ini file that you want to use to compile"));
+    m_packageLabel =
+        placeLabel(c, "Label1", QStringLiteral("Name of Package"), twipsRect(120, 1275, 2175, 255));
+    m_packageBox = placeTextBox(c, "TxtCustomU", twipsRect(2160, 1200, 3495, 405), QString());
+    m_packageBox->setText(QStringLiteral("test.u"));
+    m_deleteOldPackageBox =
         placeCheckBox(c, "chkDelete", QStringLiteral("Delete If Exists"), twipsRect(120, 1840, 2295, 255));
-    m_chkEditPackages = placeCheckBox(c, "chkEditPackages", QStringLiteral("Add to EditPackages"),
-                                      twipsRect(1800, 1840, 1815, 255));
-    m_cmdCustomFile =
+    m_addToEditPackagesBox = placeCheckBox(c, "chkEditPackages", QStringLiteral("Add to EditPackages"),
+                                           twipsRect(1800, 1840, 1815, 255));
+    m_compileButton =
         placeButton(c, "cmdCustomFile", QStringLiteral("Compile File"), twipsRect(3720, 1800, 1935, 375));
-    m_line2 = placeLine(c, "Line2", 120, 2280, 5640);
-    m_cmdDefaultMake = placeButton(c, "cmdDefaultMake", QStringLiteral("Run default UCC Make"),
-                                   twipsRect(3120, 2400, 2535, 375));
-    m_lblOutput =
+    m_middleRule = placeLine(c, "Line2", 120, 2280, 5640);
+    m_defaultMakeButton = placeButton(c, "cmdDefaultMake", QStringLiteral("Run default UCC Make"),
+                                      twipsRect(3120, 2400, 2535, 375));
+    m_consoleLabel =
         placeLabel(c, "lblOutput", QStringLiteral("Console Output"), twipsRect(120, 2520, 2055, 255));
-    m_lblOutput->setFont(designFont(8.25, true));
-    m_txtOutput = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
-    m_txtOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
-    m_txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_txtOutput->setTabChangesFocus(true);
-    m_txtOutput->setAccessibleName(QStringLiteral("Console Output"));
-    m_errorNavigation = new ErrorNavigation(m_txtOutput, new ConsoleMarks(m_txtOutput),
+    m_consoleLabel->setFont(designFont(8.25, true));
+    m_console = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
+    m_console->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_console->setTabChangesFocus(true);
+    m_console->setAccessibleName(QStringLiteral("Console Output"));
+    m_errorNavigation = new ErrorNavigation(m_console, new ConsoleMarks(m_console),
                                             [this](QStringView line) { return problemOn(line); });
-    m_cmbLogs = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
-    m_cmbLogs->setEditable(true);
-    m_cmbLogs->setInsertPolicy(QComboBox::NoInsert);
+    m_logList = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
+    m_logList->setEditable(true);
+    m_logList->setInsertPolicy(QComboBox::NoInsert);
     // What the user types stays as typed: no completion, and no entry selected for a typed name
-    auto* noCompletion = new QCompleter(QStringList(), m_cmbLogs);
+    auto* noCompletion = new QCompleter(QStringList(), m_logList);
     noCompletion->setCaseSensitivity(Qt::CaseSensitive);
-    m_cmbLogs->setCompleter(noCompletion);
-    disconnect(m_cmbLogs->lineEdit(), SIGNAL(editingFinished()), m_cmbLogs, nullptr);
-    m_lblAvailLogs =
+    m_logList->setCompleter(noCompletion);
+    disconnect(m_logList->lineEdit(), SIGNAL(editingFinished()), m_logList, nullptr);
+    m_logListLabel =
         placeLabel(c, "lblAvailLogs", QStringLiteral("Available Logs:"), twipsRect(120, 5320, 1455, 255));
-    fitCaption(m_lblAvailLogs, m_cmbLogs->x() - m_lblAvailLogs->x() - 2);
-    m_cmdViewLog = placeButton(c, "cmdViewLog", QStringLiteral("View Log"), twipsRect(3720, 5275, 1935, 315));
-    m_line1 = placeLine(c, "Line1", 120, 5880, 5640);
-    m_cmdLastError =
+    fitCaption(m_logListLabel, m_logList->x() - m_logListLabel->x() - 2);
+    m_viewLogButton =
+        placeButton(c, "cmdViewLog", QStringLiteral("View Log"), twipsRect(3720, 5275, 1935, 315));
+    m_bottomRule = placeLine(c, "Line1", 120, 5880, 5640);
+    m_lastErrorButton =
         placeButton(c, "cmdLastError", QStringLiteral("Display Last Error"), twipsRect(120, 6000, 1575, 375));
-    m_cmdUccLog =
+    m_uccLogButton =
         placeButton(c, "cmdUccLog", QStringLiteral("Load UCC.log"), twipsRect(2085, 6000, 1215, 375));
-    m_cmdEditPackages = placeButton(c, "cmdEditPackages", QStringLiteral("View Package List"),
-                                    twipsRect(3720, 6000, 1935, 375));
+    m_packageListButton = placeButton(c, "cmdEditPackages", QStringLiteral("View Package List"),
+                                      twipsRect(3720, 6000, 1935, 375));
 
     // Extra height first brings the bottom row into view (its bottom, 6000 + 375, plus the designed
     // margin of 75 below the log list); only height beyond that goes to the console
@@ -199,41 +202,41 @@ void FrmBrevlon::createControls() {
             growth->add(control, rules);
     };
     using G = GrowingLayout;
-    grow(G::Wider, {m_line3, m_line2, m_txtDirectory, m_txtIni, m_txtCustomU});
-    grow(G::FollowRight, {m_cmdCustomFile, m_cmdDefaultMake});
-    grow(G::Wider | G::Taller, {m_txtOutput});
-    grow(G::FollowBottom, {m_lblAvailLogs, m_cmdLastError, m_cmdUccLog});
-    grow(G::Wider | G::FollowBottom, {m_cmbLogs, m_line1});
-    grow(G::FollowRight | G::FollowBottom, {m_cmdViewLog, m_cmdEditPackages});
+    grow(G::Wider, {m_topRule, m_middleRule, m_directoryBox, m_customIniBox, m_packageBox});
+    grow(G::FollowRight, {m_compileButton, m_defaultMakeButton});
+    grow(G::Wider | G::Taller, {m_console});
+    grow(G::FollowBottom, {m_logListLabel, m_lastErrorButton, m_uccLogButton});
+    grow(G::Wider | G::FollowBottom, {m_logList, m_bottomRule});
+    grow(G::FollowRight | G::FollowBottom, {m_viewLogButton, m_packageListButton});
 
     // The labels name their boxes for screen readers
-    m_label2->setBuddy(m_txtDirectory);
-    m_label3->setBuddy(m_txtIni);
-    m_label1->setBuddy(m_txtCustomU);
-    m_lblOutput->setBuddy(m_txtOutput);
-    m_lblAvailLogs->setBuddy(m_cmbLogs);
-    m_txtDirectory->setAccessibleName(m_label2->text());
-    m_txtIni->setAccessibleName(m_label3->text());
-    m_txtCustomU->setAccessibleName(m_label1->text());
-    m_cmbLogs->setAccessibleName(m_lblAvailLogs->text());
+    m_directoryLabel->setBuddy(m_directoryBox);
+    m_customIniLabel->setBuddy(m_customIniBox);
+    m_packageLabel->setBuddy(m_packageBox);
+    m_consoleLabel->setBuddy(m_console);
+    m_logListLabel->setBuddy(m_logList);
+    m_directoryBox->setAccessibleName(m_directoryLabel->text());
+    m_customIniBox->setAccessibleName(m_customIniLabel->text());
+    m_packageBox->setAccessibleName(m_packageLabel->text());
+    m_logList->setAccessibleName(m_logListLabel->text());
 
-    connect(m_txtDirectory, &QLineEdit::textChanged, this, [this] { FixDirectorySlashes(); });
-    m_txtDirectory->installEventFilter(this);
-    m_txtCustomU->installEventFilter(this);
+    connect(m_directoryBox, &QLineEdit::textChanged, this, [this] { fixDirectorySlashes(); });
+    m_directoryBox->installEventFilter(this);
+    m_packageBox->installEventFilter(this);
 
-    connect(m_cmdCustomFile, &QPushButton::clicked, this,
+    connect(m_compileButton, &QPushButton::clicked, this,
             [this] { runCompileCommand(CompileCommand::CompilePackage); });
-    connect(m_cmdDefaultMake, &QPushButton::clicked, this,
+    connect(m_defaultMakeButton, &QPushButton::clicked, this,
             [this] { runCompileCommand(CompileCommand::DefaultMake); });
-    connect(m_cmdViewLog, &QPushButton::clicked, this, [this] { ViewSelectedLog(*this); });
-    connect(m_cmdUccLog, &QPushButton::clicked, this, [this] { ViewUccLog(*this); });
-    connect(m_cmdLastError, &QPushButton::clicked, this, [this] { DisplayLastError(); });
-    connect(m_cmdEditPackages, &QPushButton::clicked, this, [this] { ShowPackageList(*this, this); });
-    // activated comes only from the user; RefreshLogList calls the handler itself when it selects
-    connect(m_cmbLogs, &QComboBox::activated, this, [this] { logEntryChosen(); });
+    connect(m_viewLogButton, &QPushButton::clicked, this, [this] { viewSelectedLog(*this); });
+    connect(m_uccLogButton, &QPushButton::clicked, this, [this] { viewUccLog(*this); });
+    connect(m_lastErrorButton, &QPushButton::clicked, this, [this] { displayLastError(); });
+    connect(m_packageListButton, &QPushButton::clicked, this, [this] { showPackageList(*this, this); });
+    // activated comes only from the user; refreshLogList calls the handler itself when it selects
+    connect(m_logList, &QComboBox::activated, this, [this] { logEntryChosen(); });
 }
 
-void FrmBrevlon::createMenus() {
+void MainWindow::createMenus() {
     auto addAction = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));
@@ -247,9 +250,9 @@ void FrmBrevlon::createMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
     addAction(file, "mnuChooseDirectory", QStringLiteral("Choose UT Directory..."), [this] {
-        ChooseDirectory();
+        chooseDirectory();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_mnuReset = addAction(file, "mnuReset", QStringLiteral("Reset Defaults"), [this] { ResetDefaults(); });
+    m_resetItem = addAction(file, "mnuReset", QStringLiteral("Reset Defaults"), [this] { resetDefaults(); });
     addSeparator(file, "mnuDash");
     addAction(file, "mnuQuit", QStringLiteral("&Quit"), [this] {
         close();
@@ -257,57 +260,57 @@ void FrmBrevlon::createMenus() {
 
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Actions"));
     actions->setObjectName(QStringLiteral("mnuActions"));
-    m_mnuEditPackages = addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
-                                  [this] { ShowPackageList(*this, this); });
+    m_packageListItem = addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
+                                  [this] { showPackageList(*this, this); });
     addSeparator(actions, "mnuDash2");
-    addAction(actions, "mnuUcc", QStringLiteral("View UCC.log"), [this] { ViewUccLog(*this); });
-    addAction(actions, "mnuLastError", QStringLiteral("Display Last Error"), [this] { DisplayLastError(); });
+    addAction(actions, "mnuUcc", QStringLiteral("View UCC.log"), [this] { viewUccLog(*this); });
+    addAction(actions, "mnuLastError", QStringLiteral("Display Last Error"), [this] { displayLastError(); });
     m_errorNavigation->addActions(actions);
     addAction(actions, "mnuSourceEditor", QStringLiteral("Source Editor..."), [] { sourceeditor::choose(); });
     addSeparator(actions, "mnuDash3");
-    m_mnuStop = addAction(actions, "mnuStop", QStringLiteral("Stop Compiling"), [this] { StopCompiling(); });
-    m_mnuStop->setShortcut(QKeySequence(Qt::Key_Escape));
+    m_stopItem = addAction(actions, "mnuStop", QStringLiteral("Stop Compiling"), [this] { stopCompiling(); });
+    m_stopItem->setShortcut(QKeySequence(Qt::Key_Escape));
 
     QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
     about->setObjectName(QStringLiteral("mnuAboutMenu"));
-    addAction(about, "mnuAbout", QStringLiteral("About Me"), [this] { ShowAbout(); });
+    addAction(about, "mnuAbout", QStringLiteral("About Me"), [this] { showAbout(); });
 }
 
-void FrmBrevlon::setTabOrderChain() {
-    const QList<QWidget*> chain = {m_txtDirectory,    m_txtIni,        m_txtCustomU,     m_chkDelete,
-                                   m_chkEditPackages, m_cmdCustomFile, m_cmdDefaultMake, m_cmdViewLog,
-                                   m_cmdEditPackages, m_cmdLastError,  m_cmdUccLog,      m_txtOutput,
-                                   m_cmbLogs};
+void MainWindow::setTabOrderChain() {
+    const QList<QWidget*> chain = {
+        m_directoryBox,  m_customIniBox,      m_packageBox,    m_deleteOldPackageBox, m_addToEditPackagesBox,
+        m_compileButton, m_defaultMakeButton, m_viewLogButton, m_packageListButton,   m_lastErrorButton,
+        m_uccLogButton,  m_console,           m_logList};
     for (qsizetype i = 1; i < chain.size(); ++i)
         setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
-void FrmBrevlon::restoreSettings() {
+void MainWindow::restoreSettings() {
     QStringList lines;
     if (settingsfile::readLines(settingsfile::readPath(), &lines) && lines.size() >= 4) {
         m_selectedLog = lines.value(4);
-        m_txtIni->setText(lines.at(3));
-        m_txtDirectory->setText(lines.at(2));
-        m_txtCustomU->setText(lines.at(1));
-        if (m_txtDirectory->text().isEmpty())
-            m_txtDirectory->setText(DefaultDirectory);
-        if (m_txtCustomU->text().isEmpty())
-            m_txtCustomU->setText(DefaultPackage);
+        m_customIniBox->setText(lines.at(3));
+        m_directoryBox->setText(lines.at(2));
+        m_packageBox->setText(lines.at(1));
+        if (m_directoryBox->text().isEmpty())
+            m_directoryBox->setText(DefaultDirectory);
+        if (m_packageBox->text().isEmpty())
+            m_packageBox->setText(DefaultPackage);
         if (m_selectedLog.isEmpty())
             m_selectedLog = DefaultLog;
         return;
     }
-    m_txtDirectory->setText(DefaultDirectory);
-    m_txtIni->clear();
-    m_txtCustomU->setText(DefaultPackage);
+    m_directoryBox->setText(DefaultDirectory);
+    m_customIniBox->clear();
+    m_packageBox->setText(DefaultPackage);
     m_selectedLog = DefaultLog;
-    SaveSettings();
+    saveSettings();
 }
 
-void FrmBrevlon::SaveSettings() {
+void MainWindow::saveSettings() {
     const QString path = settingsfile::path();
-    const settingsfile::StoredValues values{m_txtCustomU->text(), m_txtDirectory->text(), m_txtIni->text(),
-                                            m_selectedLog};
+    const settingsfile::StoredValues values{m_packageBox->text(), m_directoryBox->text(),
+                                            m_customIniBox->text(), m_selectedLog};
     QString error;
     if (!settingsfile::write(path, values, &error))
         platform::showMessage(
@@ -315,126 +318,126 @@ void FrmBrevlon::SaveSettings() {
             platform::MessageIcon::Critical);
 }
 
-void FrmBrevlon::RefreshLogList() {
+void MainWindow::refreshLogList() {
     {
-        const QSignalBlocker blocker(m_cmbLogs);
-        m_cmbLogs->clear();
-        m_cmbLogs->setEditText(QString());
+        const QSignalBlocker blocker(m_logList);
+        m_logList->clear();
+        m_logList->setEditText(QString());
     }
-    const QString folder = modUCC::AppendSystemFolder(m_txtDirectory->text());
-    if (!modUCC::PathExists(folder, true))
+    const QString folder = modUCC::AppendSystemFolder(m_directoryBox->text());
+    if (!platform::folderExists(folder))
         return;
     int selected = -1;
     for (const QString& name : platform::fileNamesIn(folder)) {
-        if (!modUCC::EndsWith(name, QStringLiteral(".log"), true))
+        if (!name.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
             continue;
         {
-            const QSignalBlocker blocker(m_cmbLogs);
-            m_cmbLogs->addItem(name);
+            const QSignalBlocker blocker(m_logList);
+            m_logList->addItem(name);
             // QComboBox selects the first entry added to an empty list by itself: undo that
-            if (m_cmbLogs->currentIndex() != selected)
-                m_cmbLogs->setCurrentIndex(selected);
+            if (m_logList->currentIndex() != selected)
+                m_logList->setCurrentIndex(selected);
         }
         if (selected < 0 && name == m_selectedLog) {
-            selected = m_cmbLogs->count() - 1;
-            m_cmbLogs->setCurrentIndex(selected);
+            selected = m_logList->count() - 1;
+            m_logList->setCurrentIndex(selected);
             logEntryChosen();
         }
     }
 }
 
-void FrmBrevlon::FixDirectorySlashes() {
+void MainWindow::fixDirectorySlashes() {
     if (m_compiling)
         return;
-    const QString text = m_txtDirectory->text();
+    const QString text = m_directoryBox->text();
     const QString fixed = modUCC::WithDirectorySeparators(text);
     if (fixed == text)
         return;
-    const int caret = m_txtDirectory->cursorPosition();
-    m_txtDirectory->setText(fixed); // raises the change event again, which finds nothing left to fix
-    m_txtDirectory->setCursorPosition(caret);
+    const int caret = m_directoryBox->cursorPosition();
+    m_directoryBox->setText(fixed); // raises the change event again, which finds nothing left to fix
+    m_directoryBox->setCursorPosition(caret);
 }
 
-void FrmBrevlon::CleanUpDirectory() {
-    const QString text = m_txtDirectory->text();
+void MainWindow::cleanUpDirectory() {
+    const QString text = m_directoryBox->text();
     const QString normalized = modUCC::NormalizeDir(text);
     if (normalized != text)
-        m_txtDirectory->setText(normalized);
-    RefreshLogList();
+        m_directoryBox->setText(normalized);
+    refreshLogList();
 }
 
-void FrmBrevlon::StripPackagePath() {
-    const QString text = m_txtCustomU->text();
+void MainWindow::stripPackagePath() {
+    const QString text = m_packageBox->text();
     const QString name = modUCC::LastPathComponent(text);
     if (name != text)
-        m_txtCustomU->setText(name);
+        m_packageBox->setText(name);
 }
 
-void FrmBrevlon::DisplayLastError() {
+void MainWindow::displayLastError() {
     if (m_lastError.size() < 2)
         platform::showMessage(QStringLiteral("No compiling error has occured during this session"));
     else
         platform::showMessage(m_lastError);
 }
 
-void FrmBrevlon::ResetDefaults() {
-    m_txtDirectory->setText(DefaultDirectory);
-    m_txtIni->clear();
-    m_txtCustomU->setText(DefaultPackage);
+void MainWindow::resetDefaults() {
+    m_directoryBox->setText(DefaultDirectory);
+    m_customIniBox->clear();
+    m_packageBox->setText(DefaultPackage);
     m_selectedLog = DefaultLog;
-    m_chkDelete->setChecked(true);
-    m_chkEditPackages->setChecked(true);
-    SaveSettings();
+    m_deleteOldPackageBox->setChecked(true);
+    m_addToEditPackagesBox->setChecked(true);
+    saveSettings();
 }
 
-void FrmBrevlon::ShowAbout() {
+void MainWindow::showAbout() {
     platform::showMessage(
         QStringLiteral("Brevlon %1\nCompiles UnrealScript packages with the ucc make of the Unreal games.")
             .arg(QStringLiteral(BREVLON_VERSION)));
 }
 
-void FrmBrevlon::logEntryChosen() {
-    RememberSelectedLog(*this);
+void MainWindow::logEntryChosen() {
+    rememberSelectedLog(*this);
 }
 
-void FrmBrevlon::ChooseDirectory() {
+void MainWindow::chooseDirectory() {
     const QString chosen = platform::folderChooser().chooseFolder(
-        QStringLiteral("Choose UT Directory"), platform::resolvePath(m_txtDirectory->text()));
+        QStringLiteral("Choose UT Directory"), platform::resolvePath(m_directoryBox->text()));
     if (!chosen.isEmpty())
         takeGameFolder(chosen, QString());
 }
 
 // As if the user had typed the folder (and the package) and left the box.
-void FrmBrevlon::takeGameFolder(const QString& directory, const QString& package) {
+void MainWindow::takeGameFolder(const QString& directory, const QString& package) {
     if (!package.isEmpty())
-        m_txtCustomU->setText(package);
-    m_txtDirectory->setText(directory);
-    CleanUpDirectory();
+        m_packageBox->setText(package);
+    m_directoryBox->setText(directory);
+    cleanUpDirectory();
 }
 
-void FrmBrevlon::StopCompiling() {
+void MainWindow::stopCompiling() {
     if (m_job)
         m_job->stop();
 }
 
-CompileRequest FrmBrevlon::takeRequest(CompileCommand command) const {
+CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     CompileRequest request;
     request.command = command;
-    request.directory = m_txtDirectory->text();
-    request.customIni = m_txtIni->text();
-    request.package = m_txtCustomU->text();
-    request.deleteOldPackage = m_chkDelete->isChecked();
-    request.addToEditPackages = m_chkEditPackages->isChecked();
+    request.directory = m_directoryBox->text();
+    request.customIni = m_customIniBox->text();
+    request.package = m_packageBox->text();
+    request.deleteOldPackage = m_deleteOldPackageBox->isChecked();
+    request.addToEditPackages = m_addToEditPackagesBox->isChecked();
     return request;
 }
 
-void FrmBrevlon::runCompileCommand(CompileCommand command) {
+void MainWindow::runCompileCommand(CompileCommand command) {
     if (m_job)
         return;
     const CompileRequest request = takeRequest(command);
-    const Preparation preparation = PrepareCompile(request, *this);
+    const Preparation preparation = prepareCompile(request, *this);
     if (preparation.customIni != request.customIni)
-        m_txtIni->setText(preparation.customIni);
+        m_customIniBox->setText(preparation.customIni);
     if (!preparation.plan) {
         showResult(preparation.result);
         return;
@@ -442,15 +445,15 @@ void FrmBrevlon::runCompileCommand(CompileCommand command) {
     m_compiling = command == CompileCommand::CompilePackage;
     m_activity->begin();
     m_job = new CompileJob(*preparation.plan, *this, this);
-    connect(m_job, &CompileJob::finished, this, &FrmBrevlon::compileFinished);
+    connect(m_job, &CompileJob::finished, this, &MainWindow::compileFinished);
     m_job->start();
 }
 
-bool FrmBrevlon::compileRunning() const {
+bool MainWindow::compileRunning() const {
     return m_job;
 }
 
-void FrmBrevlon::compileFinished(const CommandResult& result) {
+void MainWindow::compileFinished(const CommandResult& result) {
     if (m_job) {
         m_lastRunProblems = m_job->problems();
         m_job->deleteLater();
@@ -462,14 +465,14 @@ void FrmBrevlon::compileFinished(const CommandResult& result) {
         reportStopped();
     if (result.compilerRan) {
         m_portLog = result.log.inPreferenceFolder ? result.log.path : QString();
-        RefreshLogList();
+        refreshLogList();
     }
     showResult(result);
     if (result.status == CommandResult::Status::Failed)
         m_errorNavigation->selectFirstError();
 }
 
-void FrmBrevlon::showResult(const CommandResult& result) {
+void MainWindow::showResult(const CommandResult& result) {
     if (!result.lastError.isEmpty())
         m_lastError = result.lastError;
     const bool wasVisible = isVisible();
@@ -481,73 +484,73 @@ void FrmBrevlon::showResult(const CommandResult& result) {
     }
 }
 
-void FrmBrevlon::reportStopped() {
-    QTextCursor end(m_txtOutput->document());
+void MainWindow::reportStopped() {
+    QTextCursor end(m_console->document());
     end.movePosition(QTextCursor::End);
     const bool onNewLine = end.atBlockStart();
     end.insertText(onNewLine ? QStringLiteral("Stopped.") : QStringLiteral("\nStopped."));
-    m_txtOutput->moveCursor(QTextCursor::End);
-    m_txtOutput->ensureCursorVisible();
+    m_console->moveCursor(QTextCursor::End);
+    m_console->ensureCursorVisible();
 }
 
-std::optional<Problem> FrmBrevlon::problemOn(QStringView line) const {
+std::optional<Problem> MainWindow::problemOn(QStringView line) const {
     return m_job ? m_job->problems().problemOn(line) : m_lastRunProblems.problemOn(line);
 }
 
-void FrmBrevlon::closeEvent(QCloseEvent* event) {
-    SaveSettings();
-    SaveWindowGeometry(this);
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveSettings();
+    saveWindowGeometry(this);
     if (m_job)
         m_job->stop();
     event->accept();
 }
 
-bool FrmBrevlon::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && isRealFocusMove(static_cast<QFocusEvent*>(event)->reason())) {
-        if (watched == m_txtDirectory)
-            CleanUpDirectory();
-        else if (watched == m_txtCustomU)
-            StripPackagePath();
+        if (watched == m_directoryBox)
+            cleanUpDirectory();
+        else if (watched == m_packageBox)
+            stripPackagePath();
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-QString FrmBrevlon::directoryText() const {
-    return m_txtDirectory->text();
+QString MainWindow::directoryText() const {
+    return m_directoryBox->text();
 }
 
-QString FrmBrevlon::iniText() const {
-    return m_txtIni->text();
+QString MainWindow::iniText() const {
+    return m_customIniBox->text();
 }
 
-bool FrmBrevlon::confirm(const Message& question) {
+bool MainWindow::confirm(const Message& question) {
     return platform::askYesNo(question.text(), question.caption);
 }
 
-std::unique_ptr<OutputSink> FrmBrevlon::openOutput() {
-    return std::make_unique<ConsoleFeed>(m_txtOutput);
+std::unique_ptr<OutputSink> MainWindow::openOutput() {
+    return std::make_unique<ConsoleFeed>(m_console);
 }
 
-void FrmBrevlon::setLastError(const QString& text) {
+void MainWindow::setLastError(const QString& text) {
     m_lastError = text;
 }
 
-QString FrmBrevlon::lastError() const {
+QString MainWindow::lastError() const {
     return m_lastError;
 }
 
-QString FrmBrevlon::logListText() const {
-    return m_cmbLogs->currentText();
+QString MainWindow::logListText() const {
+    return m_logList->currentText();
 }
 
-QString FrmBrevlon::portLogPath() const {
+QString MainWindow::portLogPath() const {
     return m_portLog;
 }
 
-QString FrmBrevlon::selectedLog() const {
+QString MainWindow::selectedLog() const {
     return m_selectedLog;
 }
 
-void FrmBrevlon::setSelectedLog(const QString& name) {
+void MainWindow::setSelectedLog(const QString& name) {
     m_selectedLog = name;
 }
