@@ -52,6 +52,15 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override { game.write("UT2004.ini", GameIni); }
     QStringList gameArgs() const { return {"--game", game.directory()}; }
+    // Starts "brevlon make" and waits until the compiler has written "started".
+    bool makeUntilStarted(QProcess& process) const {
+        process.setProcessEnvironment(withoutDisplay());
+        process.start(QStringLiteral(BREVLON_PATH), QStringList{"make"} + gameArgs());
+        QByteArray out;
+        while (!out.contains("started") && process.waitForReadyRead(10000))
+            out += process.readAllStandardOutput();
+        return out.contains("started");
+    }
 
     GameFolder game;
 };
@@ -219,13 +228,7 @@ TEST_F(CommandLine, HelpAndVersion) {
 TEST_F(CommandLine, InterruptEndsTheCompilerAndWhatItStarted) {
     game.installCompiler("linger\nout started\\n\nsleep 30000\n" + SuccessScript);
     QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.start(QStringLiteral(BREVLON_PATH), QStringList{"make"} + gameArgs());
-    ASSERT_TRUE(process.waitForStarted());
-    QByteArray out;
-    while (!out.contains("started") && process.waitForReadyRead(10000))
-        out += process.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("started"));
+    ASSERT_TRUE(makeUntilStarted(process));
     const QDeadlineTimer grandchildUp(10000);
     while (game.read("grandchild.pid").isEmpty() && !grandchildUp.hasExpired())
         QThread::msleep(10);
@@ -246,13 +249,7 @@ TEST_F(CommandLine, InterruptEndsTheCompilerAndWhatItStarted) {
 TEST_F(CommandLine, TheCompilerEndsWhenBrevlonIsKilled) {
     game.installCompiler("out started\\n\nsleep 30000\n" + SuccessScript);
     QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.start(QStringLiteral(BREVLON_PATH), QStringList{"make"} + gameArgs());
-    ASSERT_TRUE(process.waitForStarted());
-    QByteArray out;
-    while (!out.contains("started") && process.waitForReadyRead(10000))
-        out += process.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("started"));
+    ASSERT_TRUE(makeUntilStarted(process));
     const qint64 child = game.read("child.pid").trimmed().toLongLong();
     ASSERT_GT(child, 0);
     process.kill();
