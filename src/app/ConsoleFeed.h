@@ -12,9 +12,9 @@ class ConsoleMarks;
 class QPlainTextEdit;
 
 // Shows one run's output in the console box: clears the box, then appends what arrived at most
-// once per screen frame, on a timer of its own. When anything else changed the box meanwhile (the user
-// typing, or a run nested inside this one), the next update puts back the whole text of this run instead. The
-// box's marks, if it has them, are brought up to date after each update.
+// once per screen frame, on a timer of its own. When anything else changed the box meanwhile (the
+// user typing), the next update puts back the whole text of this run instead. The box's marks, if
+// it has them, are brought up to date after each update.
 class ConsoleFeed : public OutputSink {
 public:
     explicit ConsoleFeed(QPlainTextEdit* box);
