@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FrmBrevlon.h"
+#include "app/MainWindow.h"
 #include "support/EnvironmentGuard.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
@@ -70,9 +70,9 @@ protected:
         return m_temp.path() + "/" + relative;
     }
 
-    FrmBrevlon& window() {
+    MainWindow& window() {
         if (!m_window)
-            m_window = std::make_unique<FrmBrevlon>();
+            m_window = std::make_unique<MainWindow>();
         return *m_window;
     }
 
@@ -82,12 +82,17 @@ protected:
     }
 
     // The window shown and active, the focus where the start-up put it.
-    FrmBrevlon& shownWindow() {
-        FrmBrevlon& w = window();
+    MainWindow& shownWindow() {
+        MainWindow& w = window();
         w.show();
         QApplication::setActiveWindow(&w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         return w;
+    }
+
+    // Waits until the compile that a command started has ended and its result is shown.
+    bool waitForCompile() {
+        return QTest::qWaitFor([this] { return !window().compileRunning(); }, 60000);
     }
 
     template <typename T> T* control(const char* name) {
@@ -109,5 +114,5 @@ private:
     QTemporaryDir m_temp;
     std::unique_ptr<TempFolderOverride> m_tempFolder;
     std::unique_ptr<EnvironmentGuard> m_environment;
-    std::unique_ptr<FrmBrevlon> m_window;
+    std::unique_ptr<MainWindow> m_window;
 };

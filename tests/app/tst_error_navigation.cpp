@@ -3,7 +3,6 @@
 #include "MainWindowFixture.h"
 #include "app/ConsoleMarks.h"
 #include "app/SourceEditor.h"
-#include "platform/FileSystem.h"
 #include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
 #include "support/RecordingProgramStarter.h"
@@ -56,9 +55,7 @@ protected:
 
     QString gameFolder() const { return m_wine->driveC() + "/UT 2004; %l"; }
     // The file as the editor should get it: native, letter case as on disk.
-    QString file(const char* name) const {
-        return gameFolder() + "/MyPkg/Classes/" + name;
-    }
+    QString file(const char* name) const { return gameFolder() + "/MyPkg/Classes/" + name; }
 
     // Runs "Run default UCC Make" with a compiler writing these lines and failing.
     void runFailing(const QStringList& lines) {
@@ -70,6 +67,7 @@ protected:
         control<QLineEdit>("TxtDirectory")->setText(Game);
         boxes().reset();
         QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+        ASSERT_TRUE(waitForCompile());
     }
     void runTheUsualFailure() {
         runFailing({"Log: Compiling MyMutator", ErrorLine1, WarningLine, ErrorLine2, "end"});

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using modUCC::EndsWith;
 using modUCC::GetTempFolder;
 using modUCC::NormalizeDir;
 using modUCC::PathExists;
@@ -87,32 +86,6 @@ TEST(DriveLetterPaths, KeepTheirBackslashes) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(modUCC::WithDirectorySeparators(c.text), c.slashesFixed);
         EXPECT_EQ(modUCC::SystemFolder(c.text), c.systemFolder);
-    }
-}
-
-TEST(EndsWith, ComparesTheLastCharacters) {
-    struct Case {
-        QString text;
-        QString suffix;
-        bool ignoreCase;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"C:\\UT2004\\System\\", "system\\", true, true},
-        {"C:\\UT2004\\System\\", "system\\", false, false},
-        {"C:\\UT2004\\System\\", "System\\", false, true},
-        {"C:\\UT2004\\SYSTEM\\", "SyStEm\\", true, true},
-        {"m\\", "system\\", true, false},
-        {"C:\\Games\\MySystem\\", "system\\", true, true},
-        {"C:\\UT2004\\System", "system\\", true, false},
-        {"anything", "", false, true},
-        {"", "", true, true},
-        {"", "x", false, false},
-        {"system\\", "system\\", false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE((c.text + " | " + c.suffix).toStdString());
-        EXPECT_EQ(EndsWith(c.text, c.suffix, c.ignoreCase), c.expected);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -30,13 +31,15 @@ QByteArray windowsExecutable(quint16 machine) {
     return bytes;
 }
 
+// Everything the started child writes until it has ended.
 QByteArray runToEnd(ChildProcess& child) {
     QByteArray output;
-    while (!child.atEnd()) {
-        output += child.read(4096);
-        child.waitForOutput(50);
-    }
-    return output + child.read(4096);
+    QEventLoop loop;
+    QObject::connect(&child, &ChildProcess::outputReady, [&] { output += child.readAll(); });
+    QObject::connect(&child, &ChildProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &ChildProcess::failedToStart, &loop, &QEventLoop::quit);
+    loop.exec();
+    return output + child.readAll();
 }
 
 class ChildProcessTest : public ::testing::Test {
@@ -74,7 +77,7 @@ TEST_F(ChildProcessTest, NativePortRunsInItsOwnFolderFromSystemOrSystem64) {
         QDir().mkpath(path("UT2004/System"));
         installStandIn(QStringLiteral("UT2004/%1/ucc-bin").arg(folder), "cwd\nout native\\n\n");
         ChildProcess child;
-        ASSERT_TRUE(child.start(uccExeText(), " make"));
+        ASSERT_TRUE(child.start(uccExeText(), {"make"}));
         EXPECT_EQ(runToEnd(child), "native\n");
         EXPECT_EQ(testfiles::readBytes(path(QStringLiteral("UT2004/%1/cwd.txt").arg(folder))),
                   QFile::encodeName(path(QStringLiteral("UT2004/%1").arg(folder))) + "\n");
@@ -85,7 +88,7 @@ TEST_F(ChildProcessTest, StandInNamesItsPreferenceFolderAndWritesItsLogThere) {
     installStandIn("UT2004/System/ucc-bin", "prefdir " + QFile::encodeName(path("home/.utpg/System/")) +
                                                 "\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
     ChildProcess child;
-    ASSERT_TRUE(child.start(uccExeText(), " make"));
+    ASSERT_TRUE(child.start(uccExeText(), {"make"}));
     EXPECT_EQ(runToEnd(child),
               "WARNING: using preference directory: " + QFile::encodeName(path("home/.utpg/System/")) + "\n");
     EXPECT_EQ(testfiles::readBytes(path("home/.utpg/System/UCC.log")),
@@ -119,15 +122,18 @@ TEST_F(ChildProcessTest, RefusesA32BitProgramForAWineWithout32BitSupport) {
             installWine(c.wineLines);
         testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(c.machine));
         ChildProcess child;
-        EXPECT_EQ(child.start(uccExeText(), " make"), c.failure == StartFailure::None);
+        EXPECT_EQ(child.start(uccExeText(), {"make"}), c.failure == StartFailure::None);
         EXPECT_EQ(child.startFailure(), c.failure);
         if (c.failure == StartFailure::None)
             runToEnd(child);
         EXPECT_EQ(QFileInfo::exists(path("wine-ran.txt")), c.failure == StartFailure::None);
     }
-    EXPECT_TRUE(platform::startFailureText(StartFailure::Wine32Missing).contains("apt-get install wine32"));
-    EXPECT_TRUE(
-        platform::startFailureText(StartFailure::Wine32Missing).contains("dpkg --add-architecture i386"));
+    EXPECT_TRUE(platform::startFailureLines(StartFailure::Wine32Missing)
+                    .join('\n')
+                    .contains("apt-get install wine32"));
+    EXPECT_TRUE(platform::startFailureLines(StartFailure::Wine32Missing)
+                    .join('\n')
+                    .contains("dpkg --add-architecture i386"));
 }
 
 TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {
@@ -141,12 +147,12 @@ TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {
     testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(0x14C));
     {
         ChildProcess child;
-        EXPECT_FALSE(child.start(uccExeText(), " make"));
+        EXPECT_FALSE(child.start(uccExeText(), {"make"}));
         EXPECT_EQ(child.startFailure(), StartFailure::Wine32Missing);
     }
     QDir().mkpath(path("opt/lib/wine/i386-windows"));
     ChildProcess child;
-    child.start(uccExeText(), " make"); // the stand-in loader itself cannot run
+    child.start(uccExeText(), {"make"}); // the stand-in loader itself cannot run
     EXPECT_NE(child.startFailure(), StartFailure::Wine32Missing);
 }
 
@@ -158,7 +164,7 @@ TEST_F(ChildProcessTest, WineRunsWithoutItsDiagnosticsUnlessTheUserAskedForThem)
         SCOPED_TRACE(set.constData());
         const EnvironmentGuard wineDebug("WINEDEBUG", set);
         ChildProcess child;
-        ASSERT_TRUE(child.start(uccExeText(), " make"));
+        ASSERT_TRUE(child.start(uccExeText(), {"make"}));
         runToEnd(child);
         EXPECT_EQ(testfiles::readBytes(path("wine-ran.txt")), "[" + (set.isNull() ? "-all" : set) + "]\n");
     }

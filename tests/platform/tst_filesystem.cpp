@@ -194,7 +194,7 @@ TEST(FileSystemWine, DefaultPrefixIsDotWineInTheHomeFolder) {
 // A path text from the user or a file never names the program's embedded files, whatever it starts
 // with; a file of such a name in the current folder is still found.
 TEST_F(FileSystemTest, NeverLooksInTheProgramsResources) {
-    BrevlonIcon(); // registers the embedded files
+    brevlonIcon(); // registers the embedded files
     ASSERT_TRUE(QFile::exists(":/brevlon.svg"));
     CurrentFolder current(m_dir.path());
     ASSERT_TRUE(current.ok());

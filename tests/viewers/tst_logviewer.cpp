@@ -24,7 +24,6 @@ struct FakeHost : ViewerHost {
     QString directoryText() const override { return directory; }
     QString iniText() const override { return ini; }
     QString logListText() const override { return logList; }
-    QString selectedLog() const override { return selected; }
     void setSelectedLog(const QString& name) override { selected = name; }
     QString portLogPath() const override { return portLog; }
 };
@@ -140,9 +139,9 @@ TEST_F(LogViewerTest, PathRulesOfTheViewCommands) {
         host.logList = c.logList;
         const int startsBefore = m_starter.starts().size();
         if (c.command == Command::ViewLog)
-            ViewSelectedLog(host);
+            viewSelectedLog(host);
         else
-            ViewUccLog(host);
+            viewUccLog(host);
         const QStringList opened = openedFiles().mid(startsBefore);
         EXPECT_EQ(opened, *c.opened ? QStringList{expand(c.opened)} : QStringList{});
         // "View Log" remembers the list's text whatever it is; "Load UCC.log" leaves it alone.
@@ -177,7 +176,7 @@ TEST_F(LogViewerTest, SelectionRemembersOnlyExistingLogs) {
         FakeHost host;
         host.directory = expand(c.directory);
         host.logList = c.logList;
-        RememberSelectedLog(host);
+        rememberSelectedLog(host);
         EXPECT_EQ(host.selected, QString(c.selected));
     }
     EXPECT_TRUE(m_starter.starts().isEmpty());
@@ -210,7 +209,7 @@ TEST_F(LogViewerTest, MissingViewerIsReportedOnlyForAnExistingLog) {
         m_environment.set("PATH", QFile::encodeName(bin.path()));
         const int startsBefore = m_starter.starts().size();
 
-        OpenInNotepad(c.logPresent ? "C:\\UT2004\\System\\UCC.log" : "C:\\UT2004\\System\\Gone.log");
+        openInViewer(c.logPresent ? "C:\\UT2004\\System\\UCC.log" : "C:\\UT2004\\System\\Gone.log");
 
         EXPECT_EQ(m_starter.starts().size() - startsBefore, c.opener == ViewerCase::Present && c.logPresent);
         const auto& shown = ScriptedMessageBoxes::current().shown();
@@ -228,7 +227,7 @@ TEST_F(LogViewerTest, ViewerThatCannotStartIsReported) {
     m_starter.failStarts();
     FakeHost host;
     host.directory = expand("C:\\UT2004\\");
-    ViewUccLog(host);
+    viewUccLog(host);
     ASSERT_EQ(m_starter.starts().size(), 1);
     ASSERT_EQ(
         ScriptedMessageBoxes::current().texts(),
@@ -243,7 +242,7 @@ TEST_F(LogViewerTest, UccLogOfANativePortIsTheOneItsLastCompileWrote) {
     FakeHost host;
     host.directory = expand("C:\\UT2004\\");
     host.portLog = preferences;
-    ViewUccLog(host);
+    viewUccLog(host);
     EXPECT_EQ(openedFiles(), QStringList{preferences});
 }
 
@@ -251,7 +250,7 @@ TEST_F(LogViewerTest, PathWithBlanksAndShellCharactersIsOneArgument) {
     FakeHost host;
     host.directory = "C:\\my logs;touch x";
     host.logList = "UCC.log";
-    ViewSelectedLog(host);
+    viewSelectedLog(host);
     EXPECT_EQ(openedFiles(), QStringList{m_drive + "/my logs;touch x/System/UCC.log"});
 }
 
@@ -261,7 +260,7 @@ TEST_F(LogViewerTest, RealStartHandsThePathToTheOpenerUntouched) {
     m_environment.set("PATH", QFile::encodeName(m_bin) + ":" + m_environment.original("PATH"));
     FakeHost host;
     host.directory = "C:\\my logs;touch x\\";
-    ViewUccLog(host);
+    viewUccLog(host);
     platform::installProgramStarter(&m_starter);
 
     const QString record = m_bin + "/opened.txt";
