@@ -137,6 +137,8 @@ TEST_F(PackageTest, ControlFieldsGiveTheVersionSectionAndTheLibrariesFound) {
     const QString depends = field("Depends");
     for (const char* library : {"libc6", "libqt6core6", "libqt6widgets6"})
         EXPECT_TRUE(depends.contains(library)) << library << " in " << depends.toStdString();
+    // The window on a Wayland desktop needs Qt's Wayland plugin, which Debian ships apart
+    EXPECT_TRUE(field("Recommends").contains("qt6-wayland")) << field("Recommends").toStdString();
 }
 
 TEST_F(PackageTest, ProgramIsStripped) {
