@@ -392,7 +392,9 @@ void FrmBrevlon::ResetDefaults() {
 
 void FrmBrevlon::ShowAbout() {
     platform::showMessage(
-        QStringLiteral("Brevlon %1\nCompiles UnrealScript packages with the ucc make of the Unreal games.")
+        QStringLiteral("Brevlon %1\nCompiles UnrealScript packages with the ucc make of the Unreal games.\n\n"
+                       "Free software under the GNU General Public License, version 3 or later "
+                       "(GPL-3.0-or-later), with no warranty.")
             .arg(QStringLiteral(BREVLON_VERSION)));
 }
 

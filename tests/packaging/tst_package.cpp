@@ -159,6 +159,17 @@ TEST_F(PackageTest, PagesShowTheProjectVersion) {
     EXPECT_TRUE(gunzipped("usr/share/doc/brevlon/changelog.gz").startsWith("brevlon (" + Version + ")"));
 }
 
+TEST_F(PackageTest, CopyrightAndMetainfoNameTheLicence) {
+    const auto read = [](const QString& relative) {
+        QFile file(package().file(relative));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString copyright = read("usr/share/doc/brevlon/copyright");
+    EXPECT_TRUE(copyright.contains("License: GPL-3+")) << copyright.toStdString();
+    EXPECT_TRUE(copyright.contains("/usr/share/common-licenses/GPL-3")) << copyright.toStdString();
+    EXPECT_TRUE(read(MetainfoFile).contains("<project_license>GPL-3.0-or-later</project_license>"));
+}
+
 TEST_F(PackageTest, UnpackedProgramPrintsItsVersion) {
     // The command line needs no display.
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
