@@ -24,6 +24,7 @@
 #include <QComboBox>
 #include <QCompleter>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,7 +123,7 @@ FrmBrevlon::FrmBrevlon(QWidget* parent) : QMainWindow(parent) {
     setTabOrderChain();
     m_activity = std::make_unique<CompileActivity>(
         this, m_txtOutput, QList<QWidget*>{m_cmdCustomFile, m_cmdDefaultMake, m_cmdEditPackages},
-        QList<QAction*>{m_mnuReset, m_mnuEditPackages}, m_mnuStop);
+        QList<QAction*>{m_mnuCompileFile, m_mnuReset, m_mnuEditPackages}, m_mnuStop);
     new FolderDropFilter(this,
                          [this](const DroppedGame& game) { takeGameFolder(game.directory, game.package); });
 
@@ -170,6 +171,8 @@ void FrmBrevlon::createControls() {
         placeLabel(c, "lblOutput", QStringLiteral("Console Output"), twipsRect(120, 2520, 2055, 255));
     m_lblOutput->setFont(designFont(8.25, true));
     m_txtOutput = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
+    // The compiler lines up its heading rules in columns
+    m_txtOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_txtOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_txtOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_txtOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -260,6 +263,9 @@ void FrmBrevlon::createMenus() {
 
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Actions"));
     actions->setObjectName(QStringLiteral("mnuActions"));
+    m_mnuCompileFile = addAction(actions, "mnuCompileFile", QStringLiteral("Compile File"),
+                                 [this] { runCompileCommand(CompilePackage); });
+    m_mnuCompileFile->setShortcut(QKeySequence(Qt::Key_F7));
     m_mnuEditPackages = addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
                                   [this] { ShowPackageList(*this, this); });
     addSeparator(actions, "mnuDash2");

@@ -105,6 +105,7 @@ private:
     QPushButton* m_cmdLastError = nullptr;
     QPushButton* m_cmdUccLog = nullptr;
     QPushButton* m_cmdEditPackages = nullptr;
+    QAction* m_mnuCompileFile = nullptr;
     QAction* m_mnuReset = nullptr;
     QAction* m_mnuEditPackages = nullptr;
     QAction* m_mnuStop = nullptr;

@@ -15,8 +15,8 @@ namespace {
 using platform::MessageAnswer;
 
 // The commands that must not start while a compiler runs.
-const char* const GuardedCommands[] = {"cmdCustomFile", "cmdDefaultMake", "cmdEditPackages", "mnuReset",
-                                       "mnuEditPackages"};
+const char* const GuardedCommands[] = {"cmdCustomFile",  "cmdDefaultMake", "cmdEditPackages",
+                                       "mnuCompileFile", "mnuReset",       "mnuEditPackages"};
 
 // What the window shows, taken while the compiler runs and again after the command.
 struct WindowState {
@@ -171,6 +171,29 @@ TEST_F(Compiling, TheNextCommandAfterAStopRunsToItsEnd) {
     EXPECT_FALSE(window().stopRequested());
     EXPECT_EQ(console->toPlainText(), "again\n");
     EXPECT_EQ(boxes().texts(), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
+}
+
+TEST_F(Compiling, F7CompilesTheFileAfterTheQuestion) {
+    game.installCompiler(
+        "out started\\r\\n\nbuild fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        const bool yes = answer == MessageAnswer::Yes;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        resetWindow();
+        boxes().reset();
+        shownWindow();
+        control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+        control<QLineEdit>("TxtINI")->setFocus();
+        boxes().answerNext(answer);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        ASSERT_GE(boxes().shown().size(), 1);
+        EXPECT_EQ(boxes().shown().first().text, "Are you sure you want to compile?");
+        EXPECT_EQ(boxes().shown().first().caption, "Compiling");
+        EXPECT_EQ(boxes().shown().first().buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), yes ? "started\n" : "");
+        EXPECT_EQ(boxes().texts().mid(1),
+                  yes ? QStringList{"Compiling was successful! Warnings: 0, Errors: 0"} : QStringList());
+    }
 }
 
 TEST_F(Compiling, EscWithoutACompileDoesNothing) {
