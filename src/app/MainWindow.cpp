@@ -26,6 +26,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFontDatabase>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
@@ -117,7 +118,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setTabOrderChain();
     m_activity = std::make_unique<CompileActivity>(
         this, m_console, QList<QWidget*>{m_compileButton, m_defaultMakeButton, m_packageListButton},
-        QList<QAction*>{m_resetItem, m_packageListItem}, m_stopItem);
+        QList<QAction*>{m_compileItem, m_resetItem, m_packageListItem}, m_stopItem);
     new FolderDropFilter(this,
                          [this](const DroppedGame& game) { takeGameFolder(game.directory, game.package); });
 
@@ -167,6 +168,8 @@ void MainWindow::createControls() {
         placeLabel(c, "lblOutput", QStringLiteral("Console Output"), twipsRect(120, 2520, 2055, 255));
     m_consoleLabel->setFont(designFont(8.25, true));
     m_console = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
+    // The compiler lines up its heading rules in columns
+    m_console->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_console->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -261,6 +264,9 @@ void MainWindow::createMenus() {
 
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Actions"));
     actions->setObjectName(QStringLiteral("mnuActions"));
+    m_compileItem = addAction(actions, "mnuCompileFile", QStringLiteral("Compile File"),
+                              [this] { runCompileCommand(CompileCommand::CompilePackage); });
+    m_compileItem->setShortcut(QKeySequence(Qt::Key_F7));
     m_packageListItem = addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
                                   [this] { showPackageList(*this, this); });
     addSeparator(actions, "mnuDash2");
@@ -393,7 +399,9 @@ void MainWindow::resetDefaults() {
 
 void MainWindow::showAbout() {
     platform::showMessage(
-        QStringLiteral("Brevlon %1\nCompiles UnrealScript packages with the ucc make of the Unreal games.")
+        QStringLiteral("Brevlon %1\nCompiles UnrealScript packages with the ucc make of the Unreal games.\n\n"
+                       "Free software under the GNU General Public License, version 3 or later "
+                       "(GPL-3.0-or-later), with no warranty.")
             .arg(QStringLiteral(BREVLON_VERSION)));
 }
 

@@ -106,6 +106,7 @@ private:
     QPushButton* m_lastErrorButton = nullptr;
     QPushButton* m_uccLogButton = nullptr;
     QPushButton* m_packageListButton = nullptr;
+    QAction* m_compileItem = nullptr;
     QAction* m_resetItem = nullptr;
     QAction* m_packageListItem = nullptr;
     QAction* m_stopItem = nullptr;

@@ -54,6 +54,8 @@ TEST_F(Commands, AboutNamesTheProgramAndItsVersion) {
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Brevlon " BREVLON_VERSION))) << box.text.toStdString();
     EXPECT_FALSE(box.text.contains("http")) << box.text.toStdString();
     EXPECT_FALSE(box.text.contains("www")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("GNU General Public License, version 3 or later"))
+        << box.text.toStdString();
     EXPECT_EQ(box.caption, "Brevlon");
     EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
 }

@@ -17,8 +17,8 @@ namespace {
 using platform::MessageAnswer;
 
 // The commands that must not start while a compiler runs.
-const char* const GuardedCommands[] = {"cmdCustomFile", "cmdDefaultMake", "cmdEditPackages", "mnuReset",
-                                       "mnuEditPackages"};
+const char* const GuardedCommands[] = {"cmdCustomFile",  "cmdDefaultMake", "cmdEditPackages",
+                                       "mnuCompileFile", "mnuReset",       "mnuEditPackages"};
 
 // What the window shows, taken while the compiler runs and again after the command.
 struct WindowState {
@@ -244,6 +244,30 @@ TEST_F(Compiling, ClosingTheWindowDuringTheSummaryEndsIt) {
     QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
     ASSERT_TRUE(waitForCompile());
     EXPECT_EQ(boxes().texts(), QStringList{" Failure - first"});
+}
+
+TEST_F(Compiling, F7CompilesTheFileAfterTheQuestion) {
+    game.installCompiler(
+        "out started\\r\\n\nbuild fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        const bool yes = answer == MessageAnswer::Yes;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        resetWindow();
+        boxes().reset();
+        shownWindow();
+        control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+        control<QLineEdit>("TxtINI")->setFocus();
+        boxes().answerNext(answer);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        ASSERT_TRUE(waitForCompile());
+        ASSERT_GE(boxes().shown().size(), 1);
+        EXPECT_EQ(boxes().shown().first().text, "Are you sure you want to compile?");
+        EXPECT_EQ(boxes().shown().first().caption, "Compiling");
+        EXPECT_EQ(boxes().shown().first().buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), yes ? "started\n" : "");
+        EXPECT_EQ(boxes().texts().mid(1),
+                  yes ? QStringList{"Compiling was successful! Warnings: 0, Errors: 0"} : QStringList());
+    }
 }
 
 TEST_F(Compiling, EscWithoutACompileDoesNothing) {

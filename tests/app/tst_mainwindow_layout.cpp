@@ -240,9 +240,9 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
          {"Choose UT Directory...", "Reset Defaults", "", "&Quit"}},
         {"mnuActions",
          "&Actions",
-         {"mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError", "mnuNextError", "mnuPreviousError",
-          "mnuSourceEditor", "mnuDash3", "mnuStop"},
-         {"View EditPackages", "", "View UCC.log", "Display Last Error", "Go to Next Error",
+         {"mnuCompileFile", "mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError", "mnuNextError",
+          "mnuPreviousError", "mnuSourceEditor", "mnuDash3", "mnuStop"},
+         {"Compile File", "View EditPackages", "", "View UCC.log", "Display Last Error", "Go to Next Error",
           "Go to Previous Error", "Source Editor...", "", "Stop Compiling"}},
         {"mnuAboutMenu", "&About", {"mnuAbout"}, {"About Me"}},
     };
@@ -268,6 +268,7 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
     EXPECT_EQ(control<QAction>("mnuChooseDirectory")->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(control<QAction>("mnuQuit")->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(control<QAction>("mnuStop")->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(control<QAction>("mnuCompileFile")->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_FALSE(control<QAction>("mnuStop")->isEnabled()) << "no compiler runs";
     EXPECT_EQ(control<QAction>("mnuNextError")->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(control<QAction>("mnuPreviousError")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));

@@ -156,6 +156,8 @@ TEST_F(PackageTest, ControlFieldsGiveTheVersionSectionAndTheLibrariesFound) {
     const QString depends = field("Depends");
     for (const char* library : {"libc6", "libqt6core6", "libqt6widgets6"})
         EXPECT_TRUE(depends.contains(library)) << library << " in " << depends.toStdString();
+    // The window on a Wayland desktop needs Qt's Wayland plugin, which Debian ships apart
+    EXPECT_TRUE(field("Recommends").contains("qt6-wayland")) << field("Recommends").toStdString();
 }
 
 TEST_F(PackageTest, ProgramIsStripped) {
@@ -174,6 +176,17 @@ TEST_F(PackageTest, PagesShowTheProjectVersion) {
     EXPECT_TRUE(metainfo.contains("<release version=\"" + Version + "\"")) << metainfo.toStdString();
     EXPECT_TRUE(gunzipped("usr/share/man/man1/brevlon.1.gz").contains("\"Brevlon " + Version + "\""));
     EXPECT_TRUE(gunzipped("usr/share/doc/brevlon/changelog.gz").startsWith("brevlon (" + Version + ")"));
+}
+
+TEST_F(PackageTest, CopyrightAndMetainfoNameTheLicence) {
+    const auto read = [](const QString& relative) {
+        QFile file(package().file(relative));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString copyright = read("usr/share/doc/brevlon/copyright");
+    EXPECT_TRUE(copyright.contains("License: GPL-3+")) << copyright.toStdString();
+    EXPECT_TRUE(copyright.contains("/usr/share/common-licenses/GPL-3")) << copyright.toStdString();
+    EXPECT_TRUE(read(MetainfoFile).contains("<project_license>GPL-3.0-or-later</project_license>"));
 }
 
 TEST_F(PackageTest, UnpackedProgramPrintsItsVersion) {
