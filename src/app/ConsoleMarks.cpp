@@ -28,17 +28,6 @@ int stateOf(QStringView line) {
     return line.contains(ProblemMark) ? stateOfCandidate(line) : Unmarked;
 }
 
-// Where the next ") : " begins, from offset on; -1 when there is none.
-qsizetype problemMarkIn(QStringView text, qsizetype offset) {
-    // A search for the one character is much faster than one for the four
-    for (qsizetype at = text.indexOf(QLatin1Char(')'), offset); at >= 0;
-         at = text.indexOf(QLatin1Char(')'), at + 1)) {
-        if (text.mid(at, ProblemMark.size()) == ProblemMark)
-            return at;
-    }
-    return -1;
-}
-
 } // namespace
 
 ConsoleMarks::ConsoleMarks(QPlainTextEdit* box) : QObject(box), m_box(box) {
@@ -59,6 +48,7 @@ void ConsoleMarks::noteChange(int from, int removed, int added) {
         // Cleared, as at the start of every run
         m_from = m_to = -1;
         m_removed = false;
+        m_marked = 0;
         m_later.stop();
         setHasProblems(false);
         return;
@@ -95,7 +85,7 @@ void ConsoleMarks::append(const QString& text) {
     const QStringView view(text);
     QTextBlock block = first;
     qsizetype lineStart = 0; // of the line in block
-    for (qsizetype hit = problemMarkIn(view, 0); hit >= 0 && block.isValid();) {
+    for (qsizetype hit = findProblemMark(view, 0); hit >= 0 && block.isValid();) {
         for (qsizetype lf = view.indexOf(QLatin1Char('\n'), lineStart); lf >= 0 && lf < hit;
              lf = view.indexOf(QLatin1Char('\n'), lineStart)) {
             block = block.next();
@@ -106,7 +96,7 @@ void ConsoleMarks::append(const QString& text) {
             lineEnd = view.size();
         if (block != first && block != last)
             mark(block, stateOfCandidate(view.mid(lineStart, lineEnd - lineStart)));
-        hit = problemMarkIn(view, lineEnd);
+        hit = findProblemMark(view, lineEnd);
     }
     for (qsizetype lf = view.indexOf(QLatin1Char('\n'), lineStart); lf >= 0 && block.isValid();
          lf = view.indexOf(QLatin1Char('\n'), lf + 1))
@@ -118,6 +108,33 @@ void ConsoleMarks::append(const QString& text) {
         m_to = document->characterCount() - 1;
         markChanges();
     }
+}
+
+void ConsoleMarks::replaceFirstLines(int count, const QString& line) {
+    if (m_from >= 0)
+        markChanges();
+    QTextDocument* document = m_box->document();
+    const QTextBlock end = document->findBlockByNumber(count);
+    if (!end.isValid())
+        return;
+    // The replaced lines' marks go, and so may the first kept line's, when its block is remade
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next()) {
+        if (block.userState() != Unmarked)
+            --m_marked;
+        if (block == end)
+            break;
+    }
+    beginPass();
+    m_pass.setPosition(0);
+    m_pass.setPosition(end.position(), QTextCursor::KeepAnchor);
+    m_pass.insertText(line + QLatin1Char('\n'));
+    const QTextBlock first = document->firstBlock();
+    for (QTextBlock block : {first, first.next()}) {
+        block.layout()->clearFormats();
+        block.setUserState(Unmarked);
+    }
+    mark(first.next(), stateOf(first.next().text()));
+    endPass(false);
 }
 
 void ConsoleMarks::markChanges() {
@@ -143,7 +160,6 @@ void ConsoleMarks::markChanges() {
 
 void ConsoleMarks::beginPass() {
     m_marking = true;
-    m_passMarked = m_passUnmarked = false;
     m_formats[0] = QTextCharFormat();
     m_formats[0].setForeground(colourOf(Problem::Severity::Error, m_box->palette()));
     m_formats[1] = QTextCharFormat();
@@ -155,12 +171,11 @@ void ConsoleMarks::beginPass() {
 }
 
 void ConsoleMarks::mark(QTextBlock block, int state) {
+    m_marked += (state != Unmarked) - (block.userState() != Unmarked);
     if (state != Unmarked) {
         block.layout()->setFormats({{0, block.length(), m_formats[state == ErrorLine ? 0 : 1]}});
-        m_passMarked = true;
     } else if (block.userState() != Unmarked) {
         block.layout()->clearFormats();
-        m_passUnmarked = true;
     }
     block.setUserState(state);
 }
@@ -169,18 +184,17 @@ void ConsoleMarks::endPass(bool textRemoved) {
     m_pass.endEditBlock();
     m_pass = QTextCursor();
     m_marking = false;
-    if (m_passMarked)
-        setHasProblems(true);
-    else if (textRemoved || m_passUnmarked)
-        setHasProblems(anyMarkedBlock());
+    // Text that went may have taken marked blocks with it, or merged them with others
+    if (textRemoved)
+        m_marked = countMarkedBlocks();
+    setHasProblems(m_marked > 0);
 }
 
-bool ConsoleMarks::anyMarkedBlock() const {
-    for (QTextBlock block = m_box->document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (block.userState() != Unmarked)
-            return true;
-    }
-    return false;
+int ConsoleMarks::countMarkedBlocks() const {
+    int marked = 0;
+    for (QTextBlock block = m_box->document()->firstBlock(); block.isValid(); block = block.next())
+        marked += block.userState() != Unmarked;
+    return marked;
 }
 
 void ConsoleMarks::setHasProblems(bool any) {

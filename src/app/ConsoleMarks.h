@@ -30,9 +30,14 @@ public:
     // Appends the text to the box with its problem lines marked; only lines with the problem
     // form are looked at closely. The console feed appends through here.
     void append(const QString& text);
+    // Replaces the first count lines with the one line given, unmarked, in one change of the
+    // document. The console feed drops old lines through here.
+    void replaceFirstLines(int count, const QString& line);
     // Marks the lines changed since the last marking. Changes that nobody marks (the user typing)
     // are marked when the event loop next runs.
     void markChanges();
+    // Whether a marking pass is changing the document's formats now.
+    bool marking() const { return m_marking; }
     // Whether any line of the box is a problem line.
     bool hasProblems() const { return m_hasProblems; }
 
@@ -48,7 +53,7 @@ private:
     void beginPass();
     void mark(QTextBlock block, int state);
     void endPass(bool textRemoved);
-    bool anyMarkedBlock() const;
+    int countMarkedBlocks() const;
     void setHasProblems(bool any);
 
     QPlainTextEdit* m_box;
@@ -59,7 +64,6 @@ private:
     bool m_marking = false;
     QTextCursor m_pass;           // holds the changes of one marking pass together
     QTextCharFormat m_formats[2]; // of error and warning lines
-    bool m_passMarked = false;
-    bool m_passUnmarked = false;
     bool m_hasProblems = false;
+    int m_marked = 0; // blocks whose user state is a problem's
 };

@@ -64,6 +64,18 @@ void CompileJob::take(const QString& text) {
     qsizetype from = 0;
     for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0;
          lf = view.indexOf(QLatin1Char('\n'), from)) {
+        if (m_lineLength == 0 && m_lineStart >= PreferenceLineScanChars) {
+            // Only problem lines matter from here on: straight to the next line that may be one
+            const qsizetype mark = findProblemMark(view, from);
+            const qsizetype start = view.lastIndexOf(QLatin1Char('\n'), mark < 0 ? -1 : mark) + 1;
+            if (start > from) {
+                m_lineStart += start - from;
+                from = start;
+                lf = view.indexOf(QLatin1Char('\n'), from);
+                if (lf < 0)
+                    break;
+            }
+        }
         const QStringView end = view.mid(from, lf - from);
         if (m_lineLength == 0) {
             takeLine(end);

@@ -12,9 +12,11 @@ QRegularExpressionMatch matchProblem(QStringView line) {
     return form.match(line);
 }
 
+const QLatin1String ProblemMark(") : ");
+
 // Most lines are no problem: skip the expression for them.
 bool mayBeProblem(QStringView line) {
-    return line.contains(QLatin1String(") : "));
+    return line.contains(ProblemMark);
 }
 
 Problem::Severity severityOf(const QRegularExpressionMatch& match) {
@@ -39,13 +41,60 @@ std::optional<Problem> parseProblemLine(const QString& line, const QString& work
     return problem;
 }
 
+namespace {
+
+// The severity of the form's "(digits) : Error, " or "(digits) : Warning, " at an opening parenthesis.
+std::optional<Problem::Severity> severityAt(QStringView line, qsizetype parenthesis) {
+    qsizetype at = parenthesis + 1;
+    while (at < line.size() && at - parenthesis <= 9 && line.at(at) >= u'0' && line.at(at) <= u'9')
+        ++at;
+    const qsizetype digits = at - parenthesis - 1;
+    if (digits < 1 || digits > 9)
+        return std::nullopt;
+    const QStringView rest = line.sliced(at);
+    if (rest.startsWith(u") : Error, "))
+        return Problem::Severity::Error;
+    if (rest.startsWith(u") : Warning, "))
+        return Problem::Severity::Warning;
+    return std::nullopt;
+}
+
+// The first parenthesis from the offset on where the form's severity stands.
+std::optional<Problem::Severity> firstSeverityFrom(QStringView line, qsizetype offset) {
+    for (qsizetype at = line.indexOf(u'(', offset); at >= 0; at = line.indexOf(u'(', at + 1)) {
+        if (const std::optional<Problem::Severity> severity = severityAt(line, at))
+            return severity;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+// The expression's answer without running it, for the console's many lines: its path takes one
+// character or more, the shortest first, after the optional "Error: " or "Warning: ", and no part
+// of the line but a last LF may be one.
 std::optional<Problem::Severity> problemSeverity(QStringView line) {
     if (!mayBeProblem(line))
         return std::nullopt;
-    const QRegularExpressionMatch match = matchProblem(line);
-    if (!match.hasMatch())
+    if (line.endsWith(u'\n'))
+        line.chop(1);
+    if (line.contains(u'\n'))
         return std::nullopt;
-    return severityOf(match);
+    const qsizetype prefix = line.startsWith(u"Error: ") ? 7 : line.startsWith(u"Warning: ") ? 9 : 0;
+    if (prefix > 0) {
+        if (const std::optional<Problem::Severity> severity = firstSeverityFrom(line, prefix + 1))
+            return severity;
+    }
+    return firstSeverityFrom(line, 1);
+}
+
+qsizetype findProblemMark(QStringView text, qsizetype from) {
+    // A search for the one character is much faster than one for the four
+    for (qsizetype at = text.indexOf(QLatin1Char(')'), from); at >= 0; at = text.indexOf(QLatin1Char(')'), at + 1)) {
+        if (text.mid(at, ProblemMark.size()) == ProblemMark)
+            return at;
+    }
+    return -1;
 }
 
 bool ProblemSet::add(const Problem& problem) {

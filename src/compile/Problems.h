@@ -29,6 +29,10 @@ std::optional<Problem> parseProblemLine(const QString& line, const QString& work
 // a line); nothing for any other line.
 std::optional<Problem::Severity> problemSeverity(QStringView line);
 
+// Where the next ") : " begins from the offset on, the mark that every problem line holds; -1
+// when there is none. For going through many lines to the few that may be problems.
+qsizetype findProblemMark(QStringView text, qsizetype from = 0);
+
 // Problems each once, in the order first seen.
 class ProblemSet {
 public:

@@ -1,6 +1,7 @@
 #include "platform/TextCodec.h"
 
 #include <QStringEncoder>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -26,6 +27,22 @@ int windows1252Byte(char16_t c) {
             return 0x80 + i;
     }
     return -1;
+}
+
+bool isAscii(QByteArrayView bytes) {
+    // Eight bytes at a time: most of the compiler's output is ASCII
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    quint64 high = 0;
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, 8);
+        high |= word;
+    }
+    for (; at != end; ++at)
+        high |= uchar(*at);
+    return (high & HighBits) == 0;
 }
 
 // How many bytes at the end start a UTF-8 sequence that more bytes could still finish. Qt's
@@ -79,6 +96,8 @@ QStringConverter::Encoding converterEncoding(StreamDecoder::Encoding encoding) {
 } // namespace
 
 QString fromWindows1252(QByteArrayView bytes) {
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes); // the same characters, converted many at a time
     QString text(bytes.size(), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char byte : bytes) {
@@ -154,20 +173,22 @@ StreamDecoder::StreamDecoder(Encoding encoding)
     : m_encoding(encoding), m_decoder(converterEncoding(encoding)) {}
 
 QString StreamDecoder::decode(QByteArrayView piece) {
-    m_pending.append(piece);
+    // The usual piece follows whole characters: it is decoded where it lies, not copied first.
+    const bool nothingHeld = m_pending.isEmpty();
+    const QByteArrayView bytes = nothingHeld ? piece : QByteArrayView(m_pending.append(piece));
     const qsizetype held =
-        m_encoding == Encoding::Utf8 ? unfinishedUtf8Tail(m_pending) : unfinishedGameTextTail(m_pending);
-    const qsizetype complete = m_pending.size() - held;
-    if (complete == 0)
-        return {};
+        m_encoding == Encoding::Utf8 ? unfinishedUtf8Tail(bytes) : unfinishedGameTextTail(bytes);
     // The decoder only ever sees whole characters, so it never holds bytes of its own.
-    const QByteArrayView whole = QByteArrayView(m_pending).first(complete);
+    const QByteArrayView whole = bytes.first(bytes.size() - held);
 #ifndef Q_OS_WIN
-    const QString text = m_encoding == Encoding::GameText ? fromWindows1252(whole) : m_decoder.decode(whole);
+    QString text = m_encoding == Encoding::GameText ? fromWindows1252(whole) : m_decoder.decode(whole);
 #else
-    const QString text = m_decoder.decode(whole);
+    QString text = m_decoder.decode(whole);
 #endif
-    m_pending.remove(0, complete);
+    if (nothingHeld)
+        m_pending = bytes.last(held).toByteArray();
+    else
+        m_pending.remove(0, whole.size());
     return text;
 }
 

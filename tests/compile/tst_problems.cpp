@@ -104,6 +104,40 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
     }
 }
 
+// The console's quick look at a line finds what the parse finds.
+TEST_F(ProblemLines, SeverityAgreesWithTheParse) {
+    const char* const lines[] = {
+        "A.uc(1) : Error, e",
+        "A.uc(1) : Warning, ",
+        "A.uc(1) : Error,",
+        "A.uc(1) : Errors, e",
+        "A.uc(123456789) : Warning, nine digits",
+        "A.uc(1234567890) : Warning, ten digits",
+        "A.uc(1234567890) : Warning, ten B.uc(2) : Error, then a good one",
+        "A.uc(1) : Error, e B.uc(2) : Warning, w",
+        "A.uc(x) : Error, e B.uc(2) : Warning, w",
+        "((1) : Error, a parenthesis as the path",
+        "Error: (1) : Warning, the prefix as the path",
+        "Warning: (1) : Error, e (2) : Warning, w",
+        "Error: A.uc(1) : Error, e\r",
+        "Error: A.uc(1) : Error, e\n",
+        "Error: A.uc(1) : Error, e\nmore",
+        "Error: A\n.uc(1) : Error, e",
+        "Error: A.uc(1) : Error, e\r\n",
+        " (1) : Error, a blank path",
+        "A.uc(\xd9\xa1) : Error, a digit that is not ASCII",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const std::optional<Problem> problem = parseProblemLine(QString::fromUtf8(line), systemFolder());
+        const std::optional<Severity> severity = problemSeverity(QString::fromUtf8(line));
+        ASSERT_EQ(severity.has_value(), problem.has_value());
+        if (problem) {
+            EXPECT_EQ(*severity, problem->severity);
+        }
+    }
+}
+
 TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
     const QString log = "Log: Parsing\r\nError: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, b\r\n"
                         "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n";
