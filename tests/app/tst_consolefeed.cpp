@@ -80,3 +80,40 @@ TEST(ConsoleFeed, TextTypedDuringTheRunIsReplacedAtTheNextUpdate) {
     EXPECT_EQ(box.toPlainText(), "first\nsecond\nthird");
     EXPECT_TRUE(box.textCursor().atEnd());
 }
+
+// Past its line limit the box keeps the last lines, and its first line says how many went.
+TEST(ConsoleFeed, KeepsTheLastLinesWithANoteOnTheFirst) {
+    const struct {
+        QStringList pieces; // one update each, the last at the end of the run
+        QString shown;
+    } cases[] = {
+        {{"a\nb\n", "c\n"}, "a\nb\nc\n"},
+        {{"a\nb\nc"}, "a\nb\nc"},
+        {{"a\nb\n", "c\nd\ne", "\nf\n"}, ConsoleFeed::droppedNote(3, 3) + "\nd\ne\nf\n"},
+        {{"a\nb\nc\nd"}, ConsoleFeed::droppedNote(1, 3) + "\nb\nc\nd"},
+        {{"a\r\nb\rc\n", "d\r", "\ne\n"}, ConsoleFeed::droppedNote(2, 3) + "\nc\nd\ne\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pieces.join('|').toStdString());
+        QPlainTextEdit box;
+        ConsoleFeed feed(&box, 3);
+        for (qsizetype i = 0; i < c.pieces.size(); ++i) {
+            feed.write(c.pieces.at(i));
+            feed.update(i + 1 == c.pieces.size());
+        }
+        EXPECT_EQ(box.toPlainText(), shownAsWhole(c.shown));
+    }
+}
+
+TEST(ConsoleFeed, TextTypedIntoABoxThatDropsLinesGoesToo) {
+    QPlainTextEdit box;
+    ConsoleFeed feed(&box, 2);
+    feed.write("a\nb\nc\n");
+    feed.update(false);
+    box.moveCursor(QTextCursor::End);
+    box.insertPlainText("typed\n");
+    QTextCursor(box.document()->findBlockByNumber(1)).insertText("in b ");
+    feed.write("d\n");
+    feed.update(true);
+    EXPECT_EQ(box.toPlainText(), ConsoleFeed::droppedNote(2, 2) + "\nc\nd\n");
+}

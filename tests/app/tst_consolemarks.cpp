@@ -115,6 +115,32 @@ TEST(ConsoleMarks, FollowTheTextThatTheUserEditsOrTheFeedPutsBack) {
     EXPECT_FALSE(changes.last().at(0).toBool()) << "the signal tells the last state";
 }
 
+// The marks of the lines that the box drops go with them; those of the kept lines stay.
+TEST(ConsoleMarks, GoWithTheLinesThatTheFeedDrops) {
+    QPlainTextEdit box;
+    auto* marks = new ConsoleMarks(&box);
+    ConsoleFeed feed(&box, 3);
+    feed.write("C:\\A.uc(1) : Error, e\nx\nC:\\A.uc(2) : Warning, w\n");
+    feed.update(false);
+    EXPECT_EQ(countMarked(actualMarks(box)), 2);
+    feed.write("y\nz\n");
+    feed.update(false);
+    EXPECT_EQ(actualMarks(box), expectedMarks(box));
+    EXPECT_EQ(countMarked(actualMarks(box)), 1);
+    EXPECT_TRUE(marks->hasProblems());
+    feed.write("C:\\A.uc(3");
+    feed.update(false);
+    feed.write(") : Error, split\nlast\n");
+    feed.update(true);
+    EXPECT_EQ(box.document()->firstBlock().text(), ConsoleFeed::droppedNote(4, 3));
+    EXPECT_EQ(actualMarks(box), expectedMarks(box));
+    EXPECT_EQ(countMarked(actualMarks(box)), 1);
+    feed.write("one\ntwo\nthree\n");
+    feed.update(true);
+    EXPECT_EQ(countMarked(actualMarks(box)), 0);
+    EXPECT_FALSE(marks->hasProblems());
+}
+
 namespace {
 
 // WCAG's contrast ratio of two colours.

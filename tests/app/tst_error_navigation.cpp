@@ -1,6 +1,7 @@
 // From a failed run's problem lines to the source: the marks, F8 and Shift+F8, Enter and a
 // double-click, the source editor's command, on the real window with the stand-in compiler.
 #include "MainWindowFixture.h"
+#include "app/ConsoleFeed.h"
 #include "app/ConsoleMarks.h"
 #include "app/SourceEditor.h"
 #include "platform/EnvironmentGuards.h"
@@ -145,6 +146,35 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
     }
     EXPECT_EQ(starts().size(), std::size(steps));
     EXPECT_TRUE(boxes().texts().filter("Unable").isEmpty());
+}
+
+// The console keeps the last lines of a long run; the problems of those lines still lead to their
+// sources, and a problem of the dropped lines is gone with them.
+TEST_F(ErrorNavigationTest, ProblemsResolveAfterTheConsoleDroppedOlderLines) {
+    shownWindow();
+    const int fillers = ConsoleFeed::MaxLines;
+    QByteArray script = out(ErrorLine1) + "repeat " + QByteArray::number(fillers) + " Log: Compiling X\\r\\n\n";
+    for (const QString& line : {WarningLine, ErrorLine2, QStringLiteral("end")})
+        script += out(line);
+    script += "log Log: Failure - 2 error(s)\n";
+    GameFolderInstall(script);
+    control<QLineEdit>("TxtDirectory")->setText(Game);
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+
+    const int dropped = 1 + fillers + 3 - ConsoleFeed::MaxLines;
+    EXPECT_EQ(block(0).text(), ConsoleFeed::droppedNote(dropped, ConsoleFeed::MaxLines));
+    EXPECT_EQ(block(1).text(), "Log: Compiling X");
+    EXPECT_EQ(console()->blockCount(), 1 + ConsoleFeed::MaxLines + 1) << "the note, the lines, the empty last one";
+    EXPECT_EQ(selectedLine(), ErrorLine2) << "the first error still shown";
+    QTest::keyClick(&window(), Qt::Key_F8);
+    EXPECT_EQ(selectedLine(), WarningLine);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "3", file("MyMessage.uc")}));
+    QTest::keyClick(&window(), Qt::Key_F8);
+    EXPECT_EQ(selectedLine(), ErrorLine2);
+    ASSERT_EQ(starts().size(), 2);
+    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "7", file("MyMessage.uc")}));
 }
 
 TEST_F(ErrorNavigationTest, TheMenuItemsNeedProblemsInTheConsole) {

@@ -4,6 +4,7 @@
 //   err TEXT       writes TEXT to standard error
 //   sleep MS       waits MS milliseconds
 //   lines BYTES    writes BYTES bytes of typical compiler lines to standard output, as fast as it can
+//   repeat N TEXT  writes TEXT to standard output N times, as fast as it can
 //   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
 //   logfile PATH   copies the file PATH over UCC.log beside the program
 //   build NAME     writes the package file NAME beside the program, as a compile that built it
@@ -103,6 +104,12 @@ void writeCompilerLines(qint64 total) {
     std::fflush(stdout);
 }
 
+void writeRepeated(qint64 count, const QByteArray& text) {
+    for (; count > 0; --count)
+        std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
+    std::fflush(stdout);
+}
+
 void startLingeringGrandchild() {
     const QString self = QCoreApplication::applicationFilePath();
 #ifdef Q_OS_WIN
@@ -159,6 +166,10 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             QThread::msleep(operand.toULong());
         } else if (command == "lines") {
             writeCompilerLines(operand.toLongLong());
+        } else if (command == "repeat") {
+            const qsizetype blankAfterCount = operand.indexOf(' ');
+            writeRepeated(operand.left(blankAfterCount).toLongLong(),
+                          blankAfterCount < 0 ? QByteArray() : unescape(operand.mid(blankAfterCount + 1)));
         } else if (command == "log") {
             appendToFile(logPath, unescape(operand), !logStarted);
             logStarted = true;
