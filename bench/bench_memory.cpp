@@ -39,14 +39,16 @@ constexpr qint64 Mebibyte = 1024 * 1024;
 // The first argument of the fresh process that runs one case in the window system.
 constexpr char RunHere[] = "--run-here";
 
-// A game folder whose System/ucc.exe is the stand-in writing that many bytes of compiler lines.
+// A game folder whose System/ucc.exe is the stand-in writing that many bytes of compiler lines, to
+// its output and to its log.
 class StandInGame {
 public:
+    // The stand-in writes its lines into UCC.log too, as the compiler does.
     explicit StandInGame(qint64 bytes) {
         QDir().mkpath(system());
         QFile::copy(QStringLiteral(FAKEUCC_PATH), system() + QStringLiteral("/ucc.exe"));
         QFile script(system() + QStringLiteral("/fakeucc-script.txt"));
-        if (!script.open(QIODevice::WriteOnly) || script.write("lines " + QByteArray::number(bytes) + "\n") < 0)
+        if (!script.open(QIODevice::WriteOnly) || script.write("loglines " + QByteArray::number(bytes) + "\nlog Log: Success - 0 error(s)\\r\\n\n") < 0)
             qFatal("cannot write the script");
     }
     QString folder() const { return m_root.path() + QStringLiteral("/UT2004"); }

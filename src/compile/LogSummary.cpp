@@ -1,9 +1,12 @@
 #include "compile/LogSummary.h"
 
+#include "compile/Problems.h"
 #include "gamefiles/Paths.h"
 #include "gamefiles/PreferenceFolders.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+
+#include <QSet>
 
 namespace {
 
@@ -56,18 +59,61 @@ QString runLogPath(const QString& directory, const QString& named, const QDateTi
     return newest.isEmpty() ? systemLogPath(directory) : newest;
 }
 
-LogSummary summarizeText(const QString& text) {
+// No line that the summary reads is longer; the rest of a longer one is not read, so that memory
+// stays bounded whatever the log holds.
+constexpr qsizetype MaxLineChars = 1024 * 1024;
+
+// Reads a log piece by piece: its summary, and its lines that may name a problem, each once.
+class LogReader {
+public:
+    void add(QByteArrayView bytes) { takeText(m_decoder.decode(bytes)); }
+    void finish() {
+        takeText(m_decoder.finish());
+        takeLine(m_line);
+        m_line.clear();
+    }
+
     LogSummary summary;
-    for (QStringView line : QStringView(text).split(QLatin1Char('\n'))) {
+    QStringList problemLines; // in the order first seen
+
+private:
+    void takeText(const QString& text) {
+        const QStringView view(text);
+        qsizetype from = 0;
+        for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0; lf = view.indexOf(QLatin1Char('\n'), from)) {
+            if (m_line.isEmpty()) {
+                takeLine(view.mid(from, lf - from));
+            } else {
+                keep(view.mid(from, lf - from));
+                takeLine(m_line);
+                m_line.clear();
+            }
+            from = lf + 1;
+        }
+        keep(view.mid(from));
+    }
+    void keep(QStringView part) { m_line += part.first(qMin(part.size(), MaxLineChars - m_line.size())); }
+
+    void takeLine(QStringView line) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
+        if (findProblemMark(line) >= 0 && !m_seenProblemLines.contains(line.toString())) {
+            problemLines.append(line.toString());
+            m_seenProblemLines.insert(problemLines.last());
+        }
+        if (!m_summaryDone)
+            summarize(line);
+    }
+
+    void summarize(QStringView line) {
         switch (classify(line)) {
         case LineKind::Success:
             summary.succeeded = true;
             summary.messages.append(QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2")
                                         .arg(summary.warnings)
                                         .arg(summary.errors));
-            return summary;
+            m_summaryDone = true;
+            break;
         case LineKind::Failure:
             summary.failures.append(line.mid(4).toString());
             summary.messages.append(summary.failures.last());
@@ -82,13 +128,20 @@ LogSummary summarizeText(const QString& text) {
             break;
         }
     }
-    return summary;
-}
+
+    platform::StreamDecoder m_decoder;
+    QString m_line; // the line not ended yet, at most MaxLineChars of it
+    QSet<QString> m_seenProblemLines;
+    bool m_summaryDone = false; // the summary ends at the success line
+};
 
 } // namespace
 
 LogSummary summarizeLog(const QByteArray& logBytes) {
-    return summarizeText(platform::fromGameText(logBytes));
+    LogReader reader;
+    reader.add(logBytes);
+    reader.finish();
+    return reader.summary;
 }
 
 LogReading readRunLog(const QString& directory, const QString& namedPreferenceFolder,
@@ -103,12 +156,19 @@ LogReading readRunLog(const QString& directory, const QString& namedPreferenceFo
         reading.stalePath = platform::nativePath(logPath);
         return reading;
     }
-    const platform::ReadResult log = platform::readWholeFile(logPath);
-    if (!log.ok || log.bytes.isEmpty())
+    // Piece by piece: a log may be as long as the compiler's output
+    LogReader reader;
+    bool empty = true;
+    const platform::ReadResult log = platform::readFileInPieces(logPath, [&](QByteArrayView piece) {
+        empty = false;
+        reader.add(piece);
+    });
+    if (!log.ok || empty)
         return reading;
+    reader.finish();
     reading.path = platform::nativePath(logPath);
     reading.inPreferenceFolder = logPath != systemLogPath(directory);
-    reading.text = platform::fromGameText(log.bytes);
-    reading.summary = summarizeText(reading.text);
+    reading.problemLines = reader.problemLines;
+    reading.summary = reader.summary;
     return reading;
 }

@@ -21,7 +21,7 @@ struct LogReading {
     QString path;                    // native path of the log read, empty when none was
     bool inPreferenceFolder = false; // a native port's log in the user's preference folder
     QString stalePath;               // native path of the log found when the run wrote none: an earlier run's
-    QString text;                    // its decoded text
+    QStringList problemLines;        // its lines that may name a problem, each once, in the order first seen
     LogSummary summary;
 };
 

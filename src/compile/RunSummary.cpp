@@ -100,7 +100,7 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
         else
             result.messages.append(makeMessage({summary.messages.at(i)}));
     }
-    result.problems = collectProblems(files.log.text, run.problems, run.workingFolder);
+    result.problems = collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems, run.workingFolder);
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();
     result.status = compiled ? CommandResult::Status::Compiled : CommandResult::Status::Failed;
     if (!compiled)

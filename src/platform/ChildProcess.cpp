@@ -15,6 +15,7 @@
 #include <signal.h>
 #include <unistd.h>
 #ifdef Q_OS_LINUX
+#include <fcntl.h>
 #include <sys/prctl.h>
 #endif
 #endif
@@ -25,6 +26,11 @@ namespace {
 
 // A killed child is gone at once; this only bounds the wait for the system to say so.
 constexpr int KillWaitMsecs = 5000;
+
+#ifdef Q_OS_LINUX
+// The size of the output pipe asked for: Linux's limit for users, unless the administrator set another.
+constexpr int PipeBytes = 1024 * 1024;
+#endif
 
 #ifndef Q_OS_WIN
 const QString NativeCompilerName = QStringLiteral("ucc-bin");
@@ -218,6 +224,9 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (::getppid() != parent)
             ::_exit(127);
+        // Room for a megabyte of output in the pipe (where the system allows it): the compiler
+        // writes on while Brevlon shows what came before, instead of waiting for every 64 KB read.
+        ::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, PipeBytes);
 #endif
     });
     m_process.start(program, childArguments);

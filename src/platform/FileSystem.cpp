@@ -150,37 +150,72 @@ bool folderExists(const QString& pathText) {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-ReadResult readWholeFile(const QString& pathText) {
-    ReadResult result;
+namespace {
+
+// Opens the file that the path text names for reading; on failure result.error says why.
+bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
     const QString path = resolve(pathText, Kind::File);
     const QFileInfo info(path);
     if (!path.isEmpty() && info.isDir()) {
         result.error = QStringLiteral("It is a folder, not a file.");
-        return result;
+        return false;
     }
     if (path.isEmpty() || !info.exists() || endsWithSeparator(pathText)) {
         result.error = QStringLiteral("The file does not exist.");
-        return result;
+        return false;
     }
     if (!info.isFile()) {
         result.error = QStringLiteral("It is not a regular file.");
-        return result;
+        return false;
     }
     // A missing read mark is honoured for every user, root included, as read-only marks are.
     if (!(info.permissions() & QFileDevice::ReadOwner)) {
         result.error = QStringLiteral("The file may not be read.");
-        return result;
+        return false;
     }
-    QFile file(path);
+    file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly)) {
         result.error = file.errorString();
-        return result;
+        return false;
     }
+    return true;
+}
+
+// The pieces that readFileInPieces hands over.
+constexpr qint64 ReadPieceBytes = 1024 * 1024;
+
+} // namespace
+
+ReadResult readWholeFile(const QString& pathText) {
+    ReadResult result;
+    QFile file;
+    if (!openForReading(pathText, file, result))
+        return result;
     result.bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         result.error = file.errorString();
         result.bytes.clear();
         return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take) {
+    ReadResult result;
+    QFile file;
+    if (!openForReading(pathText, file, result))
+        return result;
+    QByteArray piece(ReadPieceBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(piece.data(), piece.size());
+        if (read < 0) {
+            result.error = file.errorString();
+            return result;
+        }
+        if (read == 0)
+            break;
+        take(QByteArrayView(piece.constData(), read));
     }
     result.ok = true;
     return result;

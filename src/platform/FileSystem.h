@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The only place where a path text of the program ("C:\UT2004\System\ucc.exe", "system\brevlon.ini")
 // becomes a real file-system path. On Windows the text is used as it is. Elsewhere "\" and "/" both
@@ -26,6 +27,9 @@ struct ReadResult {
     QString error; // why the read failed, for the user
 };
 ReadResult readWholeFile(const QString& pathText);
+// Reads the file from start to end, handing each piece read to take as it comes, so that a file of
+// any size takes no more memory than one piece; ok and error as for readWholeFile, bytes empty.
+ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take);
 
 // Replaces the file whole or leaves the old one untouched; on failure error says why.
 bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error);

@@ -5,6 +5,7 @@
 //   sleep MS       waits MS milliseconds
 //   lines BYTES    writes BYTES bytes of typical compiler lines to standard output, as fast as it can
 //   repeat N TEXT  writes TEXT to standard output N times, as fast as it can
+//   loglines BYTES as lines, and the same lines to UCC.log, as the compiler logs what it prints
 //   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
 //   logfile PATH   copies the file PATH over UCC.log beside the program
 //   build NAME     writes the package file NAME beside the program, as a compile that built it
@@ -82,8 +83,9 @@ void appendToFile(const QString& path, const QByteArray& bytes, bool replace) {
         file.write(bytes);
 }
 
-// Lines as the compiler writes them while it builds packages.
-void writeCompilerLines(qint64 total) {
+// Lines as the compiler writes them while it builds packages, to standard output and to the log
+// when there is one.
+void writeCompilerLines(qint64 total, FILE* log = nullptr) {
     static const char* const shapes[] = {
         "Log: Parsing MutLumpyJumping\r\n",
         "Log: Compiling LumpyJumpingPawn\r\n",
@@ -99,6 +101,8 @@ void writeCompilerLines(qint64 total) {
     while (total > 0) {
         const qint64 n = qMin<qint64>(total, chunk.size());
         std::fwrite(chunk.constData(), 1, size_t(n), stdout);
+        if (log)
+            std::fwrite(chunk.constData(), 1, size_t(n), log);
         total -= n;
     }
     std::fflush(stdout);
@@ -166,6 +170,12 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             QThread::msleep(operand.toULong());
         } else if (command == "lines") {
             writeCompilerLines(operand.toLongLong());
+        } else if (command == "loglines") {
+            FILE* log = std::fopen(QFile::encodeName(logPath).constData(), logStarted ? "ab" : "wb");
+            logStarted = true;
+            writeCompilerLines(operand.toLongLong(), log);
+            if (log)
+                std::fclose(log);
         } else if (command == "repeat") {
             const qsizetype blankAfterCount = operand.indexOf(' ');
             writeRepeated(operand.left(blankAfterCount).toLongLong(),
