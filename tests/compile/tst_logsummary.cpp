@@ -160,3 +160,34 @@ TEST_F(LogSummaryTest, FailureLineBecomesTheLastError) {
     host.show(summaryOf(host.directory));
     EXPECT_EQ(host.lastError, " Failure - 1 error(s), 0 warning(s)");
 }
+
+// A log longer than the compiler's output usually is: read piece by piece, with lines across the
+// pieces, it gives what a short one gives, and each of its problems once.
+TEST_F(LogSummaryTest, ALongLogIsReadWhole) {
+    const QByteArray warning = "Warning: C:\\X\\Classes\\A.uc(21) : Warning, 'M' : unreferenced local variable\r\n";
+    const QByteArray error = "Error: C:\\X\\Classes\\B.uc(7) : Error, Missing ';'\r\n";
+    QByteArray log;
+    const auto fillTo = [&log](qsizetype size) {
+        while (log.size() < size)
+            log += "Log: Compiling LumpyJumpingPawn\r\n";
+        log.truncate(size);
+        log += "\r\n";
+    };
+    const qsizetype mebibyte = 1024 * 1024;
+    for (int i = 0; i < 1000; ++i)
+        log += warning;
+    fillTo(mebibyte - 7);
+    log += "Log: Failure - first\r\n" + error;
+    fillTo(2 * mebibyte - 20);
+    log += warning + "Log: Failure - second\r\n";
+    fillTo(3 * mebibyte);
+    log += error + "Log: Success - 2 error(s), 1001 warning(s)\r\nLog: Failure - after the end\r\n";
+    game.write("UCC.log", log);
+
+    const CommandResult result = summaryOf(host.directory);
+    host.show(result);
+    EXPECT_EQ(boxes(), QStringList({" Failure - first", " Failure - second", success(1001, 2)}));
+    ASSERT_EQ(result.problems.size(), 2);
+    EXPECT_EQ(result.problems.at(0).line, 21);
+    EXPECT_EQ(result.problems.at(1).line, 7);
+}
