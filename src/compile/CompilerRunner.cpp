@@ -16,9 +16,9 @@ RunResult RunAndCapture(CompileHost& host, const QString& programPath, const QSt
     result.started = QDateTime::currentDateTimeUtc();
     platform::ChildProcess child;
     if (!child.start(programPath, commandLine)) {
-        // A missing program or Wine is the plain failed start; a Wine without 32-bit support is not.
-        if (child.startFailure() == platform::StartFailure::Wine32Missing)
-            result.whyNotStarted = platform::startFailureText(child.startFailure());
+        // A missing program is the plain failed start; every other cause has words of its own.
+        if (child.startFailure() != platform::StartFailure::NoProgram)
+            result.whyNotStarted = child.startCheck().text();
         return result;
     }
     result.workingFolder = child.workingFolder();

@@ -1,14 +1,11 @@
 #include "platform/ChildProcess.h"
 
 #include "platform/FileSystem.h"
-#include "platform/ProgramStarter.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTimer>
 
 #ifdef Q_OS_WIN
@@ -55,90 +52,12 @@ QString programFile(const QString& programPathText) {
     const QString parent = folder.left(lastSeparator(folder) + 1);
     return existingFile(parent + QStringLiteral("System64/") + NativeCompilerName);
 }
-
-QByteArray fileStart(const QString& path, qint64 bytes) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
-}
-
-bool isWindowsExecutable(const QString& path) {
-    return fileStart(path, 2) == "MZ";
-}
-
-quint32 littleEndian(const QByteArray& bytes, qsizetype at, int size) {
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | uchar(bytes.at(at + i));
-    return value;
-}
-
-// Whether the PE header names the i386 machine: e_lfanew at 0x3C points at "PE\0\0" and the
-// machine field after it.
-bool is32BitWindowsExecutable(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray dos = file.read(0x40);
-    if (dos.size() < 0x40 || !dos.startsWith("MZ"))
-        return false;
-    if (!file.seek(littleEndian(dos, 0x3C, 4)))
-        return false;
-    const QByteArray pe = file.read(6);
-    return pe.size() == 6 && pe.startsWith(QByteArray("PE\0\0", 4)) && littleEndian(pe, 4, 2) == 0x14C;
-}
-
-// Whether the wine found on PATH can run 32-bit programs. Debian's wine is a script that runs its
-// 32-bit loader, named as wine32=PATH, when the wine32 package put it there, else wine64, which
-// cannot. Wine's own builds name their 32-bit loader wine; a 64-bit wine is a WoW64 build and
-// runs 32-bit programs when it has their i386 PE files. Anything else is let through.
-bool wineRuns32BitPrograms(const QString& wine) {
-    const QString real = QFileInfo(wine).canonicalFilePath();
-    const QByteArray start = fileStart(real, 64 * 1024);
-    if (start.startsWith("#!")) {
-        static const QRegularExpression loader(QStringLiteral("^wine32=(\\S+)\\s*$"),
-                                               QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch match = loader.match(QString::fromLocal8Bit(start));
-        return !match.hasMatch() || QFileInfo(match.captured(1)).isExecutable();
-    }
-    if (!start.startsWith("\x7f"
-                          "ELF") ||
-        start.size() < 5 || start.at(4) != 2) // ELFCLASS64
-        return true;
-    const QDir bin = QFileInfo(real).dir();
-    for (const char* pe :
-         {"../lib/wine/i386-windows", "../lib64/wine/i386-windows",
-          "../lib/x86_64-linux-gnu/wine/i386-windows", "../lib/i386-linux-gnu/wine/i386-windows"}) {
-        if (QFileInfo(bin.filePath(QString::fromLatin1(pe))).isDir())
-            return true;
-    }
-    return false;
-}
 #endif
 
 } // namespace
 
-QString startFailureText(StartFailure failure) {
-    switch (failure) {
-    case StartFailure::None:
-        break;
-    case StartFailure::NoProgram:
-        return QStringLiteral("The compiler program was not found.");
-    case StartFailure::NoWine:
-        return QStringLiteral("ucc.exe is a Windows program, and Wine, which runs it here, was not found.");
-    case StartFailure::Wine32Missing:
-        return QStringLiteral(
-            "ucc.exe is a 32-bit Windows program, and this Wine cannot run 32-bit programs: "
-            "its 32-bit part is missing. Nothing was started.\n\n"
-            "On Debian, install it as root with:\n"
-            "dpkg --add-architecture i386\n"
-            "apt-get update\n"
-            "apt-get install wine32");
-    }
-    return {};
-}
-
 bool ChildProcess::fail(StartFailure failure) {
-    m_startFailure = failure;
+    m_check.failure = failure;
     return false;
 }
 
@@ -157,7 +76,7 @@ ChildProcess::~ChildProcess() {
 }
 
 bool ChildProcess::start(const QString& programPathText, const QString& commandLine) {
-    m_startFailure = StartFailure::None;
+    m_check = ProgramCheck();
 #ifdef Q_OS_WIN
     // CreateProcess gets the program path and the command line exactly as given, no window.
     auto application = std::make_shared<std::wstring>(programPathText.toStdWString());
@@ -191,22 +110,20 @@ bool ChildProcess::start(const QString& programPathText, const QString& commandL
         return fail(StartFailure::NoProgram);
     QStringList arguments = commandLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QString program = file;
-    if (isWindowsExecutable(file)) {
-        program = findOnPath(QStringLiteral("wine"));
-        if (program.isEmpty())
-            return fail(StartFailure::NoWine);
-        if (is32BitWindowsExecutable(file) && !wineRuns32BitPrograms(program))
-            return fail(StartFailure::Wine32Missing);
+    m_check = checkProgram(file);
+    if (!m_check.ok())
+        return false;
+    if (m_check.throughWine()) {
+        program = m_check.wine;
         arguments.prepend(file);
         // Wine's own diagnostics stay out of the console.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!environment.contains(QStringLiteral("WINEDEBUG")))
             environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
         m_process.setProcessEnvironment(environment);
-    } else if (QFileInfo(file).fileName() == NativeCompilerName) {
-        m_process.setWorkingDirectory(
-            QFileInfo(file).absolutePath()); // the ports find their files from there
     }
+    // Every compiler finds its files, and names them in its messages, from its own folder.
+    m_process.setWorkingDirectory(QFileInfo(file).absolutePath());
     // Its own process group, so that ending the run also ends what the child started.
     m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
     m_process.start(program, arguments);

@@ -1,21 +1,16 @@
 #pragma once
 
+#include "platform/ExecutableCheck.h"
+
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
 
 namespace platform {
 
-// Why a start failed: no program file (nor a native "ucc-bin" in its stead), no wine on PATH for
-// a Windows executable, or a wine that cannot run the 32-bit Windows executable.
-enum class StartFailure { None, NoProgram, NoWine, Wine32Missing };
-
-// The words for a start failure, for the user.
-QString startFailureText(StartFailure failure);
-
 // A hidden child program whose standard output and error arrive joined in one stream, in the
-// order written; it gets no standard input and works in the program's current folder, except a
-// native port's "ucc-bin", which works in its own folder.
+// order written; it gets no standard input. On Windows it works in the program's current folder,
+// elsewhere in its own folder.
 class ChildProcess {
 public:
     ChildProcess();
@@ -30,7 +25,9 @@ public:
     // or, failing that, in the "System64" folder next to its folder. False when nothing could be
     // started; startFailure() then says why.
     bool start(const QString& programPathText, const QString& commandLine);
-    StartFailure startFailure() const { return m_startFailure; }
+    StartFailure startFailure() const { return m_check.failure; }
+    // The program file's check, whose text() tells the user why it did not start.
+    const ProgramCheck& startCheck() const { return m_check; }
     // The folder the child works in, native.
     QString workingFolder() const;
 
@@ -50,7 +47,7 @@ private:
     bool fail(StartFailure failure);
 
     QProcess m_process;
-    StartFailure m_startFailure = StartFailure::None;
+    ProgramCheck m_check;
 #ifdef Q_OS_WIN
     void* m_job = nullptr;
 #endif

@@ -2,10 +2,13 @@
 #include "GameFolder.h"
 #include "compile/CompileCommands.h"
 #include "gamefiles/PackageList.h"
+#include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -303,6 +306,36 @@ TEST_F(CommandTest, CompilerThatCannotStart) {
     EXPECT_FALSE(host.compilingFlag);
     EXPECT_EQ(host.boxText(), "previous run");
 }
+
+#ifdef Q_OS_UNIX
+// A compiler that is there but cannot start says why, in a box of its own, and starts nothing.
+TEST_F(CommandTest, EachStartFailureNamesItsCause) {
+    const QString program = QFileInfo(game.file("ucc.exe")).absoluteFilePath();
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QFile::Permissions permissions;
+        QString text;
+    } cases[] = {
+        {"a Windows program without wine", QByteArray("MZ\x90\0", 4), QFile::ReadOwner | QFile::WriteOwner,
+         "ucc.exe is a Windows program, and Wine, which runs it here, was not found."},
+        {"a native program without its run bit", testfiles::readBytes(FAKEUCC_PATH),
+         QFile::ReadOwner | QFile::WriteOwner,
+         program + " may not be run: its run permission is not set.\n\nGive it with:\nchmod +x " + program},
+    };
+    const EnvironmentVariable noWine("PATH", QFile::encodeName(game.rootPath() + "/empty"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedMessageBoxes::current().reset();
+        game.write("ucc.exe", c.bytes);
+        QFile::setPermissions(game.file("ucc.exe"), c.permissions);
+        EXPECT_EQ(RunDefaultMake(host).status, CommandResult::Status::NotCompiled);
+        ASSERT_EQ(boxes().size(), 1);
+        expectBox(box(0), c.text, MessageIcon::Critical, "Error");
+        EXPECT_EQ(host.lastError, c.text);
+    }
+}
+#endif
 
 TEST_F(CommandTest, CompileHoldsCompilingWhileTheCompilerRuns) {
     game.installCompiler("sleep 300\n" + SuccessScript);

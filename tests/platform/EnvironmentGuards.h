@@ -54,3 +54,40 @@ private:
     QString m_saved;
     bool m_ok;
 };
+
+// The process's variable set to value (unset when value is null) for the object's lifetime.
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const QByteArray& value)
+        : m_name(name), m_old(qgetenv(name)), m_hadOld(qEnvironmentVariableIsSet(name)) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~EnvironmentVariable() {
+        if (m_hadOld)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    EnvironmentVariable(const EnvironmentVariable&) = delete;
+    EnvironmentVariable& operator=(const EnvironmentVariable&) = delete;
+
+private:
+    const char* m_name;
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
+// A home folder of the test's own, empty at the start, as HOME for the object's lifetime.
+class HomeFolder {
+public:
+    HomeFolder() : m_home("HOME", QFile::encodeName(m_folder.path())) {}
+
+    QString path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+    EnvironmentVariable m_home;
+};

@@ -1,4 +1,5 @@
 #include "platform/ChildProcess.h"
+#include "platform/EnvironmentGuards.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -12,29 +13,6 @@ namespace {
 
 using platform::ChildProcess;
 using platform::StartFailure;
-
-// The process's variable set to value (unset when value is null) for the object's lifetime.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_old(qgetenv(name)), m_hadOld(qEnvironmentVariableIsSet(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentVariable() {
-        if (m_hadOld)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_hadOld;
-};
 
 void makeExecutable(const QString& path) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
