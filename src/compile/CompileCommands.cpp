@@ -47,7 +47,7 @@ bool chooseConfiguration(CompileHost& host, const QString& systemFolder, const Q
     // A native port may keep the game's configuration in its preference folder instead.
     QString sourceFolder;
     if (!modUCC::DetectGame(directory, configName) && modUCC::PathExists(directory, true))
-        sourceFolder = modUCC::PreferenceFolderConfig(configName);
+        sourceFolder = modUCC::PreferenceFolderConfig(directory, configName);
     const QString custom = host.iniText();
     if (custom.size() > 4 && modUCC::PathExists(systemFolder + custom, false)) {
         configName = custom;

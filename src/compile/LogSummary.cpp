@@ -51,7 +51,7 @@ QString runLogPath(const QString& directory, const RunResult& run) {
     if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), run.started))
         return named + QStringLiteral("UCC.log");
     QString newest;
-    for (const QString& folder : modUCC::KnownPreferenceFolders()) {
+    for (const QString& folder : modUCC::PreferenceFoldersFor(directory)) {
         const QString log = folder + QStringLiteral("UCC.log");
         if (run.started.isValid() && writtenSince(log, run.started) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))

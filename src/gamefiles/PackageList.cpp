@@ -19,7 +19,8 @@ PackageListing ListEditPackages(const QString& directory, const QString& iniText
     QString iniFolder = systemFolder;
     if (!DetectGame(directory, iniName)) {
         // A native port may keep the game's configuration in its preference folder instead.
-        const QString preferences = PathExists(directory, true) ? PreferenceFolderConfig(iniName) : QString();
+        const QString preferences =
+            PathExists(directory, true) ? PreferenceFolderConfig(directory, iniName) : QString();
         if (!preferences.isEmpty()) {
             iniFolder = preferences;
         } else if (!PathExists(systemFolder + iniText, false)) {

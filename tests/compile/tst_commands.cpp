@@ -417,20 +417,46 @@ TEST_F(CommandTest, NativePortsLogInThePreferenceFolderItNames) {
     EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
 }
 
-TEST_F(CommandTest, NativePortsConfigurationInThePreferenceFolder) {
-    // The System folder holds no game configuration; the port keeps the user's in ~/.ut2004/System.
-    const QString preferences = QDir::homePath() + "/.ut2004/System/";
-    testfiles::writeBytes(preferences + "UT2004.ini", GameIni);
-    game.installCompiler(SuccessScript);
-    host.editPackages = true;
-    answerYes();
-    CompilePackage(host);
-    EXPECT_EQ(game.read("brevlon.ini"),
-              GameIni.left(GameIni.size() - 4) + "\r\nEditPackages=MyPkg\r\n\r\n\r\n\r\n");
-    EXPECT_EQ(testfiles::readBytes(preferences + "UT2004.ini"), GameIni);
-    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=brevlon.ini]"});
-    EXPECT_EQ(modUCC::ListEditPackages(host.directory, QString()).names, (QStringList{"Core", "Engine"}));
-    QDir(QDir::homePath() + "/.ut2004").removeRecursively();
+// The System folder of a native port holds no game configuration; the port keeps the user's in its
+// game's preference folder. A home with both UT2004's and Unreal Tournament's gives each its own.
+TEST_F(CommandTest, NativePortsConfigurationAndLogInItsOwnGamesPreferenceFolder) {
+    const struct {
+        const char* label;
+        const char* ownPackage;
+        const char* folder;
+        const char* configName;
+    } cases[] = {
+        {"UT2004 3369 port", "XGame.u", "/.ut2004/System/", "UT2004.ini"},
+        {"UT 436/469 port", "Botpack.u", "/.utpg/System/", "UnrealTournament.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedMessageBoxes::current().reset();
+        const HomeFolder home;
+        const QByteArray utIni = "[Editor.EditorEngine]\r\nEditPackages=Botpack\r\n\r\n";
+        testfiles::writeBytes(home.path() + "/.ut2004/System/UT2004.ini", GameIni);
+        testfiles::writeBytes(home.path() + "/.utpg/System/UnrealTournament.ini", utIni);
+        // The other game's last log, written this very second.
+        for (const char* other : {"/.ut2004/System/UCC.log", "/.utpg/System/UCC.log"})
+            testfiles::writeBytes(home.path() + other, "Log: Success - 0 error(s), 0 warning(s)\r\n");
+        const QString preferences = home.path() + c.folder;
+        GameFolder port;
+        port.write(c.ownPackage, "package");
+        port.installCompiler("logto " + QFile::encodeName(preferences) +
+                             "\nlog Log: Failure - 1 error(s)\\r\\n\n");
+        host.directory = port.directory();
+        host.editPackages = true;
+        answerYes();
+        const CommandResult result = CompilePackage(host);
+        const QByteArray source = testfiles::readBytes(preferences + c.configName);
+        EXPECT_EQ(port.read("brevlon.ini"),
+                  source.left(source.size() - 4) + "\r\nEditPackages=MyPkg\r\n\r\n\r\n\r\n");
+        EXPECT_EQ(port.recordedRuns(), QStringList{"[make] [ini=brevlon.ini]"});
+        EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
+        EXPECT_EQ(boxes(), (QStringList{Confirmation, " Failure - 1 error(s)"}));
+        EXPECT_EQ(modUCC::ListEditPackages(host.directory, QString()).names.first(),
+                  c.folder == QLatin1String("/.utpg/System/") ? "Botpack" : "Core");
+    }
 }
 
 TEST_F(CommandTest, PackageNameOutsideTheGamesCodePageIsRefused) {
