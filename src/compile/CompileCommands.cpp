@@ -6,6 +6,7 @@
 #include "gamefiles/EditPackages.h"
 #include "gamefiles/GameDetection.h"
 #include "gamefiles/Paths.h"
+#include "platform/FileStamp.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
@@ -164,7 +165,7 @@ CommandResult CompilePackage(CompileHost& host) {
     if (namesConfig)
         result.configuration = platform::nativePath(systemFolder + configName);
 
-    const QDateTime packageBefore = platform::fileModified(packagePath);
+    const platform::FileStamp packageBefore = platform::stampFile(packagePath);
     RunResult run;
     if (!runAndSummarize(host, systemFolder + QStringLiteral("ucc.exe"), commandLine, result, run)) {
         reportFailure(host, QStringLiteral("Failed to execute ucc make!"), platform::MessageIcon::None,
@@ -173,8 +174,7 @@ CommandResult CompilePackage(CompileHost& host) {
     }
     if (result.status != CommandResult::Status::Compiled)
         return result;
-    const QDateTime packageAfter = platform::fileModified(packagePath);
-    if (packageAfter.isValid() && packageAfter != packageBefore)
+    if (platform::fileExists(packagePath) && platform::changedSince(packageBefore, packagePath))
         return result;
     QString reason;
     if (packageWasThere && !host.deleteChecked())

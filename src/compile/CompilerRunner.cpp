@@ -2,6 +2,7 @@
 
 #include "compile/CompileHost.h"
 #include "compile/ConsoleDecoder.h"
+#include "compile/LogSummary.h"
 #include "platform/ChildProcess.h"
 #include "platform/EventYield.h"
 
@@ -13,6 +14,7 @@ constexpr int IdleWaitMsecs = 50;
 
 RunResult RunAndCapture(CompileHost& host, const QString& programPath, const QString& commandLine) {
     RunResult result;
+    result.logsBefore = StampRunLogs(host.directoryText());
     result.started = QDateTime::currentDateTimeUtc();
     platform::ChildProcess child;
     if (!child.start(programPath, commandLine)) {

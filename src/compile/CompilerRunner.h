@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 
 class CompileHost;
@@ -13,9 +16,10 @@ struct RunResult {
         Stopped,    // the user stopped the run; the compiler and what it started were ended
     };
     Status status = Status::NotStarted;
-    QString output;        // everything the compiler wrote, decoded
-    QDateTime started;     // just before the compiler was started
-    QString workingFolder; // the compiler's working folder, native
+    QString output;                                 // everything the compiler wrote, decoded
+    QDateTime started;                              // just before the compiler was started
+    QHash<QString, platform::FileStamp> logsBefore; // the logs it may write, by native path, stamped then
+    QString workingFolder;                          // the compiler's working folder, native
     QString whyNotStarted; // when it did not start and the reason is worth telling: the words for it
 };
 

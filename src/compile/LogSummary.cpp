@@ -37,28 +37,45 @@ QString systemLogPath(const QString& directory) {
            QStringLiteral("UCC.log");
 }
 
-bool writtenSince(const QString& path, const QDateTime& start) {
+bool writtenSince(const QString& path, const RunResult& run) {
+    if (!platform::fileExists(path))
+        return false;
+    const auto before = run.logsBefore.constFind(platform::nativePath(path));
+    if (before != run.logsBefore.cend())
+        return platform::changedSince(*before, path);
     const QDateTime modified = platform::fileModified(path);
-    // File times may have whole seconds only.
-    return modified.isValid() &&
-           (!start.isValid() || modified.toSecsSinceEpoch() >= start.toSecsSinceEpoch());
+    return !run.started.isValid() || modified >= run.started;
 }
 
 // The log this run wrote: a native port's in its preference folder (the one its output names, else
 // the newest known one written since the start), else the System folder's.
 QString runLogPath(const QString& directory, const RunResult& run) {
     const QString named = modUCC::PreferenceFolderNamedIn(run.output);
-    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), run.started))
+    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), run))
         return named + QStringLiteral("UCC.log");
     QString newest;
     for (const QString& folder : modUCC::PreferenceFoldersFor(directory)) {
         const QString log = folder + QStringLiteral("UCC.log");
-        if (run.started.isValid() && writtenSince(log, run.started) &&
+        if (run.started.isValid() && writtenSince(log, run) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
     return newest.isEmpty() ? systemLogPath(directory) : newest;
 }
+
+} // namespace
+
+QHash<QString, platform::FileStamp> StampRunLogs(const QString& directory) {
+    QStringList logs{systemLogPath(directory)};
+    for (const QString& folder : modUCC::PreferenceFoldersFor(directory))
+        logs.append(folder + QStringLiteral("UCC.log"));
+    QHash<QString, platform::FileStamp> stamps;
+    for (const QString& log : logs)
+        stamps.insert(platform::nativePath(log), platform::stampFile(log));
+    return stamps;
+}
+
+namespace {
 
 LogSummary summarizeText(const QString& text) {
     LogSummary summary;
@@ -103,7 +120,7 @@ LogReading ReadLog(CompileHost& host, const RunResult& run) {
     const QString logPath = runLogPath(directory, run);
     if (!modUCC::PathExists(logPath, false))
         return reading;
-    if (!writtenSince(logPath, run.started)) {
+    if (!writtenSince(logPath, run)) {
         host.showMessage(QStringLiteral("The compiler wrote no log this time: %1 is from an earlier run.")
                              .arg(platform::nativePath(logPath)));
         return reading;

@@ -459,6 +459,23 @@ TEST_F(CommandTest, NativePortsConfigurationAndLogInItsOwnGamesPreferenceFolder)
     }
 }
 
+// Two runs begun within one second: the second writes no log, and the first one's is not its result.
+TEST_F(CommandTest, BackToBackRunsInOneSecondKeepTheirOwnLogs) {
+    game.installCompiler("out compiling\\n\n" + SuccessScript.mid(SuccessScript.indexOf("log ")));
+    // Start early in a second, so that both runs fall within it.
+    while (QDateTime::currentDateTime().time().msec() > 200)
+        QThread::msleep(10);
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    EXPECT_EQ(RunDefaultMake(host).status, CommandResult::Status::Compiled);
+    game.installCompiler("out compiling\\n\n");
+    const CommandResult second_run = RunDefaultMake(host);
+    ASSERT_EQ(QDateTime::currentSecsSinceEpoch(), second) << "the runs took longer than a second";
+    EXPECT_EQ(second_run.status, CommandResult::Status::Failed);
+    EXPECT_EQ(boxes(), (QStringList{Success, "The compiler wrote no log this time: " +
+                                                 QFileInfo(game.file("UCC.log")).absoluteFilePath() +
+                                                 " is from an earlier run."}));
+}
+
 TEST_F(CommandTest, PackageNameOutsideTheGamesCodePageIsRefused) {
     game.write("UT2004.ini", GameIni);
     game.installCompiler(SuccessScript);
