@@ -2,6 +2,7 @@
 
 #include "cli/CommandLineHost.h"
 #include "compile/CompileCommands.h"
+#include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/PackageList.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
@@ -176,6 +177,12 @@ int compileCommand(const QStringList& arguments) {
     host.package = modUCC::LastPathComponent(parser.positional());
     host.deleteBox = !options.isSet(KeepOption);
     host.editPackages = !options.isSet(NoEditPackagesOption);
+    // A configuration named outright is never replaced by the game's without a word.
+    if (const QString missing = modUCC::MissingConfigurationMessage(host.directory, host.ini);
+        !missing.isEmpty()) {
+        PrintMessage(missing);
+        return finishCompile(host, CommandResult(), options);
+    }
     return finishCompile(host, CompilePackage(host), options);
 }
 
@@ -198,8 +205,9 @@ int packagesCommand(const QStringList& arguments) {
                          {GameOption, IniOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
+    // The configuration compile --ini FILE starts from, not the package list window's.
     const modUCC::PackageListing listing =
-        modUCC::ListEditPackages(parser.options().value(GameOption), parser.options().value(IniOption));
+        modUCC::ListCompilePackages(parser.options().value(GameOption), parser.options().value(IniOption));
     if (!listing.failure.isEmpty()) {
         PrintMessage(listing.failure);
         return NotCompiled;

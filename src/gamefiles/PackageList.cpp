@@ -1,5 +1,6 @@
 #include "gamefiles/PackageList.h"
 
+#include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/EditPackages.h"
 #include "gamefiles/GameDetection.h"
 #include "gamefiles/Paths.h"
@@ -9,8 +10,28 @@
 namespace modUCC {
 
 namespace {
+
 constexpr int PackageScanPasses = 1000;
+
+const QString NoConfiguration =
+    QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct");
+
+PackageListing listPackagesIn(const QString& iniPath) {
+    PackageListing listing;
+    const platform::ReadResult config = platform::readWholeFile(iniPath);
+    if (!config.ok) {
+        listing.failure = QStringLiteral("Unable to read ") + platform::nativePath(iniPath);
+        return listing;
+    }
+    ScanEditPackages(config.bytes, PackageScanPasses, [&](const PackageEntry& entry) {
+        if (!entry.commented)
+            listing.names.append(platform::fromGameText(entry.name));
+        return true;
+    });
+    return listing;
 }
+
+} // namespace
 
 PackageListing ListEditPackages(const QString& directory, const QString& iniText) {
     PackageListing listing;
@@ -24,27 +45,26 @@ PackageListing ListEditPackages(const QString& directory, const QString& iniText
         if (!preferences.isEmpty()) {
             iniFolder = preferences;
         } else if (!PathExists(systemFolder + iniText, false)) {
-            listing.failure =
-                QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct");
+            listing.failure = NoConfiguration;
             return listing;
         } else {
             iniName = iniText;
         }
     }
-
     // A directory that is itself the System folder lets detection succeed while this path
     // points one "system" folder too deep.
-    const QString iniPath = iniFolder + iniName;
-    const platform::ReadResult config = platform::readWholeFile(iniPath);
-    if (!config.ok) {
-        listing.failure = QStringLiteral("Unable to read ") + platform::nativePath(iniPath);
-        return listing;
-    }
-    ScanEditPackages(config.bytes, PackageScanPasses, [&](const PackageEntry& entry) {
-        if (!entry.commented)
-            listing.names.append(platform::fromGameText(entry.name));
-        return true;
-    });
+    return listPackagesIn(iniFolder + iniName);
+}
+
+PackageListing ListCompilePackages(const QString& directory, const QString& iniText) {
+    const ConfigurationChoice choice = ChooseConfiguration(directory, iniText);
+    PackageListing listing;
+    if (!choice.missingCustom.isEmpty())
+        listing.failure = MissingConfigurationMessage(directory, iniText);
+    else if (choice.name.isEmpty())
+        listing.failure = NoConfiguration;
+    else
+        listing = listPackagesIn(choice.path());
     return listing;
 }
 

@@ -194,6 +194,39 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
               "brevlon: Unable to find a matching .ini file! Check if the UT directory is correct\n");
 }
 
+// A configuration named with --ini is used, or nothing happens: never the game's in its stead.
+TEST_F(CommandLine, AConfigurationNamedWithIniIsTheOneUsed) {
+    game.write("Custom.ini", "EditPackages=Core\r\nEditPackages=Custom\r\n");
+    game.installCompiler(SuccessScript);
+    const QString notFound =
+        "brevlon: Nope.ini was not found in " + QFileInfo(game.systemPath()).absoluteFilePath() + ".\n";
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString err;
+        QString out;
+    } cases[] = {
+        {{"compile", "MyPkg.u", "--ini", "Nope.ini"}, 2, notFound, ""},
+        {{"compile", "MyPkg.u", "--ini", "Nope", "--no-edit-packages"}, 2, notFound, ""},
+        {{"packages", "--ini", "Nope.ini"}, 2, notFound, ""},
+        {{"packages", "--ini", "Custom.ini"}, 0, "", "Core\nCustom\n"},
+        {{"packages", "--ini", "custom"}, 0, "", "Core\nCustom\n"},
+        {{"packages"}, 0, "", "Core\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome run = brevlon(c.arguments + gameArgs());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+    ASSERT_EQ(brevlon(QStringList{"compile", "MyPkg.u", "--ini", "Custom", "--no-edit-packages"} + gameArgs())
+                  .exitCode,
+              0);
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=Custom.ini]"});
+}
+
 TEST_F(CommandLine, HelpAndVersion) {
     const Outcome help = brevlon({"--help"});
     EXPECT_EQ(help.exitCode, 0);
