@@ -2,6 +2,7 @@
 
 #include "compile/CompileHost.h"
 #include "compile/CompilerRunner.h"
+#include "compile/CompilerStops.h"
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/EditPackages.h"
 #include "gamefiles/GameDetection.h"
@@ -116,6 +117,11 @@ bool runAndSummarize(CompileHost& host, const QString& program, const QString& c
         result.log = ReadLog(host, run);
     result.problems = CollectProblems(result.log.text, run.output, run.workingFolder);
     result.status = statusOf(run, result.log);
+    if (run.status == RunResult::Status::Finished) {
+        const QString stop = CompilerStopText(result.log.text, run.output, CompilerExit(), run.workingFolder);
+        if (!stop.isEmpty())
+            reportFailure(host, stop, platform::MessageIcon::Critical, ErrorCaption);
+    }
     return true;
 }
 

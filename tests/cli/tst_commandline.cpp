@@ -90,6 +90,12 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          "brevlon: MyPkg.u was not built: the compiler skipped it. MyPkg is not listed in EditPackages of "
          "ut2004.ini and \"Add to EditPackages\" is off.\n",
          ""},
+        {"the compiler's own stop",
+         "critical Out of memory\n",
+         {"make"},
+         1,
+         "brevlon: The compiler stopped: Out of memory\n",
+         "Critical: Out of memory\nExit: Executing UObject::StaticShutdownAfterError\n"},
         {"no compiler", "", {"compile", "MyPkg.u"}, 2, "brevlon: Failed to execute ucc make!\n", ""},
         {"no compiler for make",
          "",

@@ -476,6 +476,30 @@ TEST_F(CommandTest, BackToBackRunsInOneSecondKeepTheirOwnLogs) {
                                                  " is from an earlier run."}));
 }
 
+// The compiler's own stops end a run without a closing line: each is a failure with its own words.
+TEST_F(CommandTest, CompilersOwnStopIsAFailureWithItsLine) {
+    const struct {
+        const char* label;
+        QByteArray script;
+        QString text;
+    } cases[] = {
+        {"misspelt package", "critical Can't find files matching ..\\\\MyPkg\\\\Classes\\\\*.uc\n",
+         "The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc\nIs " +
+             QDir::toNativeSeparators(game.rootPath()) + "/UT2004/MyPkg/Classes there?"},
+        {"crash", "gpf\n", "The compiler stopped: General protection fault!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedMessageBoxes::current().reset();
+        game.installCompiler(c.script);
+        const CommandResult result = RunDefaultMake(host);
+        EXPECT_EQ(result.status, CommandResult::Status::Failed);
+        ASSERT_EQ(boxes().size(), 1);
+        expectBox(box(0), c.text, MessageIcon::Critical, "Error");
+        EXPECT_EQ(host.lastError, c.text);
+    }
+}
+
 TEST_F(CommandTest, PackageNameOutsideTheGamesCodePageIsRefused) {
     game.write("UT2004.ini", GameIni);
     game.installCompiler(SuccessScript);
