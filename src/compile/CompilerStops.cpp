@@ -4,27 +4,12 @@
 #include "platform/FileSystem.h"
 
 #include <QDir>
-#include <QList>
 #include <QRegularExpression>
 
 namespace {
 
 const QLatin1String Critical("Critical: ");
 const QLatin1String ShutdownAfterError("Exit: Executing UObject::StaticShutdownAfterError");
-
-// The lines of both texts, the log's first, without their line ends.
-QList<QStringView> linesOf(const QString& logText, const QString& consoleText) {
-    QList<QStringView> lines;
-    for (const QString* text : {&logText, &consoleText}) {
-        for (QStringView line : QStringView(*text).split(QLatin1Char('\n'))) {
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
-            if (!line.trimmed().isEmpty())
-                lines.append(line);
-        }
-    }
-    return lines;
-}
 
 // A closing "Success - ..." or "Failure - ..." line, with the log's "Log: " or without it as a
 // Windows compiler's console shows it; "Log: Success: Compiled ..." is a package's statistics.
@@ -35,10 +20,6 @@ bool isClosingLine(QStringView line) {
            line.startsWith(QLatin1String("Failure -"));
 }
 
-QStringView withoutCritical(QStringView line) {
-    return line.startsWith(Critical) ? line.mid(Critical.size()) : line;
-}
-
 // The Critical lines that say only that an error follows or where it came from.
 bool isGenericCritical(QStringView text) {
     return text.isEmpty() || text.startsWith(QLatin1String("appError called")) ||
@@ -47,7 +28,9 @@ bool isGenericCritical(QStringView text) {
 }
 
 // "Is /home/me/ut2004/MyPkg/Classes there?" for the pattern's folder, from the working folder.
-QString expectedFolderQuestion(const QString& pattern, const QString& workingFolder) {
+QString expectedFolderQuestion(const QString& missingSources, const QString& workingFolder) {
+    const QString pattern =
+        missingSources.mid(missingSources.indexOf(QLatin1String("matching ")) + 9).trimmed();
     const qsizetype cut = qMax(pattern.lastIndexOf(QLatin1Char('\\')), pattern.lastIndexOf(QLatin1Char('/')));
     if (cut <= 0)
         return {};
@@ -56,51 +39,72 @@ QString expectedFolderQuestion(const QString& pattern, const QString& workingFol
         .arg(QDir::toNativeSeparators(QDir::cleanPath(QDir::fromNativeSeparators(folder))));
 }
 
-QString stopped(QStringView line) {
-    return QStringLiteral("The compiler stopped: ") + line.trimmed().toString();
+QString stopped(const QString& line) {
+    return QStringLiteral("The compiler stopped: ") + line;
 }
 
-bool saysAnError(QStringView line) {
-    return line.startsWith(QLatin1String("Error:")) || ProblemSeverity(line) == Problem::Severity::Error;
+void keepFirst(QString& kept, QStringView line) {
+    if (kept.isEmpty())
+        kept = line.trimmed().toString();
 }
 
 } // namespace
 
-QString CompilerStopText(const QString& logText, const QString& consoleText, const CompilerExit& exit,
-                         const QString& workingFolder) {
-    static const QRegularExpression missingSources(QStringLiteral("Can't find files matching (.+)$"));
-    const QList<QStringView> lines = linesOf(logText, consoleText);
-    QStringView crash, signal, critical, history, shutdown;
-    bool errors = false;
-    for (const QStringView line : lines) {
-        if (isClosingLine(line))
-            return {};
-        const QStringView text = withoutCritical(line);
-        if (const QRegularExpressionMatch match = missingSources.match(text); match.hasMatch()) {
-            const QString question = expectedFolderQuestion(match.captured(1).trimmed(), workingFolder);
-            const QString stop = stopped(match.capturedView(0));
-            return question.isEmpty() ? stop : stop + QLatin1Char('\n') + question;
-        }
-        if (crash.isEmpty() && text.contains(QLatin1String("General protection fault")))
-            crash = text;
-        else if (signal.isEmpty() && line.startsWith(QLatin1String("Signal: ")))
-            signal = line;
-        else if (history.isEmpty() && text.startsWith(QLatin1String("History:")))
-            history = text;
-        else if (critical.isEmpty() && line.startsWith(Critical) && !isGenericCritical(text))
-            critical = text;
-        else if (shutdown.isEmpty() && line.startsWith(ShutdownAfterError))
-            shutdown = line.mid(6);
-        errors = errors || saysAnError(line);
+void CompilerStops::addLine(QStringView line) {
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    if (m_closed || line.trimmed().isEmpty())
+        return;
+    if (isClosingLine(line)) {
+        m_closed = true;
+        return;
     }
-    for (const QStringView found : {crash, signal, critical, history, shutdown}) {
-        if (!found.isEmpty())
-            return stopped(found);
+    static const QRegularExpression missingSources(QStringLiteral("Can't find files matching .+$"));
+    const QStringView text = line.startsWith(Critical) ? line.mid(Critical.size()) : line;
+    if (const QRegularExpressionMatch match = missingSources.match(text); match.hasMatch())
+        keepFirst(m_missingSources, match.capturedView(0));
+    else if (text.contains(QLatin1String("General protection fault")))
+        keepFirst(m_crash, text);
+    else if (line.startsWith(QLatin1String("Signal: ")))
+        keepFirst(m_signal, line);
+    else if (text.startsWith(QLatin1String("History:")))
+        keepFirst(m_history, text);
+    else if (line.startsWith(Critical) && !isGenericCritical(text))
+        keepFirst(m_critical, text);
+    else if (line.startsWith(ShutdownAfterError))
+        keepFirst(m_shutdown, line.mid(6));
+    m_errors = m_errors || line.startsWith(QLatin1String("Error:")) ||
+               ProblemSeverity(line) == Problem::Severity::Error;
+}
+
+void CompilerStops::addText(const QString& text) {
+    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
+        addLine(line);
+}
+
+QString CompilerStops::text(const CompilerExit& exit, const QString& workingFolder) const {
+    if (m_closed)
+        return {};
+    if (!m_missingSources.isEmpty()) {
+        const QString question = expectedFolderQuestion(m_missingSources, workingFolder);
+        return stopped(m_missingSources) + (question.isEmpty() ? QString() : QLatin1Char('\n') + question);
     }
-    if (!exit.known || errors || (!exit.crashed && exit.code == 0))
+    for (const QString* found : {&m_crash, &m_signal, &m_critical, &m_history, &m_shutdown}) {
+        if (!found->isEmpty())
+            return stopped(*found);
+    }
+    if (!exit.known || m_errors || (!exit.crashed && exit.code == 0))
         return {};
     if (exit.crashed)
         return QStringLiteral("The compiler stopped: it crashed, and its log says nothing of why.");
     return QStringLiteral("The compiler stopped with exit status %1, and its log says nothing of why.")
         .arg(exit.code);
+}
+
+QString CompilerStopText(const QString& logText, const QString& consoleText, const CompilerExit& exit,
+                         const QString& workingFolder) {
+    CompilerStops stops;
+    stops.addText(logText);
+    stops.addText(consoleText);
+    return stops.text(exit, workingFolder);
 }

@@ -61,7 +61,7 @@ CompilerSearch FindCompiler(const QString& directory, const QString& namedCompil
                             platform::Machine machine) {
     CompilerSearch search;
     if (!namedCompiler.isEmpty()) {
-        if (PathExists(namedCompiler, false))
+        if (platform::fileExists(namedCompiler))
             search.compiler = locationOf(namedCompiler);
         else
             search.failure =
@@ -74,7 +74,7 @@ CompilerSearch FindCompiler(const QString& directory, const QString& namedCompil
     for (const QString& candidate : std::as_const(search.lookedFor)) {
         QString program = base + candidate;
         program.replace(QLatin1Char(separator == QLatin1Char('/') ? '\\' : '/'), separator);
-        if (PathExists(program, false)) {
+        if (platform::fileExists(program)) {
             search.compiler = locationOf(program);
             return search;
         }

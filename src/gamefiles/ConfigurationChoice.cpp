@@ -20,9 +20,9 @@ QString CompleteIniName(const QString& iniText) {
 ConfigurationChoice ChooseConfiguration(const QString& directory, const QString& iniText) {
     ConfigurationChoice choice;
     const QString systemFolder = SystemFolder(directory);
-    const bool gameFolderExists = PathExists(directory, true);
+    const bool gameFolderExists = platform::folderExists(directory);
     const QString custom = CompleteIniName(iniText);
-    if (custom.size() >= ShortestCustomName && PathExists(systemFolder + custom, false)) {
+    if (custom.size() >= ShortestCustomName && platform::fileExists(systemFolder + custom)) {
         choice.folder = systemFolder;
         choice.name = custom;
         return choice;

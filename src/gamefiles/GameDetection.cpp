@@ -2,6 +2,7 @@
 
 #include "gamefiles/Paths.h"
 #include "gamefiles/PreferenceFolders.h"
+#include "platform/FileSystem.h"
 
 namespace modUCC {
 
@@ -27,7 +28,7 @@ constexpr GameFile OwnFiles[] = {{"ut2003-bin", Game::UT2003},
 // The folder DetectGame searches: the System folder, or the directory itself when it is one.
 QString searchedFolder(const QString& directory) {
     QString base = NormalizeDir(directory);
-    if (!EndsWith(base, QStringLiteral("system") + DirectorySeparator(directory), true))
+    if (!base.endsWith(QStringLiteral("system") + DirectorySeparator(directory), Qt::CaseInsensitive))
         base = AppendSystemFolder(base);
     return base;
 }
@@ -52,12 +53,12 @@ bool FindConfigIn(const QString& folder, QString& iniName) {
 }
 
 Game IdentifyGame(const QString& directory) {
-    if (!PathExists(directory, true))
+    if (!platform::folderExists(directory))
         return Game::Unknown;
     const QString folder = searchedFolder(directory);
     auto firstFound = [&](const auto& files) {
         for (const GameFile& file : files) {
-            if (PathExists(folder + QLatin1String(file.name), false))
+            if (platform::fileExists(folder + QLatin1String(file.name)))
                 return file.game;
         }
         return Game::Unknown;
@@ -78,7 +79,7 @@ QString PreferenceFolderConfig(const QString& directory, QString& iniName) {
     const Game game = IdentifyGame(directory);
     const QString name = ConfigNameOf(game);
     for (const QString& folder : PreferenceFoldersOf(game)) {
-        if (PathExists(folder + name, false)) {
+        if (platform::fileExists(folder + name)) {
             iniName = name;
             return folder;
         }

@@ -187,11 +187,11 @@ ElfHeader readElfHeader(const QString& path) {
 
 } // namespace
 
-QString startFailureText(StartFailure failure) {
+QStringList startFailureLines(StartFailure failure) {
     ProgramCheck check;
     check.failure = failure;
     check.file = QStringLiteral("ucc.exe");
-    return check.text();
+    return check.lines();
 }
 
 QString ProgramCheck::summary() const {
@@ -232,14 +232,16 @@ QStringList ProgramCheck::commands() const {
     return {};
 }
 
-QString ProgramCheck::text() const {
+QStringList ProgramCheck::lines() const {
+    if (failure == StartFailure::None)
+        return {};
     const QStringList remedy = commands();
     if (remedy.isEmpty())
-        return summary();
+        return {summary()};
     const QString intro = failure == StartFailure::NotExecutable
                               ? QStringLiteral("Give it with:")
                               : QStringLiteral("On Debian, install it as root with:");
-    return summary() + QStringLiteral("\n\n") + intro + QLatin1Char('\n') + remedy.join(QLatin1Char('\n'));
+    return QStringList{summary(), QString(), intro} + remedy;
 }
 
 bool needsWine(const QString& pathText) {

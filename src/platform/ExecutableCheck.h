@@ -20,8 +20,9 @@ enum class StartFailure {
     MissingLoader
 };
 
-// The words for a start failure of a compiler named "ucc.exe"; checkProgram's text() names the file.
-QString startFailureText(StartFailure failure);
+// The words for a start failure of a compiler named "ucc.exe", line by line; an empty line parts two
+// paragraphs. checkProgram's lines() name the file.
+QStringList startFailureLines(StartFailure failure);
 
 // What starting a program file takes on this machine, or why it cannot start.
 struct ProgramCheck {
@@ -38,8 +39,9 @@ struct ProgramCheck {
     QString summary() const;
     // The commands that mend it, one a line, each ready to paste into a shell; empty when none does.
     QStringList commands() const;
-    // The summary, then the commands below a line saying what they do: for a message box.
-    QString text() const;
+    // The summary, an empty line and, below a line saying what they do, the commands: for a box.
+    QStringList lines() const;
+    QString text() const { return lines().join(QLatin1Char('\n')); }
 };
 
 // Whether the program file the path text names is a Windows executable ("MZ"), which runs through
