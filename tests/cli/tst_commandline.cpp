@@ -3,6 +3,7 @@
 #include "../compile/GameFolder.h"
 #include "../platform/EnvironmentGuards.h"
 #include "BrevlonVersion.h"
+#include "gamefiles/CompilerSearch.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,12 +101,23 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          "brevlon: MyPkg.u was not built: the compiler skipped it. MyPkg is not listed in EditPackages of "
          "ut2004.ini and \"Add to EditPackages\" is off.\n",
          ""},
-        {"no compiler", "", {"compile", "MyPkg.u"}, 2, "brevlon: Failed to execute ucc make!\n", ""},
+        {"the compiler's own stop",
+         "critical Out of memory\n",
+         {"make"},
+         1,
+         "brevlon: The compiler stopped: Out of memory\n",
+         "Critical: Out of memory\nExit: Executing UObject::StaticShutdownAfterError\n"},
+        {"no compiler",
+         "",
+         {"compile", "MyPkg.u"},
+         2,
+         "brevlon: Failed to execute ucc make! %NOTFOUND%\n",
+         ""},
         {"no compiler for make",
          "",
          {"make"},
          2,
-         "brevlon: Could not find ucc.exe in the given directory!\n",
+         "brevlon: Could not find ucc.exe in the given directory! %NOTFOUND%\n",
          ""},
         {"no *.u",
          SuccessScript,
@@ -122,7 +134,10 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
             fresh.installCompiler(c.script);
         const Outcome run = brevlon(c.arguments + QStringList{"--game", fresh.directory()});
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, c.err);
+        const QString notFound = "No compiler found in " + QFileInfo(fresh.directory()).absoluteFilePath() +
+                                 ": looked for " +
+                                 modUCC::CompilerCandidates(platform::runningMachine()).join(", ");
+        EXPECT_EQ(run.err, QString(c.err).replace("%NOTFOUND%", notFound));
         EXPECT_EQ(run.out, QString::fromLatin1(c.out));
     }
 
@@ -158,7 +173,7 @@ TEST_F(CommandLine, CompileWritesTheSameConfigurationAndCommandLineAsTheWindow) 
               QByteArray("[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=MyPkg\r\n\r\n\r\n\r\n"));
     ASSERT_EQ(
         brevlon(QStringList{"compile", "MyPkg.u", "--no-edit-packages", "--keep"} + gameArgs()).exitCode, 0);
-    EXPECT_EQ(game.recordedRuns(), (QStringList{"[make] [ini=brevlon.ini]", "[make] [ini=ut2004.ini]"}));
+    EXPECT_EQ(game.recordedRuns(), (QStringList{"[make] [ini=brevlon.ini]", "[make] [ini=UT2004.ini]"}));
 }
 
 TEST_F(CommandLine, ACustomConfigurationWithBlanksReachesTheCompilerAsOneArgument) {
@@ -211,6 +226,39 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_EQ(none.err,
               "brevlon: Unable to find a matching .ini file! Check if the UT directory is correct\n");
+}
+
+// A configuration named with --ini is used, or nothing happens: never the game's in its stead.
+TEST_F(CommandLine, AConfigurationNamedWithIniIsTheOneUsed) {
+    game.write("Custom.ini", "EditPackages=Core\r\nEditPackages=Custom\r\n");
+    game.installCompiler(SuccessScript);
+    const QString notFound =
+        "brevlon: Nope.ini was not found in " + QFileInfo(game.systemPath()).absoluteFilePath() + ".\n";
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString err;
+        QString out;
+    } cases[] = {
+        {{"compile", "MyPkg.u", "--ini", "Nope.ini"}, 2, notFound, ""},
+        {{"compile", "MyPkg.u", "--ini", "Nope", "--no-edit-packages"}, 2, notFound, ""},
+        {{"packages", "--ini", "Nope.ini"}, 2, notFound, ""},
+        {{"packages", "--ini", "Custom.ini"}, 0, "", "Core\nCustom\n"},
+        {{"packages", "--ini", "custom"}, 0, "", "Core\nCustom\n"},
+        {{"packages"}, 0, "", "Core\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome run = brevlon(c.arguments + gameArgs());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+    ASSERT_EQ(brevlon(QStringList{"compile", "MyPkg.u", "--ini", "Custom", "--no-edit-packages"} + gameArgs())
+                  .exitCode,
+              0);
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=Custom.ini]"});
 }
 
 TEST_F(CommandLine, HelpAndVersion) {
@@ -282,8 +330,11 @@ TEST_F(CommandLine, ThirtyTwoBitCompilerThroughAWineThatCannotRunItStartsNothing
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_TRUE(err.startsWith("brevlon: ucc.exe is a 32-bit Windows program") &&
-                err.contains("apt-get install wine32") && err.count('\n') == 1)
+    // The remedy one command a line, each ready to paste.
+    EXPECT_TRUE(
+        err.startsWith("brevlon: ucc.exe is a 32-bit Windows program") &&
+        err.endsWith(" with:\ndpkg --add-architecture i386\napt-get update\napt-get install wine32\n") &&
+        err.count('\n') == 4)
         << err.toStdString();
     EXPECT_FALSE(QFile::exists(ran));
 }
