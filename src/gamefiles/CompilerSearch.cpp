@@ -10,28 +10,6 @@ namespace modUCC {
 
 namespace {
 
-// The candidates as the games lay them out, "/" between folder and name.
-QStringList candidateTable(platform::Machine machine) {
-    using platform::Machine;
-    switch (machine) {
-    case Machine::LinuxX86_64:
-        return {QStringLiteral("System64/ucc-bin"),     QStringLiteral("System64/ucc-bin-amd64"),
-                QStringLiteral("System/ucc-bin-amd64"), QStringLiteral("System/ucc-bin-linux-amd64"),
-                QStringLiteral("System/ucc-bin"),       QStringLiteral("System/ucc.exe")};
-    case Machine::LinuxArm64:
-        return {QStringLiteral("SystemARM64/ucc-bin"), QStringLiteral("System/ucc-bin-arm64")};
-    case Machine::LinuxX86:
-        return {QStringLiteral("System/ucc-bin-x86"), QStringLiteral("System/ucc-bin"),
-                QStringLiteral("System/ucc.exe")};
-    case Machine::Windows32:
-        return {QStringLiteral("System/ucc.exe")};
-    case Machine::Windows64:
-        return {QStringLiteral("System/ucc.exe"), QStringLiteral("System64/UCC.exe"),
-                QStringLiteral("System/UCC64.exe")};
-    }
-    return {};
-}
-
 // The folder of a native path.
 QString folderOf(const QString& nativeFile) {
     const qsizetype cut =
@@ -50,13 +28,6 @@ CompilerLocation locationOf(const QString& programText) {
 
 } // namespace
 
-QStringList CompilerCandidates(platform::Machine machine) {
-    QStringList candidates = candidateTable(machine);
-    if (platform::isWindows(machine))
-        candidates.replaceInStrings(QStringLiteral("/"), QStringLiteral("\\"));
-    return candidates;
-}
-
 CompilerSearch FindCompiler(const QString& directory, const QString& namedCompiler,
                             platform::Machine machine) {
     CompilerSearch search;
@@ -70,7 +41,7 @@ CompilerSearch FindCompiler(const QString& directory, const QString& namedCompil
     }
     const QString base = NormalizeDir(directory);
     const QChar separator = DirectorySeparator(directory);
-    search.lookedFor = CompilerCandidates(machine);
+    search.lookedFor = platform::compilerCandidates(machine);
     for (const QString& candidate : std::as_const(search.lookedFor)) {
         QString program = base + candidate;
         program.replace(QLatin1Char(separator == QLatin1Char('/') ? '\\' : '/'), separator);

@@ -23,13 +23,8 @@ struct CompilerSearch {
     bool found() const { return !compiler.program.isEmpty(); }
 };
 
-// The places a compiler for the machine may be, relative to the game folder, in the order tried:
-// the native 64-bit and ARM64 compilers of the community patches before the older ones, a Windows
-// ucc.exe (through Wine outside Windows) last.
-QStringList CompilerCandidates(platform::Machine machine);
-
 // The compiler of the game in directory: the named one when namedCompiler is given (a failure that
-// names it when it does not exist, and no search then), else the first of the machine's candidates
+// names it when it does not exist, and no search then), else the first of platform::compilerCandidates
 // that exists, letter case ignored.
 CompilerSearch FindCompiler(const QString& directory, const QString& namedCompiler = QString(),
                             platform::Machine machine = platform::runningMachine());

@@ -4,6 +4,31 @@
 
 namespace platform {
 
+namespace {
+
+// The candidates as the games lay them out, "/" between folder and name.
+QStringList candidateTable(Machine machine) {
+    switch (machine) {
+    case Machine::LinuxX86_64:
+        return {QStringLiteral("System64/ucc-bin"),     QStringLiteral("System64/ucc-bin-amd64"),
+                QStringLiteral("System/ucc-bin-amd64"), QStringLiteral("System/ucc-bin-linux-amd64"),
+                QStringLiteral("System/ucc-bin"),       QStringLiteral("System/ucc.exe")};
+    case Machine::LinuxArm64:
+        return {QStringLiteral("SystemARM64/ucc-bin"), QStringLiteral("System/ucc-bin-arm64")};
+    case Machine::LinuxX86:
+        return {QStringLiteral("System/ucc-bin-x86"), QStringLiteral("System/ucc-bin"),
+                QStringLiteral("System/ucc.exe")};
+    case Machine::Windows32:
+        return {QStringLiteral("System/ucc.exe")};
+    case Machine::Windows64:
+        return {QStringLiteral("System/ucc.exe"), QStringLiteral("System64/UCC.exe"),
+                QStringLiteral("System/UCC64.exe")};
+    }
+    return {};
+}
+
+} // namespace
+
 Machine runningMachine() {
     const QString cpu = QSysInfo::currentCpuArchitecture();
 #ifdef Q_OS_WIN
@@ -30,6 +55,13 @@ QString architectureName(Machine machine) {
         break;
     }
     return QStringLiteral("x86-64");
+}
+
+QStringList compilerCandidates(Machine machine) {
+    QStringList candidates = candidateTable(machine);
+    if (isWindows(machine))
+        candidates.replaceInStrings(QStringLiteral("/"), QStringLiteral("\\"));
+    return candidates;
 }
 
 } // namespace platform

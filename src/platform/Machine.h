@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace platform {
 
@@ -18,5 +19,11 @@ inline bool isWindows(Machine machine) {
 
 // The machine's processor as a message names it: "x86-64", "ARM64", "32-bit x86".
 QString architectureName(Machine machine);
+
+// The places a game's compiler for the machine may be, relative to the game folder, in the order
+// tried, with the machine's separator ("System64/ucc-bin", "System\\ucc.exe"): the native 64-bit and
+// ARM64 compilers of the community patches before the older ones, a Windows ucc.exe (through Wine
+// outside Windows) last.
+QStringList compilerCandidates(Machine machine);
 
 } // namespace platform

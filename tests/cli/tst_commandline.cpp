@@ -136,7 +136,7 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
         EXPECT_EQ(run.exitCode, c.exitCode);
         const QString notFound = "No compiler found in " + QFileInfo(fresh.directory()).absoluteFilePath() +
                                  ": looked for " +
-                                 modUCC::CompilerCandidates(platform::runningMachine()).join(", ");
+                                 platform::compilerCandidates(platform::runningMachine()).join(", ");
         EXPECT_EQ(run.err, QString(c.err).replace("%NOTFOUND%", notFound));
         EXPECT_EQ(run.out, QString::fromLatin1(c.out));
     }

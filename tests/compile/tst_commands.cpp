@@ -38,7 +38,7 @@ protected:
     // The search's words for the game folder without a compiler.
     QString noCompilerFound() const {
         return "No compiler found in " + QFileInfo(game.directory()).absoluteFilePath() + ": looked for " +
-               modUCC::CompilerCandidates(platform::runningMachine()).join(", ");
+               platform::compilerCandidates(platform::runningMachine()).join(", ");
     }
 
     void answerYes() { ScriptedMessageBoxes::current().answerNext(MessageAnswer::Yes); }

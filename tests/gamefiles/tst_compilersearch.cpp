@@ -122,7 +122,7 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
         QDir(game()).removeRecursively();
         lay(c.files);
         const modUCC::CompilerSearch search = modUCC::FindCompiler(game(), {}, c.machine);
-        EXPECT_EQ(search.lookedFor, modUCC::CompilerCandidates(c.machine));
+        EXPECT_EQ(search.lookedFor, platform::compilerCandidates(c.machine));
         if (c.found.isEmpty()) {
             EXPECT_FALSE(search.found());
             continue;
@@ -144,7 +144,7 @@ TEST_F(CompilerSearchTest, NothingFoundListsThePlacesLookedAt) {
                   "System/ucc-bin-linux-amd64, System/ucc-bin, System/ucc.exe");
     EXPECT_EQ(modUCC::FindCompiler(game() + "/", {}, Machine::LinuxArm64).failure,
               "No compiler found in " + game() + ": looked for SystemARM64/ucc-bin, System/ucc-bin-arm64");
-    EXPECT_EQ(modUCC::CompilerCandidates(Machine::Windows64),
+    EXPECT_EQ(platform::compilerCandidates(Machine::Windows64),
               (QStringList{"System\\ucc.exe", "System64\\UCC.exe", "System\\UCC64.exe"}));
 }
 
