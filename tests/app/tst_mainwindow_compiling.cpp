@@ -270,6 +270,25 @@ TEST_F(Compiling, F7CompilesTheFileAfterTheQuestion) {
     }
 }
 
+// The window keeps compiling with the game's configuration when the custom one is not in System,
+// and the console's first line says so.
+TEST_F(Compiling, AMissingCustomConfigurationIsSaidInTheConsolesFirstLine) {
+    game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n");
+    game.installCompiler(
+        "out started\\r\\n\nbuild fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory());
+    control<QLineEdit>("TxtINI")->setText("Nope");
+    control<QCheckBox>("chkEditPackages")->setChecked(false);
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(),
+              "Nope.ini was not found in System; compiling with UT2004.ini.\nstarted\n");
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=UT2004.ini]"});
+    EXPECT_EQ(boxes().texts().mid(1), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
+}
+
 TEST_F(Compiling, EscWithoutACompileDoesNothing) {
     shownWindow();
     control<QLineEdit>("TxtINI")->setFocus();
