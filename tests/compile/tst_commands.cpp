@@ -242,6 +242,43 @@ TEST_F(CommandTest, StalePackageDeletedFromTheSystemFolderOnly) {
     EXPECT_EQ(game.recordedRuns().size(), int(std::size(cases)));
 }
 
+// A native 64-bit compiler in System64 (the 469 and 3374 patches) writes the package beside
+// itself: "Delete If Exists" deletes it there as in System, and a package kept there is the one the
+// compiler skips.
+TEST_F(CommandTest, ThePackageIsLookedForWhereTheCompilerInItsOwnFolderWritesIt) {
+    const QString system64 = game.rootPath() + "/UT2004/System64";
+    game.write("UT2004.ini", GameIniListingMyPkg);
+    const struct {
+        const char* label;
+        QByteArray script;
+        bool deleteChecked;
+        int boxes;
+        QString last;
+    } cases[] = {
+        {"deleted and built again", SuccessScript, true, 2, Success},
+        {"kept, so skipped", "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n", false, 3,
+         "MyPkg.u was not built: the compiler skipped it.\nThe old MyPkg.u was kept (\"Delete If Exists\" is "
+         "off), so there was nothing to build."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedMessageBoxes::current().reset();
+        GameFolder::installCompilerIn(system64, c.script, "ucc-bin");
+        testfiles::writeBytes(system64 + "/MyPkg.u", "old package");
+        if (c.deleteChecked)
+            game.write("MyPkg.u", "old package");
+        host.deleteBox = c.deleteChecked;
+        answerYes();
+        const CommandResult result = host.compilePackage();
+        ASSERT_EQ(boxes().size(), c.boxes);
+        EXPECT_EQ(boxes().last(), c.last);
+        EXPECT_EQ(result.status,
+                  c.deleteChecked ? CommandResult::Status::Compiled : CommandResult::Status::Failed);
+        EXPECT_EQ(testfiles::readBytes(system64 + "/MyPkg.u"), c.deleteChecked ? "package" : "old package");
+        EXPECT_FALSE(game.exists("MyPkg.u"));
+    }
+}
+
 TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompile) {
     game.installCompiler(SuccessScript);
     game.write("MyPkg.u", "old package");
