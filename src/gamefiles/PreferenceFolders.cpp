@@ -1,15 +1,14 @@
 #include "gamefiles/PreferenceFolders.h"
 
-#include "platform/Machine.h"
+#include "platform/FileSystem.h"
 
-#include <QDir>
 #include <QRegularExpression>
 
 namespace modUCC {
 
 QStringList PreferenceFoldersOf(Game game) {
-    // The Windows games keep everything in their System folder.
-    if (platform::isWindows(platform::runningMachine()))
+    const QString home = platform::gamePreferencesHome();
+    if (home.isEmpty())
         return {};
     QStringList folders;
     switch (game) {
@@ -28,7 +27,6 @@ QStringList PreferenceFoldersOf(Game game) {
     case Game::Unknown:
         break;
     }
-    const QString home = QDir::homePath();
     for (QString& folder : folders)
         folder.prepend(home);
     return folders;
