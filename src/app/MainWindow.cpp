@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderChooser.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Preferences.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
 #include "viewers/LogViewer.h"
@@ -26,8 +27,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QFontDatabase>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -437,6 +438,7 @@ CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     request.package = m_packageBox->text();
     request.deleteOldPackage = m_deleteOldPackageBox->isChecked();
     request.addToEditPackages = m_addToEditPackagesBox->isChecked();
+    request.compiler = platform::preferredCompiler();
     return request;
 }
 

@@ -1,8 +1,8 @@
 #include "app/SourceEditor.h"
 
-#include "app/Preferences.h"
 #include "platform/ChoiceQuestions.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Preferences.h"
 #include "platform/ProgramStarter.h"
 #include "viewers/LogViewer.h"
 
@@ -44,11 +44,11 @@ QString expand(const QString& argument, const QString& file, int line) {
 } // namespace
 
 QString command() {
-    return openPreferences()->value(CommandKey).toString();
+    return platform::openPreferences()->value(CommandKey).toString();
 }
 
 void setCommand(const QString& command) {
-    const auto preferences = openPreferences();
+    const auto preferences = platform::openPreferences();
     if (command.isEmpty())
         preferences->remove(CommandKey);
     else

@@ -1,6 +1,6 @@
 #include "app/WindowGeometry.h"
 
-#include "app/Preferences.h"
+#include "platform/Preferences.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -43,11 +43,11 @@ void GrowingLayout::apply() {
 }
 
 void restoreWindowGeometry(QWidget* window) {
-    const QByteArray saved = openPreferences()->value(GeometryKey).toByteArray();
+    const QByteArray saved = platform::openPreferences()->value(GeometryKey).toByteArray();
     if (!saved.isEmpty())
         window->restoreGeometry(saved);
 }
 
 void saveWindowGeometry(const QWidget* window) {
-    openPreferences()->setValue(GeometryKey, window->saveGeometry());
+    platform::openPreferences()->setValue(GeometryKey, window->saveGeometry());
 }

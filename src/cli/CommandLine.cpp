@@ -5,10 +5,12 @@
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/PackageList.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/Interrupts.h"
+#include "platform/Preferences.h"
 #include "platform/StandardStreams.h"
 
 #include <QCommandLineParser>
@@ -40,6 +42,10 @@ const QCommandLineOption
     NoEditPackagesOption(QStringLiteral("no-edit-packages"),
                          QStringLiteral("Compile with the configuration as it is (no \"Add to "
                                         "EditPackages\")."));
+const QCommandLineOption
+    CompilerOption(QStringLiteral("compiler"),
+                   QStringLiteral("Run this compiler instead of the one found in the game's folder."),
+                   QStringLiteral("PATH"));
 const QCommandLineOption ReportOption(QStringLiteral("report"),
                                       QStringLiteral("Write a JSON summary of the compile to FILE."),
                                       QStringLiteral("FILE"));
@@ -93,6 +99,7 @@ QByteArray reportJson(const CommandResult& result) {
         {QStringLiteral("problems"), problems},
         {QStringLiteral("configuration"), pathOrNull(result.configuration)},
         {QStringLiteral("log"), pathOrNull(result.log.path)},
+        {QStringLiteral("reason"), result.lastError.isEmpty() ? QJsonValue() : QJsonValue(result.lastError)},
     };
     return QJsonDocument(report).toJson(QJsonDocument::Indented);
 }
@@ -170,12 +177,34 @@ CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
     return result;
 }
 
+// The compiler named with --compiler, else in brevlon.conf; empty: the game's is searched for.
+QString namedCompiler(const QCommandLineParser& options) {
+    return options.isSet(CompilerOption) ? options.value(CompilerOption) : platform::preferredCompiler();
+}
+
+// The end of a compile whose --ini FILE is not in System; a result without LastError otherwise.
+CommandResult missingConfiguration(const CompileRequest& request) {
+    CommandResult result;
+    result.lastError = modUCC::MissingConfigurationMessage(request.directory, request.customIni);
+    if (!result.lastError.isEmpty())
+        result.messages.append(makeMessage({result.lastError}));
+    return result;
+}
+
+// The message on one line, then each command that mends its cause bare on a line of its own, ready
+// to paste.
+void printResultMessage(const Message& message) {
+    printMessage(message.oneLine());
+    for (const QString& command : message.commands)
+        platform::writeStandardError(command + QLatin1Char('\n'));
+}
+
 // Prints the messages, the problems again in the GNU form, writes the report, and gives the exit
 // status.
 int finishCompile(const CommandLineHost& host, const CommandResult& result,
                   const QCommandLineParser& options) {
     for (const Message& message : result.messages)
-        printMessage(message.oneLine());
+        printResultMessage(message);
     if (!host.outputAtLineStart())
         platform::writeStandardOutput(QStringLiteral("\n"));
     for (const Problem& problem : result.problems)
@@ -199,7 +228,8 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result,
 int compileCommand(const QStringList& arguments) {
     CommandParser parser(
         QStringLiteral("compile"), QStringLiteral("Compiles one package, as \"Compile File\" does."),
-        {GameOption, IniOption, KeepOption, NoEditPackagesOption, ReportOption}, QStringLiteral("package"));
+        {GameOption, IniOption, KeepOption, NoEditPackagesOption, CompilerOption, ReportOption},
+        QStringLiteral("package"));
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const QCommandLineParser& options = parser.options();
@@ -211,7 +241,11 @@ int compileCommand(const QStringList& arguments) {
     request.package = modUCC::LastPathComponent(parser.positional());
     request.deleteOldPackage = !options.isSet(KeepOption);
     request.addToEditPackages = !options.isSet(NoEditPackagesOption);
+    request.compiler = namedCompiler(options);
     CommandLineHost host;
+    // A configuration named outright is never replaced by the game's without a word.
+    if (const CommandResult missing = missingConfiguration(request); !missing.lastError.isEmpty())
+        return finishCompile(host, missing, options);
     const CommandResult result = runCompile(request, host);
     return finishCompile(host, result, options);
 }
@@ -221,12 +255,13 @@ int makeCommand(const QStringList& arguments) {
         QStringLiteral("make"),
         QStringLiteral("Runs the game's compiler with the plain make, as \"Run default UCC Make\" "
                        "does."),
-        {GameOption, ReportOption});
+        {GameOption, CompilerOption, ReportOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
     request.directory = parser.options().value(GameOption);
+    request.compiler = namedCompiler(parser.options());
     CommandLineHost host;
     const CommandResult result = runCompile(request, host);
     return finishCompile(host, result, parser.options());
@@ -238,8 +273,9 @@ int packagesCommand(const QStringList& arguments) {
                          {GameOption, IniOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
+    // The configuration compile --ini FILE starts from, not the package list window's.
     const modUCC::PackageListing listing =
-        modUCC::ListEditPackages(parser.options().value(GameOption), parser.options().value(IniOption));
+        modUCC::ListCompilePackages(parser.options().value(GameOption), parser.options().value(IniOption));
     if (!listing.failure.isEmpty()) {
         printMessage(listing.failure);
         return NotCompiled;
@@ -255,8 +291,9 @@ QString generalHelp() {
         "Compiles UnrealScript packages with the ucc make of the Unreal games.\n"
         "Without a command, opens the window.\n\n"
         "Commands:\n"
-        "  compile MyPkg.u --game DIR [--ini FILE] [--keep] [--no-edit-packages] [--report FILE]\n"
-        "  make --game DIR [--report FILE]\n"
+        "  compile MyPkg.u --game DIR [--ini FILE] [--keep] [--no-edit-packages] [--compiler PATH]\n"
+        "          [--report FILE]\n"
+        "  make --game DIR [--compiler PATH] [--report FILE]\n"
         "  packages --game DIR [--ini FILE]\n\n"
         "Options:\n"
         "  -h, --help     Shows this help; brevlon <command> --help shows a command's.\n"

@@ -12,13 +12,14 @@
 // line. Kept as its lines so that each front end lays them out its own way.
 struct Message {
     QStringList lines;
+    QStringList commands; // commands that mend the cause, each ready to paste: below the lines, one a line
     QString lineBreak = QStringLiteral("\n"); // between the lines in a box
     platform::MessageIcon icon = platform::MessageIcon::None;
     QString caption = platform::applicationTitle();
 
     // The text of the box.
-    QString text() const { return lines.join(lineBreak); }
-    // The lines, trimmed, one blank between them, empty lines left out.
+    QString text() const { return (lines + commands).join(lineBreak); }
+    // The lines without the commands, trimmed, one blank between them, empty lines left out.
     QString oneLine() const;
     platform::MessageRequest request() const;
 };

@@ -29,8 +29,9 @@ void CompileJob::start() {
     if (m_running)
         return;
     m_running = true;
+    m_run.logsBefore = stampRunLogs(m_plan.directory, m_plan.workingFolder);
     m_run.started = QDateTime::currentDateTimeUtc();
-    if (!m_child.start(m_plan.program, m_plan.arguments))
+    if (!m_child.start(m_plan.program, m_plan.arguments, m_plan.workingFolder))
         end(RunRecord::Status::NotStarted);
 }
 
@@ -45,9 +46,11 @@ void CompileJob::stop() {
 }
 
 void CompileJob::begin() {
-    m_run.workingFolder = m_child.workingFolder();
+    m_run.workingFolder = m_plan.workingFolder.isEmpty() ? m_child.workingFolder() : m_plan.workingFolder;
     m_problems = ConsoleProblems(m_run.workingFolder);
     m_sink = m_host.openOutput();
+    if (m_sink && !m_plan.consoleNote.isEmpty())
+        m_sink->write(m_plan.consoleNote + QLatin1Char('\n'));
 }
 
 void CompileJob::readOutput() {
@@ -64,18 +67,6 @@ void CompileJob::take(const QString& text) {
     qsizetype from = 0;
     for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0;
          lf = view.indexOf(QLatin1Char('\n'), from)) {
-        if (m_lineLength == 0 && m_lineStart >= PreferenceLineScanChars) {
-            // Only problem lines matter from here on: straight to the next line that may be one
-            const qsizetype mark = findProblemMark(view, from);
-            const qsizetype start = view.lastIndexOf(QLatin1Char('\n'), mark < 0 ? -1 : mark) + 1;
-            if (start > from) {
-                m_lineStart += start - from;
-                from = start;
-                lf = view.indexOf(QLatin1Char('\n'), from);
-                if (lf < 0)
-                    break;
-            }
-        }
         const QStringView end = view.mid(from, lf - from);
         if (m_lineLength == 0) {
             takeLine(end);
@@ -100,16 +91,19 @@ void CompileJob::takeLine(QStringView line) {
     if (m_lineStart < PreferenceLineScanChars && m_run.preferenceFolder.isEmpty())
         m_run.preferenceFolder = modUCC::PreferenceFolderNamedIn(line.toString());
     m_problems.addLine(line);
+    m_run.stops.addLine(line);
 }
 
 void CompileJob::end(RunRecord::Status status) {
     if (!m_running || (m_stopping && status != RunRecord::Status::Stopped))
         return;
     if (status == RunRecord::Status::NotStarted) {
-        m_run.startFailure = m_child.startFailure();
+        m_run.startCheck = m_child.startCheck();
     } else {
-        if (status == RunRecord::Status::Finished)
+        if (status == RunRecord::Status::Finished) {
             take(m_decoder.decode(m_child.readAll()));
+            m_run.exit = CompilerExit{true, m_child.crashed(), m_child.exitCode()};
+        }
         take(m_decoder.finish());
         if (m_lineLength > 0 && m_lineLength <= MaxLineChars)
             takeLine(m_line);

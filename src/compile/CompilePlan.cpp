@@ -2,7 +2,8 @@
 
 #include "compile/CompileHost.h"
 #include "gamefiles/CompileConfig.h"
-#include "gamefiles/GameDetection.h"
+#include "gamefiles/CompilerSearch.h"
+#include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 
@@ -35,19 +36,26 @@ std::optional<Message> missingDirectory(const QString& directory) {
     return m;
 }
 
+// The compiler the plan runs, in its own folder; when none is found, the failed start's message
+// says where it was looked for.
+modUCC::CompilerLocation planCompiler(const CompileRequest& request, CompilePlan& plan) {
+    const modUCC::CompilerSearch search = modUCC::FindCompiler(request.directory, request.compiler);
+    plan.program = search.compiler.program;
+    plan.workingFolder = search.compiler.folder;
+    if (!search.found())
+        plan.notStarted.lines.append(search.failure);
+    return search.compiler;
+}
+
 // The configuration to name on the command line, or nothing; a message when the compile must stop.
 std::optional<Message> chooseConfiguration(const CompileRequest& request, const QString& customIni,
                                            const QString& systemFolder, const QString& baseName,
                                            CompilePlan& plan) {
-    QString configName;
+    const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(request.directory, customIni);
+    plan.consoleNote = modUCC::ConfigurationFallbackNote(choice);
+    const QString configName = choice.name;
     // A native port may keep the game's configuration in its preference folder instead.
-    QString sourceFolder;
-    if (!modUCC::DetectGame(request.directory, configName) && platform::folderExists(request.directory))
-        sourceFolder = modUCC::PreferenceFolderConfig(configName);
-    if (customIni.size() > 4 && platform::fileExists(systemFolder + customIni)) {
-        configName = customIni;
-        sourceFolder.clear();
-    }
+    const QString sourceFolder = choice.folder == systemFolder ? QString() : choice.folder;
     plan.configName = configName;
     if (!request.addToEditPackages || configName.isEmpty())
         return std::nullopt;
@@ -68,6 +76,19 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request, const 
     return std::nullopt;
 }
 
+// Deletes the old package wherever the compiler may find it; the path that could not be deleted.
+std::optional<QString> deleteOldPackage(PlannedPackage& planned, CompilePlan& plan) {
+    for (const QString& location : std::as_const(planned.locations)) {
+        if (!platform::fileExists(location))
+            continue;
+        QString why;
+        if (!platform::deleteFile(location, &why))
+            return platform::nativePath(location);
+        plan.deleted.append(platform::nativePath(location));
+    }
+    return std::nullopt;
+}
+
 Preparation prepareMake(const CompileRequest& request) {
     if (const std::optional<Message> missing = missingDirectory(request.directory))
         return stop(request.customIni, missing);
@@ -75,10 +96,10 @@ Preparation prepareMake(const CompileRequest& request) {
     plan.command = request.command;
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
-    plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
     plan.arguments = QStringList{QStringLiteral("make")};
     plan.notStarted = makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
                                   platform::MessageIcon::Critical, QStringLiteral("No UCC.exe"));
+    planCompiler(request, plan);
     Preparation preparation;
     preparation.plan = plan;
     preparation.customIni = request.customIni;
@@ -99,31 +120,26 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     plan.command = request.command;
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
-    plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
     plan.deleteOldPackage = request.deleteOldPackage;
     plan.notStarted = makeMessage({QStringLiteral("Failed to execute ucc make!")},
                                   platform::MessageIcon::None, ErrorCaption);
+    const modUCC::CompilerLocation compiler = planCompiler(request, plan);
 
-    QString customIni = request.customIni;
-    if (customIni.size() > 1 && !customIni.endsWith(QLatin1String(".ini")))
-        customIni += QStringLiteral(".ini");
+    const QString customIni = modUCC::CompleteIniName(request.customIni);
 
     PlannedPackage planned;
     // Always directly in the System folder, whatever folder part the name carries.
     planned.fileName = modUCC::LastPathComponent(package);
     planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
-    planned.path = plan.systemFolder + planned.fileName;
-    planned.wasThere = platform::fileExists(planned.path);
-    if (request.deleteOldPackage && planned.wasThere) {
-        QString why;
-        if (!platform::deleteFile(planned.path, &why)) {
-            // A stale package left in place would be skipped by the compiler, which reports success.
-            return failure(
-                makeMessage({QStringLiteral("Unable to delete ") + platform::nativePath(planned.path)},
-                            platform::MessageIcon::None, ErrorCaption),
-                customIni);
-        }
-        plan.deleted.append(platform::nativePath(planned.path));
+    planned.locations = modUCC::PackageFileLocations(request.directory, compiler, planned.fileName);
+    for (const QString& location : std::as_const(planned.locations))
+        planned.wasThere = planned.wasThere || platform::fileExists(location);
+    if (request.deleteOldPackage) {
+        // A stale package left in place would be skipped by the compiler, which reports success.
+        if (const std::optional<QString> kept = deleteOldPackage(planned, plan))
+            return failure(makeMessage({QStringLiteral("Unable to delete ") + *kept},
+                                       platform::MessageIcon::None, ErrorCaption),
+                           customIni);
     }
 
     if (const std::optional<Message> refused =
@@ -131,12 +147,13 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
         return failure(*refused, customIni);
     plan.arguments = QStringList{QStringLiteral("make")};
     if (platform::fileExists(plan.systemFolder + plan.configName)) {
-        plan.arguments.append(QStringLiteral("ini=") + plan.configName);
+        plan.arguments.append(modUCC::ConfigurationArgument(compiler, plan.systemFolder + plan.configName));
         plan.configuration = platform::nativePath(plan.systemFolder + plan.configName);
     } else {
         plan.configName.clear();
     }
-    planned.modifiedBefore = platform::fileModified(planned.path);
+    for (const QString& location : std::as_const(planned.locations))
+        planned.before.append(platform::stampFile(location));
     plan.packages.append(planned);
 
     Preparation preparation;

@@ -2,8 +2,8 @@
 
 #include "compile/CommandResult.h"
 #include "compile/CompileRequest.h"
+#include "platform/FileStamp.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -13,11 +13,11 @@ class CompileHost;
 
 // A package the compile should build, with what the command saw of its file before the run.
 struct PlannedPackage {
-    QString fileName;         // "MyPkg.u", without any folder part
-    QString baseName;         // "MyPkg"
-    QString path;             // path text of the file in the System folder
-    bool wasThere = false;    // before the command deleted it
-    QDateTime modifiedBefore; // just before the compiler starts; invalid when there is none
+    QString fileName;      // "MyPkg.u", without any folder part
+    QString baseName;      // "MyPkg"
+    QStringList locations; // path texts of every place the compiler may write it, the System folder's first
+    bool wasThere = false; // in one of them, before the command deleted it
+    QList<platform::FileStamp> before; // of each location, just before the compiler starts
 };
 
 // Everything a compile runs with, fixed before its compiler starts.
@@ -25,15 +25,18 @@ struct CompilePlan {
     CompileCommand command = CompileCommand::CompilePackage;
     QString directory;     // as typed: the log is found from it
     QString systemFolder;  // path text ending with its separator
-    QString program;       // path text of the compiler
-    QStringList arguments; // {"make"} or {"make", "ini=brevlon.ini"}, each one argument of the child
-    QString configName;    // the bare name of the configuration named by the arguments; empty when none
+    QString program;       // path text of the compiler; empty when none was found
+    QString workingFolder; // native: the compiler's own folder, which it runs in and reads paths from
+    QStringList
+        arguments;      // {"make"} or {"make", "ini=../System/brevlon.ini"}, each one argument of the child
+    QString configName; // the bare name of the configuration named by the arguments; empty when none
     QString configuration; // its native path
     bool deleteOldPackage = false;
     QStringList deleted;            // native paths of the files deleted before the run
     QStringList written;            // native paths of the files written before the run
     QList<PlannedPackage> packages; // none for the plain make
     Message notStarted;             // what a compiler that cannot be started gives
+    QString consoleNote; // the console's first line when the configuration is not the one asked for
 };
 
 // The command up to its compiler, or its end.

@@ -17,4 +17,5 @@ struct CompileRequest {
     QString package;                // TxtCustomU
     bool deleteOldPackage = false;  // chkDelete
     bool addToEditPackages = false; // chkEditPackages
+    QString compiler; // a compiler named outright (path text); empty: the game's is searched for
 };

@@ -23,8 +23,13 @@ bool configurationLists(const QString& configPath, const QString& baseName) {
     return listed;
 }
 
-bool rebuilt(const PlannedPackage& planned, const RunFiles::Package& after) {
-    return after.modified.isValid() && after.modified != planned.modifiedBefore;
+bool rebuilt(const PlannedPackage& planned) {
+    for (qsizetype i = 0; i < planned.locations.size() && i < planned.before.size(); ++i) {
+        const QString& location = planned.locations.at(i);
+        if (platform::fileExists(location) && platform::changedSince(planned.before.at(i), location))
+            return true;
+    }
+    return false;
 }
 
 // A failure: shown, and kept for Display Last Error.
@@ -50,17 +55,35 @@ Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const Ru
     return makeMessage(lines);
 }
 
+// A failed start: the command's own words where nothing was there to start, else the cause.
+Message notStarted(const CompilePlan& plan, const platform::ProgramCheck& check) {
+    if (check.failure == platform::StartFailure::None || check.failure == platform::StartFailure::NoProgram)
+        return plan.notStarted;
+    Message message =
+        makeMessage(check.explanation(), platform::MessageIcon::Critical, QStringLiteral("Error"));
+    message.commands = check.commands();
+    return message;
+}
+
+// How the compiler stopped without its closing line, from the console's lines and then the log's.
+QString stopText(const RunRecord& run, const RunFiles& files) {
+    CompilerStops stops = run.stops;
+    stops.addLater(files.log.stops);
+    return stops.text(run.exit, run.workingFolder);
+}
+
 } // namespace
 
 RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run) {
     RunFiles files;
     if (run.status != RunRecord::Status::Finished)
         return files;
-    files.log = readRunLog(plan.directory, run.preferenceFolder, run.started);
+    files.log = readRunLog(
+        RunLogSearch{plan.directory, run.workingFolder, run.preferenceFolder, run.started, run.logsBefore});
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
-        after.modified = platform::fileModified(planned.path);
-        if (!rebuilt(planned, after) && !plan.configName.isEmpty())
+        after.rebuilt = rebuilt(planned);
+        if (!after.rebuilt && !plan.configName.isEmpty())
             after.listed = configurationLists(plan.systemFolder + plan.configName, planned.baseName);
         files.packages.append(after);
     }
@@ -71,12 +94,7 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
     CommandResult result;
     result.configuration = plan.configuration;
     if (run.status == RunRecord::Status::NotStarted) {
-        // A missing program or Wine is the plain failed start; a Wine without 32-bit support is not.
-        if (run.startFailure == platform::StartFailure::Wine32Missing)
-            fail(result, makeMessage(platform::startFailureLines(run.startFailure),
-                                     platform::MessageIcon::Critical, QStringLiteral("Error")));
-        else
-            fail(result, plan.notStarted);
+        fail(result, notStarted(plan, run.startCheck));
         return result;
     }
     result.compilerRan = true;
@@ -103,10 +121,15 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
     result.problems = collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems, run.workingFolder);
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();
     result.status = compiled ? CommandResult::Status::Compiled : CommandResult::Status::Failed;
-    if (!compiled)
+    if (const QString stop = stopText(run, files); !stop.isEmpty()) {
+        fail(result, makeMessage(stop.split(QLatin1Char('\n')), platform::MessageIcon::Critical,
+                                 QStringLiteral("Error")));
+        result.status = CommandResult::Status::Failed;
+    }
+    if (result.status != CommandResult::Status::Compiled)
         return result;
     for (qsizetype i = 0; i < plan.packages.size() && i < files.packages.size(); ++i) {
-        if (rebuilt(plan.packages.at(i), files.packages.at(i)))
+        if (files.packages.at(i).rebuilt)
             continue;
         fail(result, skipped(plan, plan.packages.at(i), files.packages.at(i)));
         result.status = CommandResult::Status::Failed;

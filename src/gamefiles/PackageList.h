@@ -11,8 +11,12 @@ struct PackageListing {
     QString failure; // the message to show when there is no configuration to read; then no names
 };
 
-// The configuration is the detected game's, else the custom file named by iniText in the System
-// folder of directory.
+// The package list window's: the detected game's configuration, else the custom file named by
+// iniText in the System folder of directory.
 PackageListing ListEditPackages(const QString& directory, const QString& iniText);
+
+// The packages of the configuration a compile with the custom configuration iniText starts from
+// (ChooseConfiguration); a failure when iniText names a file System does not hold.
+PackageListing ListCompilePackages(const QString& directory, const QString& iniText);
 
 } // namespace modUCC

@@ -177,6 +177,37 @@ TEST_F(ErrorNavigationTest, ProblemsResolveAfterTheConsoleDroppedOlderLines) {
     EXPECT_EQ(starts().last().arguments, QStringList({"--line", "7", file("MyMessage.uc")}));
 }
 
+#ifndef Q_OS_WIN
+// The native 64-bit compiler of a community patch in System64, under a user "josé": it names the
+// problem relative to its own folder, and F8 and Enter open the file there.
+TEST_F(ErrorNavigationTest, AProblemRelativeToTheCompilersOwnFolderOpensItsFile) {
+    const QString game = realPath(QString::fromUtf8("jos\xc3\xa9/ut2004"));
+    const QString source = game + "/MyPkg/Classes/MyActor.uc";
+    testfiles::writeBytes(source, "class MyActor;\r\n");
+    testfiles::writeBytes(game + "/System/UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+    const QString line = "..\\MyPkg\\Classes\\MyActor.uc(5) : Error, Bad expression";
+    const QString system64 = game + "/System64";
+    QDir().mkpath(system64);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKEUCC_PATH), system64 + "/ucc-bin"));
+    testfiles::writeBytes(system64 + "/fakeucc-script.txt",
+                          "out Log: Compiling MyPkg\\r\\n\n" + out(line) + "log Log: Failure - 1 error(s)\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game);
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_EQ(block(1).text(), line);
+    EXPECT_EQ(selectedLine(), line);
+
+    QTest::keyClick(&window(), Qt::Key_F8);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "5", source}));
+    QTest::keyClick(console(), Qt::Key_Return);
+    ASSERT_EQ(starts().size(), 2);
+    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "5", source}));
+    EXPECT_TRUE(boxes().texts().filter("Unable").isEmpty());
+}
+#endif
+
 TEST_F(ErrorNavigationTest, TheMenuItemsNeedProblemsInTheConsole) {
     shownWindow();
     auto* next = control<QAction>("mnuNextError");

@@ -3,6 +3,8 @@
 #include "../compile/GameFolder.h"
 #include "../platform/EnvironmentGuards.h"
 #include "BrevlonVersion.h"
+#include "gamefiles/CompilerSearch.h"
+#include "platform/FileSystem.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -100,12 +102,23 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          "brevlon: MyPkg.u was not built: the compiler skipped it. MyPkg is not listed in EditPackages of "
          "ut2004.ini and \"Add to EditPackages\" is off.\n",
          ""},
-        {"no compiler", "", {"compile", "MyPkg.u"}, 2, "brevlon: Failed to execute ucc make!\n", ""},
+        {"the compiler's own stop",
+         "critical Out of memory\n",
+         {"make"},
+         1,
+         "brevlon: The compiler stopped: Out of memory\n",
+         "Critical: Out of memory\nExit: Executing UObject::StaticShutdownAfterError\n"},
+        {"no compiler",
+         "",
+         {"compile", "MyPkg.u"},
+         2,
+         "brevlon: Failed to execute ucc make! %NOTFOUND%\n",
+         ""},
         {"no compiler for make",
          "",
          {"make"},
          2,
-         "brevlon: Could not find ucc.exe in the given directory!\n",
+         "brevlon: Could not find ucc.exe in the given directory! %NOTFOUND%\n",
          ""},
         {"no *.u",
          SuccessScript,
@@ -122,7 +135,10 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
             fresh.installCompiler(c.script);
         const Outcome run = brevlon(c.arguments + QStringList{"--game", fresh.directory()});
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, c.err);
+        const QString notFound = "No compiler found in " + QFileInfo(fresh.directory()).absoluteFilePath() +
+                                 ": looked for " +
+                                 platform::compilerCandidates(platform::runningMachine()).join(", ");
+        EXPECT_EQ(run.err, QString(c.err).replace("%NOTFOUND%", notFound));
         EXPECT_EQ(run.out, QString::fromLatin1(c.out));
     }
 
@@ -158,7 +174,7 @@ TEST_F(CommandLine, CompileWritesTheSameConfigurationAndCommandLineAsTheWindow) 
               QByteArray("[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=MyPkg\r\n\r\n\r\n\r\n"));
     ASSERT_EQ(
         brevlon(QStringList{"compile", "MyPkg.u", "--no-edit-packages", "--keep"} + gameArgs()).exitCode, 0);
-    EXPECT_EQ(game.recordedRuns(), (QStringList{"[make] [ini=brevlon.ini]", "[make] [ini=ut2004.ini]"}));
+    EXPECT_EQ(game.recordedRuns(), (QStringList{"[make] [ini=brevlon.ini]", "[make] [ini=UT2004.ini]"}));
 }
 
 TEST_F(CommandLine, ACustomConfigurationWithBlanksReachesTheCompilerAsOneArgument) {
@@ -211,6 +227,178 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
     EXPECT_EQ(none.exitCode, 2);
     EXPECT_EQ(none.err,
               "brevlon: Unable to find a matching .ini file! Check if the UT directory is correct\n");
+}
+
+// A configuration named with --ini is used, or nothing happens: never the game's in its stead.
+TEST_F(CommandLine, AConfigurationNamedWithIniIsTheOneUsed) {
+    game.write("Custom.ini", "EditPackages=Core\r\nEditPackages=Custom\r\n");
+    game.installCompiler(SuccessScript);
+    const QString notFound =
+        "brevlon: Nope.ini was not found in " + QFileInfo(game.systemPath()).absoluteFilePath() + ".\n";
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString err;
+        QString out;
+    } cases[] = {
+        {{"compile", "MyPkg.u", "--ini", "Nope.ini"}, 2, notFound, ""},
+        {{"compile", "MyPkg.u", "--ini", "Nope", "--no-edit-packages"}, 2, notFound, ""},
+        {{"packages", "--ini", "Nope.ini"}, 2, notFound, ""},
+        {{"packages", "--ini", "Custom.ini"}, 0, "", "Core\nCustom\n"},
+        {{"packages", "--ini", "custom"}, 0, "", "Core\nCustom\n"},
+        {{"packages"}, 0, "", "Core\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome run = brevlon(c.arguments + gameArgs());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+    ASSERT_EQ(brevlon(QStringList{"compile", "MyPkg.u", "--ini", "Custom", "--no-edit-packages"} + gameArgs())
+                  .exitCode,
+              0);
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=Custom.ini]"});
+}
+
+// A compiler named with --compiler or under compiler/path in brevlon.conf runs instead of the one the
+// search finds; one that does not exist is said, and nothing else runs in its stead.
+TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
+    GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", SuccessScript, "ucc-bin");
+    const QString mine = game.rootPath() + "/Tools/my-ucc";
+    const QString other = game.rootPath() + "/Other/ucc";
+    GameFolder::installCompilerIn(game.rootPath() + "/Tools", SuccessScript, "my-ucc");
+    GameFolder::installCompilerIn(game.rootPath() + "/Other", SuccessScript, "ucc");
+    const QString gone = game.rootPath() + "/Tools/gone";
+    const QString conf = platform::configFolder() + "/brevlon.conf";
+    const QString missingMake =
+        "brevlon: Could not find ucc.exe in the given directory! The compiler " + gone + " does not exist.\n";
+    const struct {
+        const char* label;
+        QString configured; // compiler/path in brevlon.conf; empty: none
+        QStringList arguments;
+        int exitCode;
+        QString err;
+        QString ran; // the folder of the compiler that ran; empty: none
+    } cases[] = {
+        {"--compiler", "", {"make", "--compiler", mine}, 0, "", "Tools"},
+        {"compiler/path", mine, {"make"}, 0, "", "Tools"},
+        {"--compiler before compiler/path", other, {"make", "--compiler", mine}, 0, "", "Tools"},
+        {"compile with --compiler", "", {"compile", "MyPkg.u", "--compiler", mine}, 0, "", "Tools"},
+        {"a missing --compiler", "", {"make", "--compiler", gone}, 2, missingMake, ""},
+        {"a missing compiler/path", gone, {"make"}, 2, missingMake, ""},
+        {"compile with a missing --compiler",
+         mine,
+         {"compile", "MyPkg.u", "--compiler", gone},
+         2,
+         "brevlon: Failed to execute ucc make! The compiler " + gone + " does not exist.\n",
+         ""},
+        {"the search without a named one", "", {"make"}, 0, "", "UT2004/System64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(conf);
+        if (!c.configured.isEmpty())
+            testfiles::writeBytes(conf, "[compiler]\npath=" + QFile::encodeName(c.configured) + "\n");
+        for (const char* folder : {"UT2004/System64", "Tools", "Other"})
+            QFile::remove(game.rootPath() + "/" + folder + "/args.txt");
+        const Outcome run = brevlon(c.arguments + gameArgs());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err.endsWith("Errors: 0\n") ? QString() : run.err, c.err);
+        for (const char* folder : {"UT2004/System64", "Tools", "Other"})
+            EXPECT_EQ(QFile::exists(game.rootPath() + "/" + folder + "/args.txt"), c.ran == folder) << folder;
+    }
+    QFile::remove(conf);
+}
+
+// Every failure gives its reason on standard error and as "reason" in the report: a start that
+// failed, a stop of the compiler, a compiler that exits non-zero without a word.
+TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
+    const QString program = QFileInfo(game.rootPath() + "/UT2004/System64/ucc-bin").absoluteFilePath();
+    const QString classes = QFileInfo(game.rootPath() + "/UT2004/MyPkg/Classes").absoluteFilePath();
+    const struct {
+        const char* label;
+        QByteArray script;
+        bool runnable;
+        int exitCode;
+        const char* status;
+        QString reason;
+        QString err;
+    } cases[] = {
+        {"no run bit", SuccessScript, false, 2, "not-compiled",
+         program + " may not be run: its run permission is not set.\n\nSet it with:\nchmod +x " + program,
+         "brevlon: " + program + " may not be run: its run permission is not set. Set it with:\nchmod +x " +
+             program + "\n"},
+        {"a silent non-zero exit", "out compiling\\n\nexit 3\n", true, 1, "failed",
+         "The compiler stopped with exit status 3, and its log says nothing of why.",
+         "brevlon: The compiler stopped with exit status 3, and its log says nothing of why.\n"},
+        {"a crash", "crash\n", true, 1, "failed",
+         "The compiler stopped: it crashed, and its log says nothing of why.",
+         "brevlon: The compiler stopped: it crashed, and its log says nothing of why.\n"},
+        {"sources not found", "critical Can't find files matching ..\\\\MyPkg\\\\Classes\\\\*.uc\n", true, 1,
+         "failed",
+         "The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc\nIs " + classes +
+             " there?",
+         "brevlon: The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc Is " + classes +
+             " there?\n"},
+    };
+    const QString report = game.rootPath() + "/report.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, "ucc-bin");
+        if (!c.runnable)
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
+        const Outcome run = brevlon(QStringList{"make", "--report", report} + gameArgs());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+        EXPECT_EQ(json["status"].toString(), c.status);
+        EXPECT_EQ(json["exitStatus"].toInt(), c.exitCode);
+        EXPECT_EQ(json["reason"].toString(), c.reason);
+    }
+}
+
+// A user "josé" whose game and preference folder lie under the home folder, written UTF-8 on disk:
+// the native 64-bit compiler names problems relative to its folder and absolute, in UTF-8, and logs
+// in the preference folder it names. Every path shown names a file that exists.
+TEST_F(CommandLine, ProblemPathsUnderAFolderNamedJoseNameFilesThatExist) {
+    const QString home = game.rootPath() + QString::fromUtf8("/jos\xc3\xa9");
+    EnvironmentGuard user;
+    user.setPath("HOME", home);
+    const QString gameFolder = home + "/ut2004";
+    testfiles::writeBytes(gameFolder + "/System/UT2004.ini", GameIni);
+    for (const char* name : {"MyActor.uc", "MyHud.uc"})
+        testfiles::writeBytes(gameFolder + "/MyPkg/Classes/" + name, "class X;\r\n");
+    const QByteArray preferences = (home + "/.ut2004/System").toUtf8();
+    GameFolder::installCompilerIn(
+        gameFolder + "/System64",
+        "prefdir " + preferences + "\n" +
+            "out ..\\\\MyPkg\\\\Classes\\\\MyActor.uc(5) : Error, Bad expression\\r\\n\n"
+            "log Log: Compiling MyPkg\\r\\n\n"
+            "log %CWD%/../MyPkg/Classes/MyHud.uc(9) : Warning, Unused\\r\\n\n"
+            "log Log: Failure - 1 error(s), 1 warning(s)\\r\\n\n",
+        "ucc-bin");
+    const QString report = game.rootPath() + "/report.json";
+    const Outcome run = brevlon({"make", "--game", gameFolder, "--report", report});
+    EXPECT_EQ(run.exitCode, 1);
+    const QString actor = gameFolder + "/MyPkg/Classes/MyActor.uc";
+    const QString hud = gameFolder + "/MyPkg/Classes/MyHud.uc";
+    EXPECT_TRUE(run.out.startsWith("WARNING: using preference directory: " + QString::fromUtf8(preferences)))
+        << run.out.toStdString();
+    // The log's problems first, then the console's that the log does not hold.
+    EXPECT_TRUE(run.out.endsWith(hud + ":9: warning: Unused\n" + actor + ":5: error: Bad expression\n"))
+        << run.out.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+    EXPECT_EQ(json["log"].toString(), QString::fromUtf8(preferences) + "/UCC.log");
+    EXPECT_TRUE(QFile::exists(json["log"].toString()));
+    const QJsonArray problems = json["problems"].toArray();
+    ASSERT_EQ(problems.size(), 2);
+    for (const QJsonValue& problem : problems)
+        EXPECT_TRUE(QFile::exists(problem.toObject()["file"].toString()))
+            << problem.toObject()["file"].toString().toStdString();
+    EXPECT_EQ(problems[0].toObject()["file"].toString(), hud);
+    EXPECT_EQ(problems[1].toObject()["file"].toString(), actor);
 }
 
 TEST_F(CommandLine, HelpAndVersion) {
@@ -282,8 +470,11 @@ TEST_F(CommandLine, ThirtyTwoBitCompilerThroughAWineThatCannotRunItStartsNothing
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_TRUE(err.startsWith("brevlon: ucc.exe is a 32-bit Windows program") &&
-                err.contains("apt-get install wine32") && err.count('\n') == 1)
+    // The remedy one command a line, each ready to paste.
+    EXPECT_TRUE(
+        err.startsWith("brevlon: ucc.exe is a 32-bit Windows program") &&
+        err.endsWith(" with:\ndpkg --add-architecture i386\napt-get update\napt-get install wine32\n") &&
+        err.count('\n') == 4)
         << err.toStdString();
     EXPECT_FALSE(QFile::exists(ran));
 }
