@@ -86,3 +86,38 @@ TEST(CompilerStops, EachStopGivesTheCompilersOwnLine) {
         EXPECT_EQ(CompilerStopText(c.log, c.console, c.exit, c.workingFolder), c.text);
     }
 }
+
+// The stops of two watches, one's lines after the other's, are those of one watch of all lines.
+TEST(CompilerStops, LaterLinesAddUpAsInOneWatch) {
+    const QStringList lines = {
+        "Log: Compiling MyPkg",
+        "Critical: appError called:",
+        "Critical: Can't find files matching ..\\MyPkg\\Classes\\*.uc",
+        "General protection fault!",
+        "Signal: SIGSEGV [segmentation fault]",
+        "Critical: Failed to load 'X'",
+        "History: UObject::LoadPackage",
+        "Exit: Executing UObject::StaticShutdownAfterError",
+        "A.uc(1) : Error, e",
+        "Log: Success - 0 error(s)",
+        "Critical: after the closing line",
+    };
+    // Each split, and each line left out once, so that every stop is the first in either part
+    for (qsizetype skipped = -1; skipped < lines.size(); ++skipped) {
+        QStringList used = lines;
+        if (skipped >= 0)
+            used.removeAt(skipped);
+        for (qsizetype cut = 0; cut <= used.size(); ++cut) {
+            SCOPED_TRACE(QStringLiteral("without %1, cut at %2").arg(skipped).arg(cut).toStdString());
+            CompilerStops whole;
+            whole.addText(used.join('\n'));
+            CompilerStops first;
+            first.addText(used.mid(0, cut).join('\n'));
+            CompilerStops later;
+            later.addText(used.mid(cut).join('\n'));
+            first.addLater(later);
+            for (const CompilerExit& exit : {CompilerExit{}, exited(0), exited(3), CompilerExit{true, true, 0}})
+                ASSERT_EQ(first.text(exit, "/ut/System"), whole.text(exit, "/ut/System"));
+        }
+    }
+}
