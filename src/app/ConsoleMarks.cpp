@@ -13,8 +13,6 @@ constexpr int Unmarked = -1;
 constexpr int ErrorLine = 1;
 constexpr int WarningLine = 2;
 
-const QLatin1String ProblemMark(") : ");
-
 // The state of a line that holds ") : ".
 int stateOfCandidate(QStringView line) {
     const std::optional<Problem::Severity> severity = problemSeverity(line);
@@ -25,7 +23,7 @@ int stateOfCandidate(QStringView line) {
 
 int stateOf(QStringView line) {
     // Most lines are no problem: skip the expression for them
-    return line.contains(ProblemMark) ? stateOfCandidate(line) : Unmarked;
+    return findProblemMark(line) >= 0 ? stateOfCandidate(line) : Unmarked;
 }
 
 } // namespace

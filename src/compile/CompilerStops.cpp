@@ -11,15 +11,32 @@ namespace {
 
 const QLatin1String Critical("Critical: ");
 const QLatin1String MissingSources("Can't find files matching ");
+const QLatin1String ProtectionFault("General protection fault");
+
+// Whether the line holds the text anywhere. A search for its first character, then a look at what
+// follows, is much faster than a search for all of it, and most lines hold neither.
+bool holds(QStringView line, QLatin1String text) {
+    const QLatin1Char first(text.front());
+    for (qsizetype at = line.indexOf(first); at >= 0 && line.size() - at >= text.size(); at = line.indexOf(first, at + 1)) {
+        if (line.sliced(at, text.size()) == text)
+            return true;
+    }
+    return false;
+}
 const QLatin1String ShutdownAfterError("Exit: Executing UObject::StaticShutdownAfterError");
+
+// Whether the line begins with the text; its first character first, as most lines begin otherwise.
+bool begins(QStringView line, QLatin1String text) {
+    return !line.isEmpty() && line.front() == text.front() && line.startsWith(text);
+}
 
 // A closing "Success - ..." or "Failure - ..." line, with the log's "Log: " or without it as a
 // Windows compiler's console shows it; "Log: Success: Compiled ..." is a package's statistics.
 bool isClosingLine(QStringView line) {
-    if (line.startsWith(QLatin1String("Log: ")))
+    if (begins(line, QLatin1String("Log: ")))
         line = line.mid(5);
-    return (line.startsWith(QLatin1String("Success")) && !line.startsWith(QLatin1String("Success:"))) ||
-           line.startsWith(QLatin1String("Failure -"));
+    return (begins(line, QLatin1String("Success")) && !begins(line, QLatin1String("Success:"))) ||
+           begins(line, QLatin1String("Failure -"));
 }
 
 // The Critical lines that say only that an error follows or where it came from.
@@ -62,23 +79,29 @@ void CompilerStops::addLine(QStringView line) {
         return;
     }
     static const QRegularExpression missingSources(QStringLiteral("Can't find files matching .+$"));
-    const QStringView text = line.startsWith(Critical) ? line.mid(Critical.size()) : line;
-    // Every line comes here: the expression only for the lines that can match it
-    const bool mayMissSources = text.contains(MissingSources);
-    if (const QRegularExpressionMatch match = mayMissSources ? missingSources.match(text) : QRegularExpressionMatch();
-        match.hasMatch())
-        keepFirst(m_missingSources, match.capturedView(0));
-    else if (text.contains(QLatin1String("General protection fault")))
+    const QStringView text = begins(line, Critical) ? line.mid(Critical.size()) : line;
+    // Every line of the run comes here: the expression only for the lines that can match it
+    const auto keptMissingSources = [&] {
+        if (!holds(text, MissingSources))
+            return false;
+        const QRegularExpressionMatch match = missingSources.match(text);
+        if (match.hasMatch())
+            keepFirst(m_missingSources, match.capturedView(0));
+        return match.hasMatch();
+    };
+    if (keptMissingSources()) {
+        // that is the line's stop
+    } else if (holds(text, ProtectionFault))
         keepFirst(m_crash, text);
-    else if (line.startsWith(QLatin1String("Signal: ")))
+    else if (begins(line, QLatin1String("Signal: ")))
         keepFirst(m_signal, line);
-    else if (text.startsWith(QLatin1String("History:")))
+    else if (begins(text, QLatin1String("History:")))
         keepFirst(m_history, text);
-    else if (line.startsWith(Critical) && !isGenericCritical(text))
+    else if (begins(line, Critical) && !isGenericCritical(text))
         keepFirst(m_critical, text);
-    else if (line.startsWith(ShutdownAfterError))
+    else if (begins(line, ShutdownAfterError))
         keepFirst(m_shutdown, line.mid(6));
-    m_errors = m_errors || line.startsWith(QLatin1String("Error:")) ||
+    m_errors = m_errors || begins(line, QLatin1String("Error:")) ||
                problemSeverity(line) == Problem::Severity::Error;
 }
 

@@ -14,9 +14,18 @@ QRegularExpressionMatch matchProblem(QStringView line) {
 
 const QLatin1String ProblemMark(") : ");
 
+qsizetype findMark(QStringView text, qsizetype from) {
+    // A search for the one character is much faster than one for the four
+    for (qsizetype at = text.indexOf(QLatin1Char(')'), from); at >= 0; at = text.indexOf(QLatin1Char(')'), at + 1)) {
+        if (text.mid(at, ProblemMark.size()) == ProblemMark)
+            return at;
+    }
+    return -1;
+}
+
 // Most lines are no problem: skip the expression for them.
 bool mayBeProblem(QStringView line) {
-    return line.contains(ProblemMark);
+    return findMark(line, 0) >= 0;
 }
 
 Problem::Severity severityOf(const QRegularExpressionMatch& match) {
@@ -89,12 +98,7 @@ std::optional<Problem::Severity> problemSeverity(QStringView line) {
 }
 
 qsizetype findProblemMark(QStringView text, qsizetype from) {
-    // A search for the one character is much faster than one for the four
-    for (qsizetype at = text.indexOf(QLatin1Char(')'), from); at >= 0; at = text.indexOf(QLatin1Char(')'), at + 1)) {
-        if (text.mid(at, ProblemMark.size()) == ProblemMark)
-            return at;
-    }
-    return -1;
+    return findMark(text, from);
 }
 
 bool ProblemSet::add(const Problem& problem) {
