@@ -67,6 +67,17 @@ void CompileJob::take(const QString& text) {
     qsizetype from = 0;
     for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0;
          lf = view.indexOf(QLatin1Char('\n'), from)) {
+        if (m_lineLength == 0 && m_lineStart >= PreferenceLineScanChars) {
+            // Past the preference folder's lines, the whole lines at once: the watchers look for
+            // the few lines that matter to them
+            const qsizetype last = view.lastIndexOf(QLatin1Char('\n'));
+            const QStringView lines = view.sliced(from, last - from);
+            m_problems.addLines(lines);
+            m_run.stops.addLines(lines);
+            m_lineStart += last + 1 - from;
+            from = last + 1;
+            break;
+        }
         const QStringView end = view.mid(from, lf - from);
         if (m_lineLength == 0) {
             takeLine(end);

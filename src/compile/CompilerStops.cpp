@@ -13,15 +13,25 @@ const QLatin1String Critical("Critical: ");
 const QLatin1String MissingSources("Can't find files matching ");
 const QLatin1String ProtectionFault("General protection fault");
 
-// Whether the line holds the text anywhere. A search for its first character, then a look at what
-// follows, is much faster than a search for all of it, and most lines hold neither.
-bool holds(QStringView line, QLatin1String text) {
+// Where the text is next found in the line from the offset on; -1 when nowhere. A search for its
+// first character, then a look at what follows, is much faster than a search for all of it.
+qsizetype findText(QStringView line, QLatin1String text, qsizetype from) {
     const QLatin1Char first(text.front());
-    for (qsizetype at = line.indexOf(first); at >= 0 && line.size() - at >= text.size(); at = line.indexOf(first, at + 1)) {
+    for (qsizetype at = line.indexOf(first, from); at >= 0 && line.size() - at >= text.size();
+         at = line.indexOf(first, at + 1)) {
         if (line.sliced(at, text.size()) == text)
-            return true;
+            return at;
     }
-    return false;
+    return -1;
+}
+
+bool holds(QStringView line, QLatin1String text) {
+    return findText(line, text, 0) >= 0;
+}
+
+// Whether a line that begins with this character may begin as a line that addLine looks at does.
+bool mayBeginStop(QChar first) {
+    return QStringView(u"LSFCHE").contains(first);
 }
 const QLatin1String ShutdownAfterError("Exit: Executing UObject::StaticShutdownAfterError");
 
@@ -108,6 +118,31 @@ void CompilerStops::addLine(QStringView line) {
 void CompilerStops::addText(const QString& text) {
     for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
         addLine(line);
+}
+
+void CompilerStops::addLines(QStringView text) {
+    // Where each thing that a line may hold anywhere is next found; the other lines need a look at
+    // their first character only.
+    qsizetype missing = findText(text, MissingSources, 0);
+    qsizetype fault = findText(text, ProtectionFault, 0);
+    qsizetype mark = findProblemMark(text, 0);
+    for (qsizetype from = 0; !m_closed;) {
+        const qsizetype lf = text.indexOf(QLatin1Char('\n'), from);
+        const qsizetype end = lf < 0 ? text.size() : lf;
+        const auto within = [&](qsizetype at) { return at >= 0 && at < end; };
+        const QStringView line = text.sliced(from, end - from);
+        if (within(missing) || within(fault) || within(mark) || (!line.isEmpty() && mayBeginStop(line.front())))
+            addLine(line);
+        if (lf < 0)
+            break;
+        from = lf + 1;
+        if (missing >= 0 && missing < from)
+            missing = findText(text, MissingSources, from);
+        if (fault >= 0 && fault < from)
+            fault = findText(text, ProtectionFault, from);
+        if (mark >= 0 && mark < from)
+            mark = findProblemMark(text, from);
+    }
 }
 
 void CompilerStops::addLater(const CompilerStops& later) {

@@ -21,6 +21,9 @@ public:
     void addLine(QStringView line);
     // Every line of a text.
     void addText(const QString& text);
+    // Every line of a text, lines parted by LF, the text searched once for what a line may hold
+    // anywhere: for the many lines of a console.
+    void addLines(QStringView text);
     // What the lines of another watch tell, those lines coming after these.
     void addLater(const CompilerStops& later);
 

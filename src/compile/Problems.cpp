@@ -124,6 +124,17 @@ void ConsoleProblems::addLine(QStringView line) {
     m_problems.add(*problem);
 }
 
+void ConsoleProblems::addLines(QStringView text) {
+    for (qsizetype mark = findMark(text, 0); mark >= 0;) {
+        const qsizetype start = text.lastIndexOf(QLatin1Char('\n'), mark) + 1;
+        qsizetype end = text.indexOf(QLatin1Char('\n'), mark);
+        if (end < 0)
+            end = text.size();
+        addLine(text.sliced(start, end - start));
+        mark = findMark(text, end);
+    }
+}
+
 std::optional<Problem> ConsoleProblems::problemOn(QStringView line) const {
     const auto found = m_lines.constFind(line.toString());
     if (found == m_lines.constEnd())

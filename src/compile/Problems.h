@@ -53,6 +53,8 @@ public:
 
     // A line of the console, without its line break.
     void addLine(QStringView line);
+    // Every line of a text, lines parted by LF; only those with the problem form are looked at.
+    void addLines(QStringView text);
     // The problem that a line of this run's console names; nothing for any other line.
     std::optional<Problem> problemOn(QStringView line) const;
     const QList<Problem>& problems() const { return m_problems.list(); }

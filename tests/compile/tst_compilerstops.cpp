@@ -87,10 +87,16 @@ TEST(CompilerStops, EachStopGivesTheCompilersOwnLine) {
     }
 }
 
-// The stops of two watches, one's lines after the other's, are those of one watch of all lines.
-TEST(CompilerStops, LaterLinesAddUpAsInOneWatch) {
-    const QStringList lines = {
+namespace {
+
+// Lines of each kind that the watch looks at, and of a few that it does not.
+const QStringList StopLines = {
         "Log: Compiling MyPkg",
+        "",
+        "  Critical: indented, so no Critical line",
+        "Warning: A.uc(1) : Warning, w",
+        "Log: x Can't find files matching ..\\B\\*.uc",
+        "Log: General protection fault in a line of the log",
         "Critical: appError called:",
         "Critical: Can't find files matching ..\\MyPkg\\Classes\\*.uc",
         "General protection fault!",
@@ -101,7 +107,13 @@ TEST(CompilerStops, LaterLinesAddUpAsInOneWatch) {
         "A.uc(1) : Error, e",
         "Log: Success - 0 error(s)",
         "Critical: after the closing line",
-    };
+};
+
+} // namespace
+
+// The stops of two watches, one's lines after the other's, are those of one watch of all lines.
+TEST(CompilerStops, LaterLinesAddUpAsInOneWatch) {
+    const QStringList& lines = StopLines;
     // Each split, and each line left out once, so that every stop is the first in either part
     for (qsizetype skipped = -1; skipped < lines.size(); ++skipped) {
         QStringList used = lines;
@@ -118,6 +130,25 @@ TEST(CompilerStops, LaterLinesAddUpAsInOneWatch) {
             first.addLater(later);
             for (const CompilerExit& exit : {CompilerExit{}, exited(0), exited(3), CompilerExit{true, true, 0}})
                 ASSERT_EQ(first.text(exit, "/ut/System"), whole.text(exit, "/ut/System"));
+        }
+    }
+}
+
+// A console's many lines at once, as the compile job hands them over, give what each line alone gives.
+TEST(CompilerStops, LinesAtOnceAsEachAlone) {
+    for (qsizetype skipped = -1; skipped < StopLines.size(); ++skipped) {
+        QStringList used = StopLines;
+        if (skipped >= 0)
+            used.removeAt(skipped);
+        for (qsizetype first = 0; first < used.size(); ++first) {
+            SCOPED_TRACE(QStringLiteral("without %1, from %2").arg(skipped).arg(first).toStdString());
+            const QString text = used.mid(first).join('\n');
+            CompilerStops each;
+            each.addText(text);
+            CompilerStops atOnce;
+            atOnce.addLines(text);
+            for (const CompilerExit& exit : {CompilerExit{}, exited(0), exited(3), CompilerExit{true, true, 0}})
+                ASSERT_EQ(atOnce.text(exit, "/ut/System"), each.text(exit, "/ut/System"));
         }
     }
 }

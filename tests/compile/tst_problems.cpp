@@ -167,6 +167,36 @@ TEST_F(ProblemLines, SeverityAgreesWithTheParse) {
     }
 }
 
+// A console's many lines at once, as the compile job hands them over, give the problems that
+// each line alone gives.
+TEST_F(ProblemLines, LinesAtOnceAsEachAlone) {
+    const QStringList lines = {
+        "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, first",
+        "Log: nothing",
+        "",
+        "x) : y",
+        "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a) : b",
+        "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, first",
+        "B.uc(3) : Error, relative",
+        ") : ",
+        "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(9) : Warning, last",
+    };
+    for (qsizetype first = 0; first < lines.size(); ++first) {
+        for (qsizetype last = first; last <= lines.size(); ++last) {
+            SCOPED_TRACE(QStringLiteral("lines %1 to %2").arg(first).arg(last).toStdString());
+            const QStringList part = lines.mid(first, last - first);
+            ConsoleProblems each(systemFolder());
+            for (const QString& line : part)
+                each.addLine(line);
+            ConsoleProblems atOnce(systemFolder());
+            atOnce.addLines(part.join('\n'));
+            ASSERT_EQ(atOnce.problems(), each.problems());
+            for (const QString& line : part)
+                ASSERT_EQ(atOnce.problemOn(line).has_value(), each.problemOn(line).has_value());
+        }
+    }
+}
+
 TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
     const QString log = "Log: Parsing\r\nError: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, b\r\n"
                         "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n";
