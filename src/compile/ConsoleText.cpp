@@ -1,17 +1,18 @@
 #include "compile/ConsoleText.h"
 
-#include <algorithm>
+#include <cstring>
 
-QString ConsoleText::append(const QString& piece) {
-    const QStringView view(piece);
-    qsizetype next = view.indexOf(QLatin1Char('\r'));
-    if (m_heldReturns == 0 && next < 0)
-        return piece; // nothing to change: shared, not copied
-    // Every character gives at most one, and so does every CR held back from the last piece.
-    QString out(m_heldReturns + piece.size(), Qt::Uninitialized);
-    QChar* to = out.data();
-    const QChar* const from = piece.constData();
+QString ConsoleText::append(QString piece) {
+    if (m_heldReturns == 0 && !piece.contains(QLatin1Char('\r')))
+        return piece; // nothing to change
+    // Every character gives at most one, and so does every CR held back from the last piece. With
+    // none held, what comes out is never ahead of what is read, so the piece itself takes it.
     const qsizetype size = piece.size();
+    QString out = m_heldReturns == 0 ? std::move(piece) : QString(m_heldReturns + size, Qt::Uninitialized);
+    QChar* to = out.data();
+    const QChar* const from = m_heldReturns == 0 ? to : piece.constData();
+    const QStringView view(from, size);
+    qsizetype next = view.indexOf(QLatin1Char('\r'));
     auto breaks = [&to](qsizetype count) {
         for (; count > 0; --count)
             *to++ = QLatin1Char('\n');
@@ -42,7 +43,9 @@ QString ConsoleText::append(const QString& piece) {
         if (next >= 0 && next < at)
             next = view.indexOf(QLatin1Char('\r'), at);
         const qsizetype stop = next < 0 ? size : next;
-        std::copy(from + at, from + stop, to);
+        // In place, to is never past what is read: the two may overlap
+        if (to != from + at)
+            std::memmove(static_cast<void*>(to), from + at, size_t(stop - at) * sizeof(QChar));
         to += stop - at;
         at = stop;
         if (at == size)

@@ -9,7 +9,7 @@
 class ConsoleText {
 public:
     // The text of this piece that is ready to show.
-    QString append(const QString& piece);
+    QString append(QString piece);
     // At the end of the run: the line breaks still held back.
     QString finish();
 
