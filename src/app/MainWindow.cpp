@@ -434,7 +434,7 @@ CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     request.command = command;
     request.directory = m_directoryBox->text();
     request.customIni = m_customIniBox->text();
-    request.package = m_packageBox->text();
+    request.packages = {RequestedPackage{m_packageBox->text(), QString()}};
     request.deleteOldPackage = m_deleteOldPackageBox->isChecked();
     request.addToEditPackages = m_addToEditPackagesBox->isChecked();
     return request;
@@ -444,7 +444,7 @@ void MainWindow::runCompileCommand(CompileCommand command) {
     if (m_job)
         return;
     const CompileRequest request = takeRequest(command);
-    const Preparation preparation = prepareCompile(request, *this);
+    Preparation preparation = prepareCompile(request, *this);
     if (preparation.customIni != request.customIni)
         m_customIniBox->setText(preparation.customIni);
     if (!preparation.plan) {
@@ -453,7 +453,7 @@ void MainWindow::runCompileCommand(CompileCommand command) {
     }
     m_compiling = command == CompileCommand::CompilePackage;
     m_activity->begin();
-    m_job = new CompileJob(*preparation.plan, *this, this);
+    m_job = new CompileJob(std::move(*preparation.plan), *this, this);
     connect(m_job, &CompileJob::finished, this, &MainWindow::compileFinished);
     m_job->start();
 }

@@ -46,7 +46,7 @@ void CompileJob::stop() {
 
 void CompileJob::begin() {
     m_run.workingFolder = m_child.workingFolder();
-    m_problems = ConsoleProblems(m_run.workingFolder);
+    m_problems = ConsoleProblems(m_run.workingFolder, m_plan.linkedFolders);
     m_sink = m_host.openOutput();
 }
 
@@ -109,5 +109,7 @@ void CompileJob::end(RunRecord::Status status) {
     m_run.status = status;
     m_run.problems = m_problems.problems();
     const CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run));
+    // The summary has resolved every path through the links: the game folder is given back now
+    m_plan.links.reset();
     emit finished(result);
 }

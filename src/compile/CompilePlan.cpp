@@ -4,6 +4,7 @@
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/GameDetection.h"
 #include "gamefiles/Paths.h"
+#include "gamefiles/UpToDate.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -35,24 +36,34 @@ std::optional<Message> missingDirectory(const QString& directory) {
     return m;
 }
 
-// The configuration to name on the command line, or nothing; a message when the compile must stop.
-std::optional<Message> chooseConfiguration(const CompileRequest& request, const QString& customIni,
-                                           const QString& systemFolder, const QString& baseName,
-                                           CompilePlan& plan) {
-    QString configName;
+// The configuration a package compile starts from: its bare name (empty: none found) and, for a
+// native port's preference folder, the folder it lies in (empty: the System folder).
+struct SourceConfiguration {
+    QString name;
+    QString folder;
+};
+
+SourceConfiguration findConfiguration(const CompileRequest& request, const QString& customIni,
+                                      const QString& systemFolder) {
+    SourceConfiguration found;
     // A native port may keep the game's configuration in its preference folder instead.
-    QString sourceFolder;
-    if (!modUCC::DetectGame(request.directory, configName) && platform::folderExists(request.directory))
-        sourceFolder = modUCC::PreferenceFolderConfig(configName);
+    if (!modUCC::DetectGame(request.directory, found.name) && platform::folderExists(request.directory))
+        found.folder = modUCC::PreferenceFolderConfig(found.name);
     if (customIni.size() > 4 && platform::fileExists(systemFolder + customIni)) {
-        configName = customIni;
-        sourceFolder.clear();
+        found.name = customIni;
+        found.folder.clear();
     }
-    plan.configName = configName;
-    if (!request.addToEditPackages || configName.isEmpty())
+    return found;
+}
+
+// The configuration to name on the command line, or nothing; a message when the compile must stop.
+std::optional<Message> chooseConfiguration(const CompileRequest& request, const SourceConfiguration& source,
+                                           const QStringList& baseNames, CompilePlan& plan) {
+    plan.configName = source.name;
+    if (!request.addToEditPackages || source.name.isEmpty())
         return std::nullopt;
     const modUCC::CompileConfigResult config =
-        modUCC::PrepareCompileConfig(systemFolder, configName, baseName, sourceFolder);
+        modUCC::PrepareCompileConfig(plan.systemFolder, source.name, baseNames, source.folder);
     if (!config.ok()) {
         using Failure = modUCC::CompileConfigResult::Failure;
         if (config.failure == Failure::PackageName)
@@ -62,9 +73,81 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request, const 
         return makeMessage({verb + config.path + QStringLiteral(": ") + config.reason},
                            platform::MessageIcon::None, ErrorCaption);
     }
-    if (config.configName != configName)
-        plan.written.append(platform::nativePath(systemFolder + config.configName));
+    if (config.configName != source.name)
+        plan.written.append(platform::nativePath(plan.systemFolder + config.configName));
     plan.configName = config.configName;
+    return std::nullopt;
+}
+
+// Why the name cannot be compiled, in the words of the front end; nothing when it can.
+std::optional<Message> refusedPackageName(const QString& name, FrontEnd frontEnd) {
+    if (frontEnd == FrontEnd::Window) {
+        if (name.size() > 2 && !name.endsWith(QLatin1String(".u")))
+            return makeMessage({QStringLiteral("no *.u file given in first input box")});
+        return std::nullopt;
+    }
+    if (!name.endsWith(QLatin1String(".u")))
+        return makeMessage({QStringLiteral("the package name must end in .u: ") + name});
+    if (name.size() <= 2)
+        return makeMessage({QStringLiteral("the package name is empty: ") + name});
+    return std::nullopt;
+}
+
+// The first package named twice: the compiler's and the file system's names ignore letter case.
+std::optional<Message> packageNamedTwice(const QList<PlannedPackage>& packages) {
+    for (qsizetype i = 0; i < packages.size(); ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (packages.at(i).fileName.compare(packages.at(j).fileName, Qt::CaseInsensitive) == 0)
+                return makeMessage({packages.at(i).fileName + QStringLiteral(" is named twice")});
+        }
+    }
+    return std::nullopt;
+}
+
+// Every package newer than its sources, the configuration and the packages before it: the command
+// ends there, each said to be up to date.
+Preparation upToDate(const QList<PlannedPackage>& packages, const QString& customIni) {
+    Preparation preparation;
+    preparation.result.status = CommandResult::Status::UpToDate;
+    for (const PlannedPackage& planned : packages) {
+        preparation.result.messages.append(
+            makeMessage({planned.fileName + QStringLiteral(" is up to date.")}));
+        preparation.result.packages.append({planned.fileName, PackageOutcome::Status::UpToDate});
+    }
+    preparation.customIni = customIni;
+    return preparation;
+}
+
+// The first package that must be built; every one from there on is built too.
+qsizetype firstToBuild(const QList<PlannedPackage>& packages, const SourceConfiguration& configuration,
+                       const QString& systemFolder) {
+    QList<modUCC::PackageSources> sources;
+    for (const PlannedPackage& planned : packages)
+        sources.append({planned.path, planned.sourcesFolder});
+    const QString configurationPath =
+        configuration.name.isEmpty()
+            ? QString()
+            : (configuration.folder.isEmpty() ? systemFolder : configuration.folder) + configuration.name;
+    return modUCC::FirstOutdatedPackage(sources, configurationPath);
+}
+
+// Links the game's package folders to the sources kept elsewhere; a message when one cannot be.
+std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& plan) {
+    for (const RequestedPackage& requested : request.packages) {
+        if (requested.sourceFolder.isEmpty())
+            continue;
+        if (!plan.links)
+            plan.links = std::make_shared<SourceLinks>();
+        auto link = std::make_unique<platform::SourceLink>();
+        QString error;
+        const platform::SourceLink::Outcome outcome =
+            link->make(request.directory, requested.sourceFolder, &error);
+        if (outcome == platform::SourceLink::Outcome::Refused ||
+            outcome == platform::SourceLink::Outcome::Failed)
+            return makeMessage({error}, platform::MessageIcon::None, ErrorCaption);
+        plan.linkedFolders.append(link->folder());
+        plan.links->push_back(std::move(link));
+    }
     return std::nullopt;
 }
 
@@ -86,9 +169,10 @@ Preparation prepareMake(const CompileRequest& request) {
 }
 
 Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
-    const QString& package = request.package;
-    if (package.size() > 2 && !package.endsWith(QLatin1String(".u")))
-        return stop(request.customIni, makeMessage({QStringLiteral("no *.u file given in first input box")}));
+    for (const RequestedPackage& requested : request.packages) {
+        if (const std::optional<Message> refused = refusedPackageName(requested.fileName, request.frontEnd))
+            return stop(request.customIni, refused);
+    }
     if (const std::optional<Message> missing = missingDirectory(request.directory))
         return stop(request.customIni, missing);
     if (!host.confirm(makeMessage({QStringLiteral("Are you sure you want to compile?")},
@@ -97,6 +181,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 
     CompilePlan plan;
     plan.command = request.command;
+    plan.frontEnd = request.frontEnd;
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
@@ -108,13 +193,37 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     if (customIni.size() > 1 && !customIni.endsWith(QLatin1String(".ini")))
         customIni += QStringLiteral(".ini");
 
-    PlannedPackage planned;
-    // Always directly in the System folder, whatever folder part the name carries.
-    planned.fileName = modUCC::LastPathComponent(package);
-    planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
-    planned.path = plan.systemFolder + planned.fileName;
-    planned.wasThere = platform::fileExists(planned.path);
-    if (request.deleteOldPackage && planned.wasThere) {
+    QStringList baseNames;
+    for (const RequestedPackage& requested : request.packages) {
+        const QString& package = requested.fileName;
+        PlannedPackage planned;
+        // Always directly in the System folder, whatever folder part the name carries.
+        planned.fileName = modUCC::LastPathComponent(package);
+        planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
+        planned.path = plan.systemFolder + planned.fileName;
+        planned.sourcesFolder = sourcesFolder(request, requested);
+        plan.packages.append(planned);
+        baseNames.append(planned.baseName);
+    }
+    if (const std::optional<Message> twice = packageNamedTwice(plan.packages))
+        return stop(customIni, twice);
+
+    const SourceConfiguration configuration = findConfiguration(request, customIni, plan.systemFolder);
+    qsizetype firstBuilt = 0;
+    if (request.onlyIfChanged) {
+        firstBuilt = firstToBuild(plan.packages, configuration, plan.systemFolder);
+        if (firstBuilt < 0)
+            return upToDate(plan.packages, customIni);
+    }
+    if (const std::optional<Message> refused = linkSources(request, plan))
+        return failure(*refused, customIni);
+
+    for (qsizetype i = 0; i < plan.packages.size(); ++i) {
+        PlannedPackage& planned = plan.packages[i];
+        planned.upToDate = i < firstBuilt;
+        planned.wasThere = platform::fileExists(planned.path);
+        if (!request.deleteOldPackage || !planned.wasThere || planned.upToDate)
+            continue;
         QString why;
         if (!platform::deleteFile(planned.path, &why)) {
             // A stale package left in place would be skipped by the compiler, which reports success.
@@ -126,8 +235,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
         plan.deleted.append(platform::nativePath(planned.path));
     }
 
-    if (const std::optional<Message> refused =
-            chooseConfiguration(request, customIni, plan.systemFolder, planned.baseName, plan))
+    if (const std::optional<Message> refused = chooseConfiguration(request, configuration, baseNames, plan))
         return failure(*refused, customIni);
     plan.arguments = QStringList{QStringLiteral("make")};
     if (platform::fileExists(plan.systemFolder + plan.configName)) {
@@ -136,8 +244,8 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     } else {
         plan.configName.clear();
     }
-    planned.modifiedBefore = platform::fileModified(planned.path);
-    plan.packages.append(planned);
+    for (PlannedPackage& planned : plan.packages)
+        planned.modifiedBefore = platform::fileModified(planned.path);
 
     Preparation preparation;
     preparation.plan = plan;
@@ -146,6 +254,13 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 }
 
 } // namespace
+
+QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package) {
+    if (!package.sourceFolder.isEmpty())
+        return package.sourceFolder;
+    const QString fileName = modUCC::LastPathComponent(package.fileName);
+    return modUCC::NormalizeDir(request.directory) + (fileName.size() > 2 ? fileName.chopped(2) : QString());
+}
 
 Preparation prepareCompile(const CompileRequest& request, CompileHost& host) {
     return request.command == CompileCommand::DefaultMake ? prepareMake(request)

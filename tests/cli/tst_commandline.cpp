@@ -2,6 +2,7 @@
 // in a temporary game folder.
 #include "../compile/GameFolder.h"
 #include "../platform/EnvironmentGuards.h"
+#include "BrevlonRun.h"
 #include "BrevlonVersion.h"
 
 #include <QJsonArray>
@@ -14,40 +15,12 @@
 #include <csignal>
 #endif
 
-// Readable texts in the failure messages.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QByteArray GameIni = "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n";
 const QByteArray SuccessScript = "out Compiling MyPkg\\r\\n\n"
                                  "build MyPkg.u\n"
                                  "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n";
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The program with its environment stripped of any display.
-QProcessEnvironment withoutDisplay() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return environment;
-}
-
-Outcome brevlon(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.start(QStringLiteral(BREVLON_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -83,22 +56,30 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          SuccessScript,
          {"compile", "MyPkg.u"},
          0,
-         "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n",
+         "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
+         "brevlon: MyPkg.u compiled: 0 errors, 0 warnings\n",
          "Compiling MyPkg\n"},
         {"failure line",
          "out Error, Unexpected 'x'\\r\\n\nlog Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n",
          {"compile", "MyPkg.u"},
          1,
-         "brevlon: Failure - 1 error(s), 0 warning(s)\n",
+         "brevlon: Failure - 1 error(s), 0 warning(s)\n"
+         "brevlon: MyPkg.u failed: 0 errors, 0 warnings\n",
          "Error, Unexpected 'x'\n"},
-        {"no success line", "out working\\n\nlog Log: nothing\\r\\n\n", {"make"}, 1, "", "working\n"},
+        {"no success line",
+         "out working\\n\nlog Log: nothing\\r\\n\n",
+         {"make"},
+         1,
+         "brevlon: failed: 0 errors, 0 warnings\n",
+         "working\n"},
         {"package skipped",
          "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n",
          {"compile", "MyPkg.u", "--no-edit-packages"},
          1,
          "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
          "brevlon: MyPkg.u was not built: the compiler skipped it. MyPkg is not listed in EditPackages of "
-         "ut2004.ini and \"Add to EditPackages\" is off.\n",
+         "ut2004.ini and --no-edit-packages was given.\n"
+         "brevlon: MyPkg.u skipped: 0 errors, 0 warnings\n",
          ""},
         {"no compiler", "", {"compile", "MyPkg.u"}, 2, "brevlon: Failed to execute ucc make!\n", ""},
         {"no compiler for make",
@@ -107,11 +88,23 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          2,
          "brevlon: Could not find ucc.exe in the given directory!\n",
          ""},
-        {"no *.u",
+        {"no .u",
          SuccessScript,
-         {"compile", "MyPkg"},
+         {"compile", "MyPkg.U"},
          2,
-         "brevlon: no *.u file given in first input box\n",
+         "brevlon: the package name must end in .u: MyPkg.U\n",
+         ""},
+        {"nothing before .u",
+         SuccessScript,
+         {"compile", ".u"},
+         2,
+         "brevlon: the package name is empty: .u\n",
+         ""},
+        {"named twice",
+         SuccessScript,
+         {"compile", "MyPkg.u", "mypkg.u"},
+         2,
+         "brevlon: mypkg.u is named twice\n",
          ""},
     };
     for (const Case& c : cases) {
@@ -136,7 +129,7 @@ TEST_F(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
         QStringList arguments;
         const char* says;
     } cases[] = {
-        {{"compile", "--game", "x"}, "compile needs one package"},
+        {{"compile", "--game", "x"}, "compile needs a package or a folder of sources"},
         {{"compile", "MyPkg.u"}, "compile needs --game DIR"},
         {{"make", "--game", "x", "extra"}, "make takes no arguments"},
         {{"make", "--nonsense"}, "nonsense"},
@@ -216,7 +209,7 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
 TEST_F(CommandLine, HelpAndVersion) {
     const Outcome help = brevlon({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains("compile MyPkg.u --game DIR")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("compile PACKAGE... --game DIR")) << help.out.toStdString();
     const Outcome compileHelp = brevlon({"compile", "--help"});
     EXPECT_EQ(compileHelp.exitCode, 0);
     EXPECT_TRUE(compileHelp.out.contains("--no-edit-packages"));
