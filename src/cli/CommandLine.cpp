@@ -2,6 +2,7 @@
 
 #include "BrevlonVersion.h"
 #include "cli/CommandLineHost.h"
+#include "cli/WatchLoop.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
@@ -17,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTime>
 #include <QTimer>
 #include <algorithm>
 #include <optional>
@@ -30,7 +32,8 @@ enum ExitStatus { Compiled = 0, Failed = 1, NotCompiled = 2, Interrupted = 130 }
 // How often a run looks whether Ctrl+C was pressed.
 constexpr int InterruptPollMsecs = 50;
 
-const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"), QStringLiteral("packages")};
+const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"), QStringLiteral("packages"),
+                              QStringLiteral("watch")};
 
 const QCommandLineOption GameOption(QStringLiteral("game"), QStringLiteral("The game's folder."),
                                     QStringLiteral("DIR"));
@@ -53,7 +56,7 @@ const QCommandLineOption IfChangedOption(
     QStringLiteral("if-changed"),
     QStringLiteral("Compile only when a source or the configuration is newer than a package."));
 
-// The options of compile.
+// The options of compile and watch.
 const QList<QCommandLineOption> CompileOptions = {
     GameOption, IniOption, KeepOption, NoEditPackagesOption, ReportOption, QuietOption, IfChangedOption};
 
@@ -291,7 +294,7 @@ std::optional<RequestedPackage> requestedPackage(const QString& argument) {
     return RequestedPackage{platform::folderName(argument) + QStringLiteral(".u"), argument};
 }
 
-// The compile that compile runs, from their arguments; nothing when they name no package.
+// The compile that compile and watch run, from their arguments; nothing when they name no package.
 std::optional<CompileRequest> packageRequest(const CommandParser& parser) {
     const QCommandLineParser& options = parser.options();
     CompileRequest request;
@@ -324,6 +327,43 @@ int compileCommand(const QStringList& arguments) {
     CommandLineHost host(parser.options().isSet(QuietOption));
     const CommandResult result = runCompile(*request, host);
     return finishCompile(host, result, parser.options());
+}
+
+// The folders whose changes start a run: each package's sources.
+QStringList watchedFolders(const CompileRequest& request) {
+    QStringList folders;
+    for (const RequestedPackage& package : request.packages)
+        folders.append(sourcesFolder(request, package));
+    return folders;
+}
+
+int watchCommand(const QStringList& arguments) {
+    CommandParser parser(
+        QStringLiteral("watch"),
+        QStringLiteral("Compiles as compile does, then again whenever a source changes, until "
+                       "Ctrl+C."),
+        CompileOptions, PackagesArgument);
+    if (const int status = parser.parse(arguments); status >= 0)
+        return status;
+    const std::optional<CompileRequest> request = packageRequest(parser);
+    if (!request)
+        return NotCompiled;
+    CommandLineHost host(parser.options().isSet(QuietOption));
+    bool first = true;
+    bool compiledNothing = false;
+    WatchLoop loop(
+        host, [&] { return prepareCompile(*request, host); },
+        [&](const CommandResult& result) {
+            finishCompile(host, result, parser.options(),
+                          QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")));
+            // A watch that cannot compile at all has nothing to wait for
+            compiledNothing = first && result.status == CommandResult::Status::NotCompiled;
+            first = false;
+            return !compiledNothing;
+        });
+    if (loop.exec(watchedFolders(*request)))
+        return Interrupted;
+    return compiledNothing ? NotCompiled : Compiled;
 }
 
 int makeCommand(const QStringList& arguments) {
@@ -368,6 +408,7 @@ QString generalHelp() {
         "  compile PACKAGE... --game DIR [--ini FILE] [--keep] [--no-edit-packages]\n"
         "          [--if-changed] [-q] [--report FILE]\n"
         "          PACKAGE: MyPkg.u, or the folder of its sources (~/src/MyPkg, holding Classes)\n"
+        "  watch PACKAGE... --game DIR [the options of compile]\n"
         "  make --game DIR [--report FILE]\n"
         "  packages --game DIR [--ini FILE]\n\n"
         "Options:\n"
@@ -414,6 +455,8 @@ int runCommandLine(int argc, char** argv) {
         return compileCommand(arguments);
     if (command == QLatin1String("make"))
         return makeCommand(arguments);
+    if (command == QLatin1String("watch"))
+        return watchCommand(arguments);
     return packagesCommand(arguments);
 }
 

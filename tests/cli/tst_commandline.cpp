@@ -130,6 +130,7 @@ TEST_F(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
         const char* says;
     } cases[] = {
         {{"compile", "--game", "x"}, "compile needs a package or a folder of sources"},
+        {{"watch", "--game", "x"}, "watch needs a package or a folder of sources"},
         {{"compile", "MyPkg.u"}, "compile needs --game DIR"},
         {{"make", "--game", "x", "extra"}, "make takes no arguments"},
         {{"make", "--nonsense"}, "nonsense"},
