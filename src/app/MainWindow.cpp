@@ -6,6 +6,7 @@
 #include "app/ConsoleMarks.h"
 #include "app/ErrorNavigation.h"
 #include "app/FolderDrop.h"
+#include "app/Preferences.h"
 #include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
 #include "app/WindowGeometry.h"
@@ -16,6 +17,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderChooser.h"
 #include "platform/MessageBoxes.h"
+#include "platform/SourceLink.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
 #include "viewers/LogViewer.h"
@@ -26,8 +28,10 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
-#include <QFontDatabase>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +48,8 @@ namespace {
 const QString DefaultDirectory = QStringLiteral("C:\\UT2004\\");
 const QString DefaultPackage = QStringLiteral("fake.u");
 const QString DefaultLog = QStringLiteral("UCC.log");
+// In brevlon.conf: the folder of a package's sources kept outside the game.
+const QString SourceFolderKey = QStringLiteral("sources/folder");
 
 using platform::designFont;
 using platform::fitCaption;
@@ -119,8 +125,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_activity = std::make_unique<CompileActivity>(
         this, m_console, QList<QWidget*>{m_compileButton, m_defaultMakeButton, m_packageListButton},
         QList<QAction*>{m_compileItem, m_resetItem, m_packageListItem}, m_stopItem);
-    new FolderDropFilter(this,
-                         [this](const DroppedGame& game) { takeGameFolder(game.directory, game.package); });
+    new FolderDropFilter(this, [this](const DroppedGame& game) { takeDrop(game); });
 
     // The designed client area lies below the menu bar
     resize(px(5835), px(5670) + menuBar()->sizeHint().height());
@@ -130,6 +135,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     restoreWindowGeometry(this);
 
     restoreSettings();
+    m_sourceFolder = openPreferences()->value(SourceFolderKey).toString();
     refreshLogList();
     m_directoryBox->setFocus();
 }
@@ -394,6 +400,7 @@ void MainWindow::resetDefaults() {
     m_selectedLog = DefaultLog;
     m_deleteOldPackageBox->setChecked(true);
     m_addToEditPackagesBox->setChecked(true);
+    setSourceFolder(QString());
     saveSettings();
 }
 
@@ -416,6 +423,33 @@ void MainWindow::chooseDirectory() {
         takeGameFolder(chosen, QString());
 }
 
+void MainWindow::takeDrop(const DroppedGame& game) {
+    if (!game.sourceFolder.isEmpty()) {
+        m_packageBox->setText(game.package);
+        setSourceFolder(game.sourceFolder);
+        return;
+    }
+    // The package's own folder in the game now: no sources elsewhere stand for it
+    if (!game.package.isEmpty())
+        setSourceFolder(QString());
+    takeGameFolder(game.directory, game.package);
+}
+
+void MainWindow::setSourceFolder(const QString& folder) {
+    if (folder == m_sourceFolder)
+        return;
+    m_sourceFolder = folder;
+    const std::unique_ptr<QSettings> preferences = openPreferences();
+    if (folder.isEmpty())
+        preferences->remove(SourceFolderKey);
+    else
+        preferences->setValue(SourceFolderKey, folder);
+}
+
+QString MainWindow::sourceFolder() const {
+    return m_sourceFolder;
+}
+
 // As if the user had typed the folder (and the package) and left the box.
 void MainWindow::takeGameFolder(const QString& directory, const QString& package) {
     if (!package.isEmpty())
@@ -434,7 +468,13 @@ CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     request.command = command;
     request.directory = m_directoryBox->text();
     request.customIni = m_customIniBox->text();
-    request.packages = {RequestedPackage{m_packageBox->text(), QString()}};
+    const QString package = m_packageBox->text();
+    // The sources dropped last stand for the package named after their folder
+    const bool elsewhere =
+        !m_sourceFolder.isEmpty() &&
+        modUCC::LastPathComponent(package).compare(
+            platform::folderName(m_sourceFolder) + QStringLiteral(".u"), Qt::CaseInsensitive) == 0;
+    request.packages = {RequestedPackage{package, elsewhere ? m_sourceFolder : QString()}};
     request.deleteOldPackage = m_deleteOldPackageBox->isChecked();
     request.addToEditPackages = m_addToEditPackagesBox->isChecked();
     return request;
@@ -537,7 +577,18 @@ bool MainWindow::confirm(const Message& question) {
 }
 
 std::unique_ptr<OutputSink> MainWindow::openOutput() {
-    return std::make_unique<ConsoleFeed>(m_console);
+    auto feed = std::make_unique<ConsoleFeed>(m_console);
+    // The console's first lines say where the compiler's paths under the game really lead
+    if (m_job) {
+        for (const platform::LinkedFolder& linked : m_job->plan().linkedFolders) {
+            if (linked.link == linked.source)
+                continue;
+            const QString package = QFileInfo(QDir::fromNativeSeparators(linked.link)).fileName();
+            feed->write(QStringLiteral("Sources of %1.u: %2 (linked as %3 for this compile)\n")
+                            .arg(package, linked.source, linked.link));
+        }
+    }
+    return feed;
 }
 
 void MainWindow::setLastError(const QString& text) {
