@@ -337,6 +337,13 @@ QStringList watchedFolders(const CompileRequest& request) {
     return folders;
 }
 
+QStringList nativePaths(const QStringList& paths) {
+    QStringList native;
+    for (const QString& path : paths)
+        native.append(platform::nativePath(path));
+    return native;
+}
+
 int watchCommand(const QStringList& arguments) {
     CommandParser parser(
         QStringLiteral("watch"),
@@ -358,6 +365,9 @@ int watchCommand(const QStringList& arguments) {
                           QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")));
             // A watch that cannot compile at all has nothing to wait for
             compiledNothing = first && result.status == CommandResult::Status::NotCompiled;
+            if (first && !compiledNothing && result.status != CommandResult::Status::Stopped && !host.quiet())
+                printMessage(QStringLiteral("watching %1 for changes; Ctrl+C ends")
+                                 .arg(nativePaths(watchedFolders(*request)).join(QStringLiteral(", "))));
             first = false;
             return !compiledNothing;
         });
@@ -376,6 +386,7 @@ int makeCommand(const QStringList& arguments) {
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
+    request.frontEnd = FrontEnd::CommandLine;
     request.directory = parser.options().value(GameOption);
     CommandLineHost host;
     const CommandResult result = runCompile(request, host);
@@ -390,6 +401,12 @@ int packagesCommand(const QStringList& arguments) {
         return status;
     const modUCC::PackageListing listing =
         modUCC::ListEditPackages(parser.options().value(GameOption), parser.options().value(IniOption));
+    if (listing.noConfiguration) {
+        printMessage(QStringLiteral("no game configuration in %1: --game names the game's folder, --ini a "
+                                    "file in its System folder")
+                         .arg(platform::nativePath(modUCC::SystemFolder(parser.options().value(GameOption)))));
+        return NotCompiled;
+    }
     if (!listing.failure.isEmpty()) {
         printMessage(listing.failure);
         return NotCompiled;

@@ -28,12 +28,19 @@ Preparation stop(const QString& customIni, std::optional<Message> shown = std::n
     return preparation;
 }
 
-std::optional<Message> missingDirectory(const QString& directory) {
+std::optional<Message> missingDirectory(const QString& directory, FrontEnd frontEnd) {
     if (platform::folderExists(directory))
         return std::nullopt;
+    if (frontEnd == FrontEnd::CommandLine)
+        return makeMessage({QStringLiteral("the game folder does not exist: ") + directory});
     Message m = makeMessage({QStringLiteral("Unable to find directory: "), directory});
     m.lineBreak = QStringLiteral("\r\n");
     return m;
+}
+
+// The command line's words for a compiler that could not be started, by either command.
+Message compilerNotStarted(const QString& program) {
+    return makeMessage({QStringLiteral("could not start the compiler ") + platform::nativePath(program)});
 }
 
 // The configuration a package compile starts from: its bare name (empty: none found) and, for a
@@ -152,7 +159,7 @@ std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& p
 }
 
 Preparation prepareMake(const CompileRequest& request) {
-    if (const std::optional<Message> missing = missingDirectory(request.directory))
+    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
         return stop(request.customIni, missing);
     CompilePlan plan;
     plan.command = request.command;
@@ -160,8 +167,11 @@ Preparation prepareMake(const CompileRequest& request) {
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
     plan.arguments = QStringList{QStringLiteral("make")};
-    plan.notStarted = makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
-                                  platform::MessageIcon::Critical, QStringLiteral("No UCC.exe"));
+    plan.notStarted =
+        request.frontEnd == FrontEnd::CommandLine
+            ? compilerNotStarted(plan.program)
+            : makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
+                          platform::MessageIcon::Critical, QStringLiteral("No UCC.exe"));
     Preparation preparation;
     preparation.plan = plan;
     preparation.customIni = request.customIni;
@@ -173,7 +183,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
         if (const std::optional<Message> refused = refusedPackageName(requested.fileName, request.frontEnd))
             return stop(request.customIni, refused);
     }
-    if (const std::optional<Message> missing = missingDirectory(request.directory))
+    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
         return stop(request.customIni, missing);
     if (!host.confirm(makeMessage({QStringLiteral("Are you sure you want to compile?")},
                                   platform::MessageIcon::None, QStringLiteral("Compiling"))))
@@ -186,8 +196,10 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
     plan.deleteOldPackage = request.deleteOldPackage;
-    plan.notStarted = makeMessage({QStringLiteral("Failed to execute ucc make!")},
-                                  platform::MessageIcon::None, ErrorCaption);
+    plan.notStarted = request.frontEnd == FrontEnd::CommandLine
+                          ? compilerNotStarted(plan.program)
+                          : makeMessage({QStringLiteral("Failed to execute ucc make!")},
+                                        platform::MessageIcon::None, ErrorCaption);
 
     QString customIni = request.customIni;
     if (customIni.size() > 1 && !customIni.endsWith(QLatin1String(".ini")))

@@ -27,6 +27,7 @@ PackageListing ListEditPackages(const QString& directory, const QString& iniText
         } else if (!platform::fileExists(systemFolder + iniText)) {
             listing.failure =
                 QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct");
+            listing.noConfiguration = true;
             return listing;
         } else {
             iniName = iniText;

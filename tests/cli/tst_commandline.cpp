@@ -81,12 +81,12 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          "ut2004.ini and --no-edit-packages was given.\n"
          "brevlon: MyPkg.u skipped: 0 errors, 0 warnings\n",
          ""},
-        {"no compiler", "", {"compile", "MyPkg.u"}, 2, "brevlon: Failed to execute ucc make!\n", ""},
+        {"no compiler", "", {"compile", "MyPkg.u"}, 2, "brevlon: could not start the compiler %1\n", ""},
         {"no compiler for make",
          "",
          {"make"},
          2,
-         "brevlon: Could not find ucc.exe in the given directory!\n",
+         "brevlon: could not start the compiler %1\n",
          ""},
         {"no .u",
          SuccessScript,
@@ -115,13 +115,13 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
             fresh.installCompiler(c.script);
         const Outcome run = brevlon(c.arguments + QStringList{"--game", fresh.directory()});
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.err, QString(c.err).replace("%1", QDir::toNativeSeparators(fresh.file("ucc.exe"))));
         EXPECT_EQ(run.out, QString::fromLatin1(c.out));
     }
 
     const Outcome noDirectory = brevlon({"compile", "MyPkg.u", "--game", missing});
     EXPECT_EQ(noDirectory.exitCode, 2);
-    EXPECT_EQ(noDirectory.err, "brevlon: Unable to find directory: " + missing + "\n");
+    EXPECT_EQ(noDirectory.err, "brevlon: the game folder does not exist: " + missing + "\n");
 }
 
 TEST_F(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
@@ -203,8 +203,8 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
     GameFolder empty;
     const Outcome none = brevlon({"packages", "--game", empty.directory()});
     EXPECT_EQ(none.exitCode, 2);
-    EXPECT_EQ(none.err,
-              "brevlon: Unable to find a matching .ini file! Check if the UT directory is correct\n");
+    EXPECT_EQ(none.err, "brevlon: no game configuration in " + QDir::toNativeSeparators(empty.systemPath()) +
+                            ": --game names the game's folder, --ini a file in its System folder\n");
 }
 
 TEST_F(CommandLine, HelpAndVersion) {

@@ -77,7 +77,7 @@ TEST_F(Watch, CompilesOnceThenOnEveryChangeItSees) {
     const QRegularExpression result(
         QStringLiteral("^brevlon: \\d\\d:\\d\\d:\\d\\d MyPkg\\.u compiled: 0 errors, 0 warnings$"),
         QRegularExpression::MultilineOption);
-    start({"--quiet"});
+    start({});
     ASSERT_TRUE(waitFor(result, 1)) << m_output.toStdString();
 
     const struct {
@@ -102,6 +102,9 @@ TEST_F(Watch, CompilesOnceThenOnEveryChangeItSees) {
     }
     EXPECT_EQ(interrupt(), 130);
     EXPECT_EQ(m_output.count(result), runs) << m_output.toStdString();
+    EXPECT_EQ(m_output.count("brevlon: watching " + QDir::toNativeSeparators(source("")).chopped(1) +
+                             " for changes; Ctrl+C ends\n"),
+              1);
     EXPECT_EQ(game.recordedRuns().size(), runs);
     EXPECT_FALSE(linkThere());
     const QString configFolder = QProcessEnvironment::systemEnvironment().value("XDG_CONFIG_HOME");
