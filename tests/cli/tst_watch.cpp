@@ -46,8 +46,8 @@ protected:
                                                           options + QStringList{"--game", game.directory()});
     }
     // Waits until the output holds the text that many times.
-    bool waitFor(const QRegularExpression& text, int times) {
-        const QDeadlineTimer deadline(Generous);
+    bool waitFor(const QRegularExpression& text, int times, int milliseconds = Generous) {
+        const QDeadlineTimer deadline(milliseconds);
         while (m_output.count(text) < times && !deadline.hasExpired()) {
             m_process.waitForReadyRead(100);
             m_output += QString::fromLocal8Bit(m_process.readAll());
@@ -110,6 +110,21 @@ TEST_F(Watch, CompilesOnceThenOnEveryChangeItSees) {
     const QString configFolder = QProcessEnvironment::systemEnvironment().value("XDG_CONFIG_HOME");
     ASSERT_FALSE(configFolder.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(configFolder + "/brevlon")) << "no settings file read or written";
+}
+
+TEST_F(Watch, ChangesDuringARunGiveOneMoreRunAfterIt) {
+    // Each run lasts long past the quiet time of the changes made as it starts
+    game.installCompiler("out started\\n\nsleep 1500\nbuild MyPkg.u\n" + Success);
+    const QRegularExpression started("^started$", QRegularExpression::MultilineOption);
+    const QRegularExpression result("MyPkg\\.u compiled: ", QRegularExpression::MultilineOption);
+    start({});
+    ASSERT_TRUE(waitFor(started, 1)) << m_output.toStdString();
+    testfiles::writeBytes(source("Classes/Y.uc"), "class Y;\r\n");
+    testfiles::writeBytes(source("Classes/Z.uc"), "class Z;\r\n");
+    ASSERT_TRUE(waitFor(result, 2)) << m_output.toStdString();
+    EXPECT_FALSE(waitFor(started, 3, 1000)) << "no third run: " << m_output.toStdString();
+    EXPECT_EQ(interrupt(), 130);
+    EXPECT_EQ(game.recordedRuns().size(), 2);
 }
 
 TEST_F(Watch, CtrlCDuringARunStopsTheCompiler) {
