@@ -381,14 +381,14 @@ int makeCommand(const QStringList& arguments) {
         QStringLiteral("make"),
         QStringLiteral("Runs the game's compiler with the plain make, as \"Run default UCC Make\" "
                        "does."),
-        {GameOption, ReportOption});
+        {GameOption, ReportOption, QuietOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
     request.frontEnd = FrontEnd::CommandLine;
     request.directory = parser.options().value(GameOption);
-    CommandLineHost host;
+    CommandLineHost host(parser.options().isSet(QuietOption));
     const CommandResult result = runCompile(request, host);
     return finishCompile(host, result, parser.options());
 }
@@ -426,7 +426,7 @@ QString generalHelp() {
         "          [--if-changed] [-q] [--report FILE]\n"
         "          PACKAGE: MyPkg.u, or the folder of its sources (~/src/MyPkg, holding Classes)\n"
         "  watch PACKAGE... --game DIR [the options of compile]\n"
-        "  make --game DIR [--report FILE]\n"
+        "  make --game DIR [-q] [--report FILE]\n"
         "  packages --game DIR [--ini FILE]\n\n"
         "Options:\n"
         "  -h, --help     Shows this help; brevlon <command> --help shows a command's.\n"
