@@ -11,6 +11,7 @@
 class CompileActivity;
 class CompileJob;
 struct CommandResult;
+struct DroppedGame;
 class ErrorNavigation;
 class QAction;
 class QCheckBox;
@@ -57,6 +58,8 @@ public:
     void runCompileCommand(CompileCommand command);
     // Whether a compile command's compiler runs.
     bool compileRunning() const;
+    // The folder of the package's sources kept outside the game, as dropped last; empty for none.
+    QString sourceFolder() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -77,6 +80,8 @@ private:
     void logEntryChosen();
     void chooseDirectory();
     void takeGameFolder(const QString& directory, const QString& package);
+    void takeDrop(const DroppedGame& game);
+    void setSourceFolder(const QString& folder);
     void stopCompiling();
     CompileRequest takeRequest(CompileCommand command) const;
     void compileFinished(const CommandResult& result);
@@ -116,6 +121,7 @@ private:
     QString m_selectedLog;
     QString m_lastError;
     QString m_portLog;
+    QString m_sourceFolder;
     bool m_compiling = false;
     QPointer<CompileJob> m_job;
     ConsoleProblems m_lastRunProblems; // of the last compile that ended

@@ -47,7 +47,7 @@ void CompileJob::stop() {
 
 void CompileJob::begin() {
     m_run.workingFolder = m_plan.workingFolder.isEmpty() ? m_child.workingFolder() : m_plan.workingFolder;
-    m_problems = ConsoleProblems(m_run.workingFolder);
+    m_problems = ConsoleProblems(m_run.workingFolder, m_plan.linkedFolders);
     m_sink = m_host.openOutput();
     if (m_sink && !m_plan.consoleNote.isEmpty())
         m_sink->write(m_plan.consoleNote + QLatin1Char('\n'));
@@ -126,5 +126,7 @@ void CompileJob::end(RunRecord::Status status) {
     m_run.status = status;
     m_run.problems = m_problems.problems();
     const CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run));
+    // The summary has resolved every path through the links: the game folder is given back now
+    m_plan.links.reset();
     emit finished(result);
 }

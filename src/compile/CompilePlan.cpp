@@ -5,6 +5,7 @@
 #include "gamefiles/CompilerSearch.h"
 #include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/Paths.h"
+#include "gamefiles/UpToDate.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -28,39 +29,49 @@ Preparation stop(const QString& customIni, std::optional<Message> shown = std::n
     return preparation;
 }
 
-std::optional<Message> missingDirectory(const QString& directory) {
+std::optional<Message> missingDirectory(const QString& directory, FrontEnd frontEnd) {
     if (platform::folderExists(directory))
         return std::nullopt;
+    if (frontEnd == FrontEnd::CommandLine)
+        return makeMessage({QStringLiteral("the game folder does not exist: ") + directory});
     Message m = makeMessage({QStringLiteral("Unable to find directory: "), directory});
     m.lineBreak = QStringLiteral("\r\n");
     return m;
 }
 
-// The compiler the plan runs, in its own folder; when none is found, the failed start's message
-// says where it was looked for.
-modUCC::CompilerLocation planCompiler(const CompileRequest& request, CompilePlan& plan) {
+// The command line's words for a compiler that could not be started, by either command.
+Message compilerNotStarted(const QString& program) {
+    return makeMessage({QStringLiteral("could not start the compiler ") + platform::nativePath(program)});
+}
+
+// The compiler the plan runs, in its own folder. A failed start gives the window's message, or the
+// command line's own words; when none was found, either says where it was looked for.
+modUCC::CompilerLocation planCompiler(const CompileRequest& request, const Message& windowNotStarted,
+                                      CompilePlan& plan) {
     const modUCC::CompilerSearch search = modUCC::FindCompiler(request.directory, request.compiler);
     plan.program = search.compiler.program;
     plan.workingFolder = search.compiler.folder;
+    if (request.frontEnd == FrontEnd::Window)
+        plan.notStarted = windowNotStarted;
+    else if (search.found())
+        plan.notStarted = compilerNotStarted(plan.program);
     if (!search.found())
         plan.notStarted.lines.append(search.failure);
     return search.compiler;
 }
 
 // The configuration to name on the command line, or nothing; a message when the compile must stop.
-std::optional<Message> chooseConfiguration(const CompileRequest& request, const QString& customIni,
-                                           const QString& systemFolder, const QString& baseName,
-                                           CompilePlan& plan) {
-    const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(request.directory, customIni);
+std::optional<Message> chooseConfiguration(const CompileRequest& request,
+                                           const modUCC::ConfigurationChoice& choice,
+                                           const QStringList& baseNames, CompilePlan& plan) {
     plan.consoleNote = modUCC::ConfigurationFallbackNote(choice);
-    const QString configName = choice.name;
     // A native port may keep the game's configuration in its preference folder instead.
-    const QString sourceFolder = choice.folder == systemFolder ? QString() : choice.folder;
-    plan.configName = configName;
-    if (!request.addToEditPackages || configName.isEmpty())
+    const QString sourceFolder = choice.folder == plan.systemFolder ? QString() : choice.folder;
+    plan.configName = choice.name;
+    if (!request.addToEditPackages || choice.name.isEmpty())
         return std::nullopt;
     const modUCC::CompileConfigResult config =
-        modUCC::PrepareCompileConfig(systemFolder, configName, baseName, sourceFolder);
+        modUCC::PrepareCompileConfig(plan.systemFolder, choice.name, baseNames, sourceFolder);
     if (!config.ok()) {
         using Failure = modUCC::CompileConfigResult::Failure;
         if (config.failure == Failure::PackageName)
@@ -70,8 +81,8 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request, const 
         return makeMessage({verb + config.path + QStringLiteral(": ") + config.reason},
                            platform::MessageIcon::None, ErrorCaption);
     }
-    if (config.configName != configName)
-        plan.written.append(platform::nativePath(systemFolder + config.configName));
+    if (config.configName != choice.name)
+        plan.written.append(platform::nativePath(plan.systemFolder + config.configName));
     plan.configName = config.configName;
     return std::nullopt;
 }
@@ -89,17 +100,87 @@ std::optional<QString> deleteOldPackage(PlannedPackage& planned, CompilePlan& pl
     return std::nullopt;
 }
 
+// Why the name cannot be compiled, in the words of the front end; nothing when it can.
+std::optional<Message> refusedPackageName(const QString& name, FrontEnd frontEnd) {
+    if (frontEnd == FrontEnd::Window) {
+        if (name.size() > 2 && !name.endsWith(QLatin1String(".u")))
+            return makeMessage({QStringLiteral("no *.u file given in first input box")});
+        return std::nullopt;
+    }
+    if (!name.endsWith(QLatin1String(".u")))
+        return makeMessage({QStringLiteral("the package name must end in .u: ") + name});
+    if (name.size() <= 2)
+        return makeMessage({QStringLiteral("the package name is empty: ") + name});
+    return std::nullopt;
+}
+
+// The first package named twice: the compiler's and the file system's names ignore letter case.
+std::optional<Message> packageNamedTwice(const QList<PlannedPackage>& packages) {
+    for (qsizetype i = 0; i < packages.size(); ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (packages.at(i).fileName.compare(packages.at(j).fileName, Qt::CaseInsensitive) == 0)
+                return makeMessage({packages.at(i).fileName + QStringLiteral(" is named twice")});
+        }
+    }
+    return std::nullopt;
+}
+
+// Every package newer than its sources, the configuration and the packages before it: the command
+// ends there, each said to be up to date.
+Preparation upToDate(const QList<PlannedPackage>& packages, const QString& customIni) {
+    Preparation preparation;
+    preparation.result.status = CommandResult::Status::UpToDate;
+    for (const PlannedPackage& planned : packages) {
+        preparation.result.messages.append(
+            makeMessage({planned.fileName + QStringLiteral(" is up to date.")}));
+        preparation.result.packages.append({planned.fileName, PackageOutcome::Status::UpToDate});
+    }
+    preparation.customIni = customIni;
+    return preparation;
+}
+
+// The first package that must be built; every one from there on is built too.
+qsizetype firstToBuild(const QList<PlannedPackage>& packages,
+                       const modUCC::ConfigurationChoice& configuration) {
+    QList<modUCC::PackageSources> sources;
+    for (const PlannedPackage& planned : packages)
+        sources.append({planned.locations.value(0), planned.sourcesFolder});
+    return modUCC::FirstOutdatedPackage(sources, configuration.path());
+}
+
+// Links the game's package folders to the sources kept elsewhere; a message when one cannot be.
+std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& plan) {
+    for (const RequestedPackage& requested : request.packages) {
+        if (requested.sourceFolder.isEmpty())
+            continue;
+        if (!plan.links)
+            plan.links = std::make_shared<SourceLinks>();
+        auto link = std::make_unique<platform::SourceLink>();
+        QString error;
+        const platform::SourceLink::Outcome outcome =
+            link->make(request.directory, requested.sourceFolder, &error);
+        if (outcome == platform::SourceLink::Outcome::Refused ||
+            outcome == platform::SourceLink::Outcome::Failed)
+            return makeMessage({error}, platform::MessageIcon::None, ErrorCaption);
+        plan.linkedFolders.append(link->folder());
+        plan.links->push_back(std::move(link));
+    }
+    return std::nullopt;
+}
+
 Preparation prepareMake(const CompileRequest& request) {
-    if (const std::optional<Message> missing = missingDirectory(request.directory))
+    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
         return stop(request.customIni, missing);
     CompilePlan plan;
     plan.command = request.command;
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.arguments = QStringList{QStringLiteral("make")};
-    plan.notStarted = makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
-                                  platform::MessageIcon::Critical, QStringLiteral("No UCC.exe"));
-    planCompiler(request, plan);
+    plan.frontEnd = request.frontEnd;
+    planCompiler(request,
+                 makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
+                             platform::MessageIcon::Critical, QStringLiteral("No UCC.exe")),
+                 plan);
     Preparation preparation;
     preparation.plan = plan;
     preparation.customIni = request.customIni;
@@ -107,10 +188,11 @@ Preparation prepareMake(const CompileRequest& request) {
 }
 
 Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
-    const QString& package = request.package;
-    if (package.size() > 2 && !package.endsWith(QLatin1String(".u")))
-        return stop(request.customIni, makeMessage({QStringLiteral("no *.u file given in first input box")}));
-    if (const std::optional<Message> missing = missingDirectory(request.directory))
+    for (const RequestedPackage& requested : request.packages) {
+        if (const std::optional<Message> refused = refusedPackageName(requested.fileName, request.frontEnd))
+            return stop(request.customIni, refused);
+    }
+    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
         return stop(request.customIni, missing);
     if (!host.confirm(makeMessage({QStringLiteral("Are you sure you want to compile?")},
                                   platform::MessageIcon::None, QStringLiteral("Compiling"))))
@@ -118,23 +200,51 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 
     CompilePlan plan;
     plan.command = request.command;
+    plan.frontEnd = request.frontEnd;
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.deleteOldPackage = request.deleteOldPackage;
-    plan.notStarted = makeMessage({QStringLiteral("Failed to execute ucc make!")},
-                                  platform::MessageIcon::None, ErrorCaption);
-    const modUCC::CompilerLocation compiler = planCompiler(request, plan);
+    const modUCC::CompilerLocation compiler =
+        planCompiler(request,
+                     makeMessage({QStringLiteral("Failed to execute ucc make!")}, platform::MessageIcon::None,
+                                 ErrorCaption),
+                     plan);
 
     const QString customIni = modUCC::CompleteIniName(request.customIni);
 
-    PlannedPackage planned;
-    // Always directly in the System folder, whatever folder part the name carries.
-    planned.fileName = modUCC::LastPathComponent(package);
-    planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
-    planned.locations = modUCC::PackageFileLocations(request.directory, compiler, planned.fileName);
-    for (const QString& location : std::as_const(planned.locations))
-        planned.wasThere = planned.wasThere || platform::fileExists(location);
-    if (request.deleteOldPackage) {
+    QStringList baseNames;
+    for (const RequestedPackage& requested : request.packages) {
+        const QString& package = requested.fileName;
+        PlannedPackage planned;
+        // Always directly in the System folder, whatever folder part the name carries.
+        planned.fileName = modUCC::LastPathComponent(package);
+        planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
+        planned.locations = modUCC::PackageFileLocations(request.directory, compiler, planned.fileName);
+        planned.sourcesFolder = sourcesFolder(request, requested);
+        plan.packages.append(planned);
+        baseNames.append(planned.baseName);
+    }
+    if (const std::optional<Message> twice = packageNamedTwice(plan.packages))
+        return stop(customIni, twice);
+
+    const modUCC::ConfigurationChoice configuration =
+        modUCC::ChooseConfiguration(request.directory, customIni);
+    qsizetype firstBuilt = 0;
+    if (request.onlyIfChanged) {
+        firstBuilt = firstToBuild(plan.packages, configuration);
+        if (firstBuilt < 0)
+            return upToDate(plan.packages, customIni);
+    }
+    if (const std::optional<Message> refused = linkSources(request, plan))
+        return failure(*refused, customIni);
+
+    for (qsizetype i = 0; i < plan.packages.size(); ++i) {
+        PlannedPackage& planned = plan.packages[i];
+        planned.upToDate = i < firstBuilt;
+        for (const QString& location : std::as_const(planned.locations))
+            planned.wasThere = planned.wasThere || platform::fileExists(location);
+        if (!request.deleteOldPackage || planned.upToDate)
+            continue;
         // A stale package left in place would be skipped by the compiler, which reports success.
         if (const std::optional<QString> kept = deleteOldPackage(planned, plan))
             return failure(makeMessage({QStringLiteral("Unable to delete ") + *kept},
@@ -142,8 +252,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
                            customIni);
     }
 
-    if (const std::optional<Message> refused =
-            chooseConfiguration(request, customIni, plan.systemFolder, planned.baseName, plan))
+    if (const std::optional<Message> refused = chooseConfiguration(request, configuration, baseNames, plan))
         return failure(*refused, customIni);
     plan.arguments = QStringList{QStringLiteral("make")};
     if (platform::fileExists(plan.systemFolder + plan.configName)) {
@@ -152,9 +261,10 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     } else {
         plan.configName.clear();
     }
-    for (const QString& location : std::as_const(planned.locations))
-        planned.before.append(platform::stampFile(location));
-    plan.packages.append(planned);
+    for (PlannedPackage& planned : plan.packages) {
+        for (const QString& location : std::as_const(planned.locations))
+            planned.before.append(platform::stampFile(location));
+    }
 
     Preparation preparation;
     preparation.plan = plan;
@@ -163,6 +273,13 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 }
 
 } // namespace
+
+QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package) {
+    if (!package.sourceFolder.isEmpty())
+        return package.sourceFolder;
+    const QString fileName = modUCC::LastPathComponent(package.fileName);
+    return modUCC::NormalizeDir(request.directory) + (fileName.size() > 2 ? fileName.chopped(2) : QString());
+}
 
 Preparation prepareCompile(const CompileRequest& request, CompileHost& host) {
     return request.command == CompileCommand::DefaultMake ? prepareMake(request)

@@ -40,17 +40,23 @@ void fail(CommandResult& result, const Message& shown) {
 
 // The compiler builds only the listed packages whose file is missing, and says nothing of the rest.
 Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const RunFiles::Package& after) {
+    const bool window = plan.frontEnd == FrontEnd::Window;
     QStringList lines{planned.fileName + QStringLiteral(" was not built: the compiler skipped it.")};
     if (planned.wasThere && !plan.deleteOldPackage)
-        lines.append(QStringLiteral(
-                         "The old %1 was kept (\"Delete If Exists\" is off), so there was nothing to build.")
+        lines.append((window
+                          ? QStringLiteral("The old %1 was kept (\"Delete If Exists\" is off), so there was "
+                                           "nothing to build.")
+                          : QStringLiteral("The old %1 was kept (--keep), so there was nothing to build."))
                          .arg(planned.fileName));
     else if (plan.configName.isEmpty())
         lines.append(QStringLiteral("No game configuration was found to list %1 in EditPackages.")
                          .arg(planned.baseName));
     else if (!after.listed)
         lines.append(
-            QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" is off.")
+            (window ? QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" "
+                                     "is off.")
+                    : QStringLiteral("%1 is not listed in EditPackages of %2 and --no-edit-packages "
+                                     "was given."))
                 .arg(planned.baseName, plan.configName));
     return makeMessage(lines);
 }
@@ -72,6 +78,26 @@ QString stopText(const RunRecord& run, const RunFiles& files) {
     return stops.text(run.exit, run.workingFolder);
 }
 
+// What became of each package once the compiler has ended or was stopped.
+QList<PackageOutcome> packageOutcomes(const CompilePlan& plan, const RunFiles& files,
+                                      CommandResult::Status status) {
+    QList<PackageOutcome> outcomes;
+    for (qsizetype i = 0; i < plan.packages.size(); ++i) {
+        const PlannedPackage& planned = plan.packages.at(i);
+        PackageOutcome outcome{planned.fileName, PackageOutcome::Status::Failed};
+        if (planned.upToDate)
+            outcome.status = PackageOutcome::Status::UpToDate;
+        else if (status == CommandResult::Status::Stopped)
+            outcome.status = PackageOutcome::Status::Stopped;
+        else if (i < files.packages.size() && files.packages.at(i).rebuilt)
+            outcome.status = PackageOutcome::Status::Compiled;
+        else if (status == CommandResult::Status::Compiled)
+            outcome.status = PackageOutcome::Status::Skipped;
+        outcomes.append(outcome);
+    }
+    return outcomes;
+}
+
 } // namespace
 
 RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run) {
@@ -82,8 +108,8 @@ RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run) {
         RunLogSearch{plan.directory, run.workingFolder, run.preferenceFolder, run.started, run.logsBefore});
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
-        after.rebuilt = rebuilt(planned);
-        if (!after.rebuilt && !plan.configName.isEmpty())
+        after.rebuilt = !planned.upToDate && rebuilt(planned);
+        if (!planned.upToDate && !after.rebuilt && !plan.configName.isEmpty())
             after.listed = configurationLists(plan.systemFolder + plan.configName, planned.baseName);
         files.packages.append(after);
     }
@@ -101,7 +127,8 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
     if (run.status == RunRecord::Status::Stopped) {
         result.status = CommandResult::Status::Stopped;
         result.lastError = QStringLiteral("Compiling was stopped.");
-        result.problems = collectProblems(QString(), run.problems, run.workingFolder);
+        result.problems = collectProblems(QString(), run.problems, run.workingFolder, plan.linkedFolders);
+        result.packages = packageOutcomes(plan, files, result.status);
         return result;
     }
 
@@ -118,7 +145,8 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
         else
             result.messages.append(makeMessage({summary.messages.at(i)}));
     }
-    result.problems = collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems, run.workingFolder);
+    result.problems = collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems,
+                                      run.workingFolder, plan.linkedFolders);
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();
     result.status = compiled ? CommandResult::Status::Compiled : CommandResult::Status::Failed;
     if (const QString stop = stopText(run, files); !stop.isEmpty()) {
@@ -126,12 +154,14 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
                                  QStringLiteral("Error")));
         result.status = CommandResult::Status::Failed;
     }
+    result.packages = packageOutcomes(plan, files, result.status);
     if (result.status != CommandResult::Status::Compiled)
         return result;
     for (qsizetype i = 0; i < plan.packages.size() && i < files.packages.size(); ++i) {
-        if (files.packages.at(i).rebuilt)
+        const PlannedPackage& planned = plan.packages.at(i);
+        if (planned.upToDate || files.packages.at(i).rebuilt)
             continue;
-        fail(result, skipped(plan, plan.packages.at(i), files.packages.at(i)));
+        fail(result, skipped(plan, planned, files.packages.at(i)));
         result.status = CommandResult::Status::Failed;
     }
     return result;

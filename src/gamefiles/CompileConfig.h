@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace modUCC {
 
@@ -26,5 +27,12 @@ struct CompileConfigResult {
 // is still written into systemFolder.
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
                                          const QString& packageBaseName, const QString& sourceFolder = {});
+
+// The same for several packages compiled in one run: each one that no uncommented entry lists
+// gets its line after the last entry, in the order given, so that a later one may use an earlier
+// one. With one name the copy is the one above, byte for byte.
+CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
+                                         const QStringList& packageBaseNames,
+                                         const QString& sourceFolder = {});
 
 } // namespace modUCC

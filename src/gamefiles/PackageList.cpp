@@ -47,6 +47,7 @@ PackageListing ListEditPackages(const QString& directory, const QString& iniText
             iniFolder = preferences;
         } else if (!platform::fileExists(systemFolder + iniText)) {
             listing.failure = NoConfiguration;
+            listing.noConfiguration = true;
             return listing;
         } else {
             iniName = iniText;
@@ -62,9 +63,10 @@ PackageListing ListCompilePackages(const QString& directory, const QString& iniT
     PackageListing listing;
     if (!choice.missingCustom.isEmpty())
         listing.failure = MissingConfigurationMessage(directory, iniText);
-    else if (choice.name.isEmpty())
+    else if (choice.name.isEmpty()) {
         listing.failure = NoConfiguration;
-    else
+        listing.noConfiguration = true;
+    } else
         listing = listPackagesIn(choice.path());
     return listing;
 }

@@ -9,6 +9,7 @@ namespace modUCC {
 struct PackageListing {
     QStringList names;
     QString failure; // the message to show when there is no configuration to read; then no names
+    bool noConfiguration = false; // no configuration was found at all (the failure says so)
 };
 
 // The package list window's: the detected game's configuration, else the custom file named by

@@ -208,6 +208,35 @@ TEST_F(ErrorNavigationTest, AProblemRelativeToTheCompilersOwnFolderOpensItsFile)
 }
 #endif
 
+TEST_F(ErrorNavigationTest, SourcesKeptElsewhereAreCompiledThroughALinkAndF8OpensTheUsersFile) {
+    const QString sources = realPath("src/Elsewhere");
+    testfiles::writeBytes(sources + "/Classes/Far.uc", "class Far;\r\n");
+    const QString link = gameFolder() + "/Elsewhere";
+    GameFolderInstall("cat ../Elsewhere/Classes/Far.uc\n" +
+                      out(Game + "Elsewhere\\Classes\\far.uc(4) : Error, Far off") +
+                      "log Log: Failure - 1 error(s)\n");
+    shownWindow();
+    ASSERT_TRUE(dropFiles(&window(), {sources + "/Classes/Far.uc"}));
+    control<QLineEdit>("TxtDirectory")->setText(Game);
+    boxes().reset();
+    boxes().answerNext(platform::MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    // The link named as the game's drive leads there
+    const QStringList lines = console()->toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Sources of Elsewhere.u: " + QDir::toNativeSeparators(sources) +
+                                    " (linked as "))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QDir::toNativeSeparators("/UT 2004; %l/Elsewhere for this compile)")));
+    EXPECT_EQ(lines[1], "class Far;") << "the compiler read the user's file through the link";
+    EXPECT_FALSE(QFileInfo(link).isSymLink() || QFileInfo::exists(link)) << "the link is gone";
+    QTest::keyClick(&window(), Qt::Key_F8);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().last().arguments,
+              QStringList({"--line", "4", QDir::toNativeSeparators(sources + "/Classes/Far.uc")}));
+}
+
 TEST_F(ErrorNavigationTest, TheMenuItemsNeedProblemsInTheConsole) {
     shownWindow();
     auto* next = control<QAction>("mnuNextError");

@@ -2,6 +2,7 @@
 // in a temporary game folder.
 #include "../compile/GameFolder.h"
 #include "../platform/EnvironmentGuards.h"
+#include "BrevlonRun.h"
 #include "BrevlonVersion.h"
 #include "gamefiles/CompilerSearch.h"
 #include "platform/FileSystem.h"
@@ -16,40 +17,12 @@
 #include <csignal>
 #endif
 
-// Readable texts in the failure messages.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QByteArray GameIni = "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n";
 const QByteArray SuccessScript = "out Compiling MyPkg\\r\\n\n"
                                  "build MyPkg.u\n"
                                  "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n";
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The program with its environment stripped of any display.
-QProcessEnvironment withoutDisplay() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return environment;
-}
-
-Outcome brevlon(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.start(QStringLiteral(BREVLON_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -85,46 +58,62 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          SuccessScript,
          {"compile", "MyPkg.u"},
          0,
-         "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n",
+         "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
+         "brevlon: MyPkg.u compiled: 0 errors, 0 warnings\n",
          "Compiling MyPkg\n"},
         {"failure line",
          "out Error, Unexpected 'x'\\r\\n\nlog Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n",
          {"compile", "MyPkg.u"},
          1,
-         "brevlon: Failure - 1 error(s), 0 warning(s)\n",
+         "brevlon: Failure - 1 error(s), 0 warning(s)\n"
+         "brevlon: MyPkg.u failed: 0 errors, 0 warnings\n",
          "Error, Unexpected 'x'\n"},
-        {"no success line", "out working\\n\nlog Log: nothing\\r\\n\n", {"make"}, 1, "", "working\n"},
+        {"no success line",
+         "out working\\n\nlog Log: nothing\\r\\n\n",
+         {"make"},
+         1,
+         "brevlon: failed: 0 errors, 0 warnings\n",
+         "working\n"},
+        {"quiet make",
+         "out working\\n\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n",
+         {"make", "-q"},
+         0,
+         "brevlon: compiled: 0 errors, 0 warnings\n",
+         ""},
         {"package skipped",
          "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n",
          {"compile", "MyPkg.u", "--no-edit-packages"},
          1,
          "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
          "brevlon: MyPkg.u was not built: the compiler skipped it. MyPkg is not listed in EditPackages of "
-         "ut2004.ini and \"Add to EditPackages\" is off.\n",
+         "ut2004.ini and --no-edit-packages was given.\n"
+         "brevlon: MyPkg.u skipped: 0 errors, 0 warnings\n",
          ""},
         {"the compiler's own stop",
          "critical Out of memory\n",
          {"make"},
          1,
-         "brevlon: The compiler stopped: Out of memory\n",
+         "brevlon: The compiler stopped: Out of memory\nbrevlon: failed: 0 errors, 0 warnings\n",
          "Critical: Out of memory\nExit: Executing UObject::StaticShutdownAfterError\n"},
-        {"no compiler",
-         "",
-         {"compile", "MyPkg.u"},
-         2,
-         "brevlon: Failed to execute ucc make! %NOTFOUND%\n",
-         ""},
-        {"no compiler for make",
-         "",
-         {"make"},
-         2,
-         "brevlon: Could not find ucc.exe in the given directory! %NOTFOUND%\n",
-         ""},
-        {"no *.u",
+        {"no compiler", "", {"compile", "MyPkg.u"}, 2, "brevlon: %NOTFOUND%\n", ""},
+        {"no compiler for make", "", {"make"}, 2, "brevlon: %NOTFOUND%\n", ""},
+        {"no .u",
          SuccessScript,
-         {"compile", "MyPkg"},
+         {"compile", "MyPkg.U"},
          2,
-         "brevlon: no *.u file given in first input box\n",
+         "brevlon: the package name must end in .u: MyPkg.U\n",
+         ""},
+        {"nothing before .u",
+         SuccessScript,
+         {"compile", ".u"},
+         2,
+         "brevlon: the package name is empty: .u\n",
+         ""},
+        {"named twice",
+         SuccessScript,
+         {"compile", "MyPkg.u", "mypkg.u"},
+         2,
+         "brevlon: mypkg.u is named twice\n",
          ""},
     };
     for (const Case& c : cases) {
@@ -144,7 +133,7 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
 
     const Outcome noDirectory = brevlon({"compile", "MyPkg.u", "--game", missing});
     EXPECT_EQ(noDirectory.exitCode, 2);
-    EXPECT_EQ(noDirectory.err, "brevlon: Unable to find directory: " + missing + "\n");
+    EXPECT_EQ(noDirectory.err, "brevlon: the game folder does not exist: " + missing + "\n");
 }
 
 TEST_F(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
@@ -152,7 +141,8 @@ TEST_F(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
         QStringList arguments;
         const char* says;
     } cases[] = {
-        {{"compile", "--game", "x"}, "compile needs one package"},
+        {{"compile", "--game", "x"}, "compile needs a package or a folder of sources"},
+        {{"watch", "--game", "x"}, "watch needs a package or a folder of sources"},
         {{"compile", "MyPkg.u"}, "compile needs --game DIR"},
         {{"make", "--game", "x", "extra"}, "make takes no arguments"},
         {{"make", "--nonsense"}, "nonsense"},
@@ -225,8 +215,8 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
     GameFolder empty;
     const Outcome none = brevlon({"packages", "--game", empty.directory()});
     EXPECT_EQ(none.exitCode, 2);
-    EXPECT_EQ(none.err,
-              "brevlon: Unable to find a matching .ini file! Check if the UT directory is correct\n");
+    EXPECT_EQ(none.err, "brevlon: no game configuration in " + QDir::toNativeSeparators(empty.systemPath()) +
+                            ": --game names the game's folder, --ini a file in its System folder\n");
 }
 
 // A configuration named with --ini is used, or nothing happens: never the game's in its stead.
@@ -272,8 +262,7 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
     GameFolder::installCompilerIn(game.rootPath() + "/Other", SuccessScript, "ucc");
     const QString gone = game.rootPath() + "/Tools/gone";
     const QString conf = platform::configFolder() + "/brevlon.conf";
-    const QString missingMake =
-        "brevlon: Could not find ucc.exe in the given directory! The compiler " + gone + " does not exist.\n";
+    const QString missingMake = "brevlon: The compiler " + gone + " does not exist.\n";
     const struct {
         const char* label;
         QString configured; // compiler/path in brevlon.conf; empty: none
@@ -292,7 +281,7 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
          mine,
          {"compile", "MyPkg.u", "--compiler", gone},
          2,
-         "brevlon: Failed to execute ucc make! The compiler " + gone + " does not exist.\n",
+         "brevlon: The compiler " + gone + " does not exist.\n",
          ""},
         {"the search without a named one", "", {"make"}, 0, "", "UT2004/System64"},
     };
@@ -305,7 +294,8 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
             QFile::remove(game.rootPath() + "/" + folder + "/args.txt");
         const Outcome run = brevlon(c.arguments + gameArgs());
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err.endsWith("Errors: 0\n") ? QString() : run.err, c.err);
+        // A run that compiled prints its success line and its result line; the rest print only the failure
+        EXPECT_EQ(run.err.contains("Errors: 0\n") ? QString() : run.err, c.err);
         for (const char* folder : {"UT2004/System64", "Tools", "Other"})
             EXPECT_EQ(QFile::exists(game.rootPath() + "/" + folder + "/args.txt"), c.ran == folder) << folder;
     }
@@ -332,16 +322,19 @@ TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
              program + "\n"},
         {"a silent non-zero exit", "out compiling\\n\nexit 3\n", true, 1, "failed",
          "The compiler stopped with exit status 3, and its log says nothing of why.",
-         "brevlon: The compiler stopped with exit status 3, and its log says nothing of why.\n"},
+         "brevlon: The compiler stopped with exit status 3, and its log says nothing of why.\n"
+         "brevlon: failed: 0 errors, 0 warnings\n"},
         {"a crash", "crash\n", true, 1, "failed",
          "The compiler stopped: it crashed, and its log says nothing of why.",
-         "brevlon: The compiler stopped: it crashed, and its log says nothing of why.\n"},
+         "brevlon: The compiler stopped: it crashed, and its log says nothing of why.\n"
+         "brevlon: failed: 0 errors, 0 warnings\n"},
         {"sources not found", "critical Can't find files matching ..\\\\MyPkg\\\\Classes\\\\*.uc\n", true, 1,
          "failed",
          "The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc\nIs " + classes +
              " there?",
          "brevlon: The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc Is " + classes +
-             " there?\n"},
+             " there?\n"
+             "brevlon: failed: 0 errors, 0 warnings\n"},
     };
     const QString report = game.rootPath() + "/report.json";
     for (const auto& c : cases) {
@@ -404,7 +397,7 @@ TEST_F(CommandLine, ProblemPathsUnderAFolderNamedJoseNameFilesThatExist) {
 TEST_F(CommandLine, HelpAndVersion) {
     const Outcome help = brevlon({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains("compile MyPkg.u --game DIR")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("compile PACKAGE... --game DIR")) << help.out.toStdString();
     const Outcome compileHelp = brevlon({"compile", "--help"});
     EXPECT_EQ(compileHelp.exitCode, 0);
     EXPECT_TRUE(compileHelp.out.contains("--no-edit-packages"));

@@ -139,6 +139,34 @@ TEST_F(CompileConfigTest, WritesOrNotAsTheEntriesSay) {
     }
 }
 
+TEST_F(CompileConfigTest, SeveralPackagesEachMissingOneAfterTheLastEntryInTheirOrder) {
+    const QByteArray source = crlfLines({"[A]", "EditPackages=Core", "EditPackages=B", "[C]"});
+    const struct {
+        const char* label;
+        QStringList baseNames;
+        QByteArray output; // empty: nothing is written
+    } cases[] = {
+        {"both missing, in the given order",
+         {"Z", "A"},
+         crlfLines({"[A]", "EditPackages=Core", "EditPackages=B", "EditPackages=Z", "EditPackages=A", "",
+                    "[C]", ""})},
+        {"one listed already",
+         {"A", "B", "C"},
+         crlfLines({"[A]", "EditPackages=Core", "EditPackages=B", "EditPackages=A", "EditPackages=C", "",
+                    "[C]", ""})},
+        {"all listed", {"B", "Core"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(outputReal());
+        writeBytes(systemReal() + "/UT2004.ini", source);
+        const CompileConfigResult result = PrepareCompileConfig(systemText(), "ut2004.ini", c.baseNames);
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
+        EXPECT_EQ(result.configName, c.output.isEmpty() ? "ut2004.ini" : "brevlon.ini");
+        EXPECT_EQ(outputExists() ? readBytes(outputReal()) : QByteArray(), c.output);
+    }
+}
+
 TEST_F(CompileConfigTest, LooksAtTheFirst999KeysOnly) {
     QByteArray source = "[Editor.EditorEngine]\r\n";
     for (int i = 1; i <= 1000; ++i)
@@ -249,7 +277,8 @@ TEST_F(CompileConfigTest, NothingToWriteLeavesAnEarlierCopyAlone) {
 
 TEST_F(CompileConfigTest, FailsNamingTheFileAndTheReason) {
 #ifdef Q_OS_WIN
-    GTEST_SKIP() << "Windows ignores the read-only mark of a folder and has no permission bits that make a file unreadable";
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder and has no permission bits that make a "
+                    "file unreadable";
 #endif
     const QByteArray source = crlfLines({"EditPackages=Core"});
     const QByteArray earlier = "from an earlier compile\r\n";

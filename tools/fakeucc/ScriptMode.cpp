@@ -9,6 +9,10 @@
 //   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
 //   logfile PATH   copies the file PATH over UCC.log beside the program
 //   build NAME     writes the package file NAME beside the program, as a compile that built it
+//   buildmissing NAME  the same unless the file is there already, as the compiler skips a package
+//                  whose file exists
+//   cat PATH       writes the file PATH (relative to the program's folder) to standard output, or
+//                  "no such file: PATH" and a line break
 //   linger         starts a grandchild that keeps running (for a minute) and waits until its pid is in
 //                  grandchild.pid
 //   cwd            appends the current folder, as one line, to cwd.txt beside the program
@@ -250,6 +254,16 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             logStarted = true;
         } else if (command == "build") {
             appendToFile(ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand), "package", true);
+        } else if (command == "buildmissing") {
+            const QString package = ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand);
+            if (!QFileInfo::exists(package))
+                appendToFile(package, "package", true);
+        } else if (command == "cat") {
+            QFile file(QDir(ownFolder).filePath(QString::fromLocal8Bit(operand)));
+            write(stdout,
+                  file.open(QIODevice::ReadOnly) ? file.readAll() : "no such file: " + operand + '\n');
+        } else if (command == "crash") {
+            std::abort();
         } else if (command == "cwd") {
             appendToFile(ownFolder + QStringLiteral("/cwd.txt"), QDir::currentPath().toUtf8() + '\n', false);
         } else if (command == "prefdir") {
@@ -285,8 +299,6 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             return 1;
         } else if (command == "exit") {
             return operand.toInt();
-        } else if (command == "crash") {
-            std::abort();
         } else {
             std::fprintf(stderr, "fakeucc: unknown script command %s\n", command.constData());
             return 3;
