@@ -2,7 +2,7 @@
 // in a fresh process of its own:
 //   box [MiB]     a compile job writing MiB (8) into a shown console box with its marks, as
 //                 bench_runner runs it
-//   window [MiB]  the main window's "Run default UCC Make" with MiB (1024) of output
+//   window [MiB]  the main window's "Run default UCC Make" with MiB (8, then 1024) of output
 //   cli [MiB]     "brevlon make --game DIR" with MiB (1024) of output, its output to /dev/null
 // Without arguments it runs the three with their default sizes. The peak is the process's maximum
 // resident set as the system counts it (wait4), so this runs on Linux only.
@@ -48,7 +48,9 @@ public:
         QDir().mkpath(system());
         QFile::copy(QStringLiteral(FAKEUCC_PATH), system() + QStringLiteral("/ucc.exe"));
         QFile script(system() + QStringLiteral("/fakeucc-script.txt"));
-        if (!script.open(QIODevice::WriteOnly) || script.write("loglines " + QByteArray::number(bytes) + "\nlog Log: Success - 0 error(s)\\r\\n\n") < 0)
+        if (!script.open(QIODevice::WriteOnly) ||
+            script.write("loglines " + QByteArray::number(bytes) +
+                         "\nlog \\r\\nLog: Success - 0 error(s)\\r\\n\n") < 0)
             qFatal("cannot write the script");
     }
     QString folder() const { return m_root.path() + QStringLiteral("/UT2004"); }
@@ -72,7 +74,9 @@ private:
 
 class SilentBoxes : public platform::MessageBoxes {
 public:
-    platform::MessageAnswer show(const platform::MessageRequest&) override { return platform::MessageAnswer::Ok; }
+    platform::MessageAnswer show(const platform::MessageRequest&) override {
+        return platform::MessageAnswer::Ok;
+    }
 };
 
 void describe(const QPlainTextEdit& box) {
@@ -112,7 +116,8 @@ int windowCase(qint64 mebibytes) {
     {
         MainWindow window;
         window.show();
-        window.findChild<QLineEdit*>(QStringLiteral("TxtDirectory"))->setText(game.folder() + QLatin1Char('/'));
+        window.findChild<QLineEdit*>(QStringLiteral("TxtDirectory"))
+            ->setText(game.folder() + QLatin1Char('/'));
         window.runCompileCommand(CompileCommand::DefaultMake);
         while (window.compileRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -147,8 +152,8 @@ double peakOfChild(const QByteArray& program, const QList<QByteArray>& arguments
     return double(usage.ru_maxrss) * 1024.0 / 1e6; // kilobytes
 }
 
-void measure(const char* what, qint64 mebibytes, const QByteArray& program, const QList<QByteArray>& arguments,
-             bool quiet) {
+void measure(const char* what, qint64 mebibytes, const QByteArray& program,
+             const QList<QByteArray>& arguments, bool quiet) {
     QElapsedTimer timer;
     timer.start();
     int exitCode = 0;
@@ -173,7 +178,8 @@ int main(int argc, char** argv) {
     const qint64 given = argc > 2 + inHere ? QByteArray(argv[2 + inHere]).toLongLong() : 0;
     const auto size = [&](qint64 fallback) { return given > 0 ? given : fallback; };
     if (inHere) {
-        qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+        qputenv("QT_QPA_PLATFORM",
+                qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
         // The window's settings and temporary files stay in a folder of this run's own
         QTemporaryDir home;
         for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "TMPDIR", "TMP", "TEMP"})
@@ -188,8 +194,10 @@ int main(int argc, char** argv) {
         measure("console box (compile job, feed, marks)", size(8), self, {RunHere, "box", mebibytes}, false);
     }
     if (mode.isEmpty() || mode == "window") {
-        const QByteArray mebibytes = QByteArray::number(size(1024));
-        measure("window (Run default UCC Make)", size(1024), self, {RunHere, "window", mebibytes}, false);
+        // Without a size: as much as the box holds whole, and far more than it keeps
+        for (const qint64 mebibytes : given > 0 ? QList<qint64>{given} : QList<qint64>{8, 1024})
+            measure("window (Run default UCC Make)", mebibytes, self,
+                    {RunHere, "window", QByteArray::number(mebibytes)}, false);
     }
     if (mode.isEmpty() || mode == "cli") {
         const qint64 mebibytes = size(1024);

@@ -12,7 +12,7 @@ namespace {
 
 // Text that waits longer goes into the box at once, so that no update adds far more lines than the
 // box keeps, however fast the compiler writes.
-constexpr qsizetype MaxWaitingChars = 1024 * 1024;
+constexpr qsizetype MaxWaitingChars = 256 * 1024;
 
 } // namespace
 
@@ -107,7 +107,8 @@ void ConsoleFeed::dropOldLines() {
         m_marks->replaceFirstLines(noteLines + excess, note);
     } else {
         QTextCursor cursor(document);
-        cursor.setPosition(document->findBlockByNumber(noteLines + excess).position(), QTextCursor::KeepAnchor);
+        cursor.setPosition(document->findBlockByNumber(noteLines + excess).position(),
+                           QTextCursor::KeepAnchor);
         cursor.insertText(note + QLatin1Char('\n'));
     }
 }
@@ -117,7 +118,9 @@ void ConsoleFeed::noteForeignChange(int from, int removed, int added) {
         return;
     // Where the text that others put into the box is after this change: what went shrinks it,
     // what came is added to it
-    const auto moved = [&](int position) { return position <= from ? position : qMax(from, position - removed) + added; };
+    const auto moved = [&](int position) {
+        return position <= from ? position : qMax(from, position - removed) + added;
+    };
     QList<std::pair<int, int>> ranges;
     for (const auto& [start, end] : std::as_const(m_foreign)) {
         const int newStart = moved(start);

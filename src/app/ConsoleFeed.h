@@ -48,9 +48,9 @@ private:
     QPointer<QPlainTextEdit> m_box;
     QPointer<ConsoleMarks> m_marks;
     const int m_maxLines;
-    QString m_waiting;      // written, not shown yet
+    QString m_waiting;                    // written, not shown yet
     QList<std::pair<int, int>> m_foreign; // text that others put into the box since the last update
-    qint64 m_dropped = 0; // lines of the run no longer shown
+    qint64 m_dropped = 0;                 // lines of the run no longer shown
     bool m_writing = false;
     bool m_undoWasEnabled = true;
     QElapsedTimer m_sinceUpdate;

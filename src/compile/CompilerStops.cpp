@@ -131,7 +131,8 @@ void CompilerStops::addLines(QStringView text) {
         const qsizetype end = lf < 0 ? text.size() : lf;
         const auto within = [&](qsizetype at) { return at >= 0 && at < end; };
         const QStringView line = text.sliced(from, end - from);
-        if (within(missing) || within(fault) || within(mark) || (!line.isEmpty() && mayBeginStop(line.front())))
+        if (within(missing) || within(fault) || within(mark) ||
+            (!line.isEmpty() && mayBeginStop(line.front())))
             addLine(line);
         if (lf < 0)
             break;

@@ -114,7 +114,8 @@ private:
     void takeText(const QString& text) {
         const QStringView view(text);
         qsizetype from = 0;
-        for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0; lf = view.indexOf(QLatin1Char('\n'), from)) {
+        for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0;
+             lf = view.indexOf(QLatin1Char('\n'), from)) {
             if (m_line.isEmpty()) {
                 takeLine(view.mid(from, lf - from));
             } else {

@@ -16,7 +16,8 @@ const QLatin1String ProblemMark(") : ");
 
 qsizetype findMark(QStringView text, qsizetype from) {
     // A search for the one character is much faster than one for the four
-    for (qsizetype at = text.indexOf(QLatin1Char(')'), from); at >= 0; at = text.indexOf(QLatin1Char(')'), at + 1)) {
+    for (qsizetype at = text.indexOf(QLatin1Char(')'), from); at >= 0;
+         at = text.indexOf(QLatin1Char(')'), at + 1)) {
         if (text.mid(at, ProblemMark.size()) == ProblemMark)
             return at;
     }

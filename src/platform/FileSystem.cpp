@@ -182,7 +182,7 @@ bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
 }
 
 // The pieces that readFileInPieces hands over.
-constexpr qint64 ReadPieceBytes = 1024 * 1024;
+constexpr qint64 ReadPieceBytes = 256 * 1024;
 
 } // namespace
 

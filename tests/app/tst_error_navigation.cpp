@@ -153,7 +153,8 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
 TEST_F(ErrorNavigationTest, ProblemsResolveAfterTheConsoleDroppedOlderLines) {
     shownWindow();
     const int fillers = ConsoleFeed::MaxLines;
-    QByteArray script = out(ErrorLine1) + "repeat " + QByteArray::number(fillers) + " Log: Compiling X\\r\\n\n";
+    QByteArray script =
+        out(ErrorLine1) + "repeat " + QByteArray::number(fillers) + " Log: Compiling X\\r\\n\n";
     for (const QString& line : {WarningLine, ErrorLine2, QStringLiteral("end")})
         script += out(line);
     script += "log Log: Failure - 2 error(s)\n";
@@ -165,7 +166,8 @@ TEST_F(ErrorNavigationTest, ProblemsResolveAfterTheConsoleDroppedOlderLines) {
     const int dropped = 1 + fillers + 3 - ConsoleFeed::MaxLines;
     EXPECT_EQ(block(0).text(), ConsoleFeed::droppedNote(dropped, ConsoleFeed::MaxLines));
     EXPECT_EQ(block(1).text(), "Log: Compiling X");
-    EXPECT_EQ(console()->blockCount(), 1 + ConsoleFeed::MaxLines + 1) << "the note, the lines, the empty last one";
+    EXPECT_EQ(console()->blockCount(), 1 + ConsoleFeed::MaxLines + 1)
+        << "the note, the lines, the empty last one";
     EXPECT_EQ(selectedLine(), ErrorLine2) << "the first error still shown";
     QTest::keyClick(&window(), Qt::Key_F8);
     EXPECT_EQ(selectedLine(), WarningLine);

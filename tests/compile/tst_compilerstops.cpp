@@ -128,7 +128,8 @@ TEST(CompilerStops, LaterLinesAddUpAsInOneWatch) {
             CompilerStops later;
             later.addText(used.mid(cut).join('\n'));
             first.addLater(later);
-            for (const CompilerExit& exit : {CompilerExit{}, exited(0), exited(3), CompilerExit{true, true, 0}})
+            for (const CompilerExit& exit :
+                 {CompilerExit{}, exited(0), exited(3), CompilerExit{true, true, 0}})
                 ASSERT_EQ(first.text(exit, "/ut/System"), whole.text(exit, "/ut/System"));
         }
     }
@@ -147,7 +148,8 @@ TEST(CompilerStops, LinesAtOnceAsEachAlone) {
             each.addText(text);
             CompilerStops atOnce;
             atOnce.addLines(text);
-            for (const CompilerExit& exit : {CompilerExit{}, exited(0), exited(3), CompilerExit{true, true, 0}})
+            for (const CompilerExit& exit :
+                 {CompilerExit{}, exited(0), exited(3), CompilerExit{true, true, 0}})
                 ASSERT_EQ(atOnce.text(exit, "/ut/System"), each.text(exit, "/ut/System"));
         }
     }

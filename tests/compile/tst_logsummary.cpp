@@ -164,7 +164,8 @@ TEST_F(LogSummaryTest, FailureLineBecomesTheLastError) {
 // A log longer than the compiler's output usually is: read piece by piece, with lines across the
 // pieces, it gives what a short one gives, and each of its problems once.
 TEST_F(LogSummaryTest, ALongLogIsReadWhole) {
-    const QByteArray warning = "Warning: C:\\X\\Classes\\A.uc(21) : Warning, 'M' : unreferenced local variable\r\n";
+    const QByteArray warning =
+        "Warning: C:\\X\\Classes\\A.uc(21) : Warning, 'M' : unreferenced local variable\r\n";
     const QByteArray error = "Error: C:\\X\\Classes\\B.uc(7) : Error, Missing ';'\r\n";
     QByteArray log;
     const auto fillTo = [&log](qsizetype size) {
