@@ -287,7 +287,7 @@ void FrmBrevlon::setTabOrderChain() {
 
 void FrmBrevlon::restoreSettings() {
     QStringList lines;
-    if (settingsfile::readLines(settingsfile::readPath(), &lines) && lines.size() >= 4) {
+    if (settingsfile::readStoredLines(&lines) && lines.size() >= 4) {
         m_selectedLog = lines.value(4);
         m_txtIni->setText(lines.at(3));
         m_txtDirectory->setText(lines.at(2));

@@ -7,7 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <algorithm>
 #include <functional>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -99,7 +104,8 @@ TEST_F(StartUp, StoredSlashesAreShownAndSavedAsBackslashes) {
 
 #ifndef Q_OS_WIN
 TEST_F(StartUp, ReadsTheTemporaryFoldersFileOnceAndSavesInTheConfigurationFolder) {
-    const QByteArray earlier = crlfLines({"h", "Old.u", "D:\\UT\\", "x.ini", "Server.log"});
+    const QByteArray earlier = crlfLines(
+        {"***UCC configuration file by Vantorbellix***", "Old.u", "D:\\UT\\", "x.ini", "Server.log"});
     testfiles::writeBytes(tempSettingsPath(), earlier);
     window();
     EXPECT_EQ(package(), "Old.u");
@@ -110,6 +116,61 @@ TEST_F(StartUp, ReadsTheTemporaryFoldersFileOnceAndSavesInTheConfigurationFolder
                                           "x.ini", "Server.log"}));
     EXPECT_EQ(testfiles::readBytes(tempSettingsPath()), earlier);
 }
+
+// A file that another user could have left in the shared temporary folder.
+struct PlantedCase {
+    const char* name;
+    QByteArray bytes;
+    QFile::Permissions permissions;
+    bool anotherUser;
+    bool link; // the temporary folder's file is a link to a file of that content
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartUpWithPlantedFile : public StartUp, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(StartUpWithPlantedFile, IgnoresItSayingSoAndTakesTheDefaults) {
+    const PlantedCase& c = GetParam();
+    if (c.anotherUser && ::geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs root";
+    const QString planted = c.link ? realPath("elsewhere/ucc.ini") : tempSettingsPath();
+    testfiles::writeBytes(planted, c.bytes);
+    ASSERT_TRUE(QFile::setPermissions(planted, c.permissions));
+    if (c.link) {
+        ASSERT_TRUE(QFile::link(planted, tempSettingsPath()));
+    }
+    if (c.anotherUser) {
+        ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    }
+
+    testing::internal::CaptureStderr();
+    window();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(directory(), "C:\\UT2004\\");
+    EXPECT_EQ(package(), "fake.u");
+    EXPECT_EQ(settingsBytes(), defaultsFile());
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(QFile::encodeName(tempSettingsPath()).toStdString()), std::string::npos) << said;
+}
+
+const QByteArray Planted = crlfLines(
+    {"***UCC configuration file by Vantorbellix***", "Evil.u", "/home/attacker/game/", "", "UCC.log"});
+const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions ReadableByAll = OwnerOnly | QFile::ReadGroup | QFile::ReadOther;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartUpWithPlantedFile,
+    ::testing::Values(
+        PlantedCase{"anotherUsers", Planted, ReadableByAll, true, false},
+        PlantedCase{"writableByOthers", Planted, ReadableByAll | QFile::WriteOther, false, false},
+        PlantedCase{"writableByTheGroup", Planted, OwnerOnly | QFile::WriteGroup, false, false},
+        PlantedCase{"reachedThroughALink", Planted, OwnerOnly, false, true},
+        PlantedCase{"noSettingsHeader", crlfLines({"h", "Evil.u", "/home/attacker/game/", "", "UCC.log"}),
+                    OwnerOnly, false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StartUp, StoredLinuxPathIsShownAndSavedWithSlashes) {
     testfiles::writeBytes(realPath("game/System/UCC.log"), "log");
