@@ -314,7 +314,7 @@ void FrmBrevlon::SaveSettings() {
     QString error;
     if (!settingsfile::write(path, values, &error))
         platform::showMessage(
-            QStringLiteral("Unable to save the settings file %1\n%2").arg(platform::nativePath(path), error),
+            QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(path), error),
             platform::MessageIcon::Critical);
 }
 

@@ -44,15 +44,13 @@ QString expand(const QString& argument, const QString& file, int line) {
 } // namespace
 
 QString command() {
-    return OpenPreferences()->value(CommandKey).toString();
+    return preferences::value(CommandKey).toString();
 }
 
 void setCommand(const QString& command) {
-    const auto preferences = OpenPreferences();
-    if (command.isEmpty())
-        preferences->remove(CommandKey);
-    else
-        preferences->setValue(CommandKey, command);
+    QString message;
+    if (!preferences::setValue(CommandKey, command.isEmpty() ? QVariant() : QVariant(command), &message))
+        platform::showMessage(message, platform::MessageIcon::Critical);
 }
 
 QStringList commonCommands() {

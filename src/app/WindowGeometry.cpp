@@ -1,6 +1,7 @@
 #include "app/WindowGeometry.h"
 
 #include "app/Preferences.h"
+#include "platform/MessageBoxes.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -43,11 +44,13 @@ void GrowingLayout::apply() {
 }
 
 void RestoreWindowGeometry(QWidget* window) {
-    const QByteArray saved = OpenPreferences()->value(GeometryKey).toByteArray();
+    const QByteArray saved = preferences::value(GeometryKey).toByteArray();
     if (!saved.isEmpty())
         window->restoreGeometry(saved);
 }
 
 void SaveWindowGeometry(const QWidget* window) {
-    OpenPreferences()->setValue(GeometryKey, window->saveGeometry());
+    QString message;
+    if (!preferences::setValue(GeometryKey, window->saveGeometry(), &message))
+        platform::showMessage(message, platform::MessageIcon::Critical);
 }

@@ -1,5 +1,7 @@
 #include "MainWindowFixture.h"
+#include "app/SourceEditor.h"
 #include "platform/FileSystem.h"
+#include "support/FullDisk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -208,13 +210,15 @@ TEST_F(StartUp, FailedSaveGivesOneMessageNamingTheFileAndTheProgramGoesOn) {
     const struct {
         const char* name;
         std::function<void(const QString& settings)> prepare;
+        bool preferencesToo; // brevlon.conf beside it cannot be written either
     } cases[] = {
-        {"folderInTheWay", [](const QString& settings) { QDir().mkpath(settings); }},
+        {"folderInTheWay", [](const QString& settings) { QDir().mkpath(settings); }, false},
         {"readOnlyFolder",
          [](const QString& settings) {
              QFile::setPermissions(QFileInfo(settings).absolutePath(),
                                    QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-         }},
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,12 +236,44 @@ TEST_F(StartUp, FailedSaveGivesOneMessageNamingTheFileAndTheProgramGoesOn) {
         EXPECT_EQ(directory(), "C:\\UT2004\\");
         EXPECT_EQ(package(), "fake.u");
         window().close();
-        EXPECT_EQ(boxes().shown().size(), 2);
+        ASSERT_EQ(boxes().shown().size(), c.preferencesToo ? 3 : 2);
+        if (c.preferencesToo) {
+            EXPECT_TRUE(boxes().shown().last().text.contains("brevlon.conf"))
+                << boxes().shown().last().text.toStdString();
+        }
         EXPECT_FALSE(QFileInfo(settingsPath()).isFile());
         QFile::setPermissions(QFileInfo(settingsPath()).absolutePath(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir().rmdir(settingsPath());
     }
+}
+
+TEST_F(StartUp, OnAFullDiskTheSettingsAndPreferencesKeepTheirOldContents) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    const QByteArray settings =
+        crlfLines({"***UCC configuration file by Vantorbellix***", "Old.u", "D:\\UT\\", "", "UCC.log"});
+    const QByteArray preferences = "[editor]\ncommand=old-editor %f\n";
+    testfiles::writeBytes(disk.path() + "/brevlon/ucc.ini", settings);
+    testfiles::writeBytes(disk.path() + "/brevlon/brevlon.conf", preferences);
+    ASSERT_TRUE(disk.fill());
+
+    window();
+    control<QLineEdit>("TxtCustomU")->setText("New.u");
+    sourceeditor::setCommand("new-editor %f");
+    window().close();
+    QStringList said;
+    for (const platform::MessageRequest& box : boxes().shown())
+        said.append(box.text);
+    const QString folder = disk.path() + "/brevlon/";
+    EXPECT_EQ(said, (QStringList{"Unable to write " + folder + "brevlon.conf: No space left on device",
+                                 "Unable to write " + folder + "ucc.ini: No space left on device",
+                                 "Unable to write " + folder + "brevlon.conf: No space left on device"}));
+    EXPECT_EQ(testfiles::readBytes(folder + "ucc.ini"), settings);
+    EXPECT_EQ(testfiles::readBytes(folder + "brevlon.conf"), preferences);
+    EXPECT_EQ(sourceeditor::command(), "old-editor %f");
 }
 
 TEST_F(StartUp, RestoredDirectoryWithoutFinalBackslashListsNoLogs) {

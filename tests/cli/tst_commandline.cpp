@@ -2,6 +2,7 @@
 // in a temporary game folder.
 #include "../compile/GameFolder.h"
 #include "../platform/EnvironmentGuards.h"
+#include "support/FullDisk.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -180,6 +181,21 @@ TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
     EXPECT_EQ(
         problems[0].toObject(),
         (QJsonObject{{"file", source}, {"line", 12}, {"severity", "error"}, {"text", "Bad expression"}}));
+}
+
+TEST_F(CommandLine, AReportThatCannotBeWrittenKeepsTheOldOneAndGivesStatusTwo) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    game.installCompiler(SuccessScript);
+    const QString report = disk.path() + "/report.json";
+    testfiles::writeBytes(report, "{\"status\": \"earlier\"}\n");
+    ASSERT_TRUE(disk.fill());
+    const Outcome run = brevlon(QStringList{"compile", "MyPkg.u", "--report", report} + gameArgs());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.endsWith("brevlon: Unable to write " + report + ": No space left on device\n"))
+        << run.err.toStdString();
+    EXPECT_EQ(testfiles::readBytes(report), "{\"status\": \"earlier\"}\n");
 }
 
 TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {

@@ -1,6 +1,7 @@
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/SampleConfig.h"
 #include "platform/TextCodec.h"
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -249,7 +250,8 @@ TEST_F(CompileConfigTest, NothingToWriteLeavesAnEarlierCopyAlone) {
 
 TEST_F(CompileConfigTest, FailsNamingTheFileAndTheReason) {
 #ifdef Q_OS_WIN
-    GTEST_SKIP() << "Windows ignores the read-only mark of a folder and has no permission bits that make a file unreadable";
+    GTEST_SKIP() << "Windows ignores the read-only mark of a folder and has no permission bits that make a "
+                    "file unreadable";
 #endif
     const QByteArray source = crlfLines({"EditPackages=Core"});
     const QByteArray earlier = "from an earlier compile\r\n";
@@ -306,4 +308,19 @@ TEST_F(CompileConfigTest, FailsNamingTheFileAndTheReason) {
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_restore.clear();
     }
+}
+
+TEST(CompileConfigOnAFullDisk, FailsAndKeepsTheEarlierCopy) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    const QByteArray earlier = crlfLines({"EditPackages=Core", "EditPackages=Earlier"});
+    writeBytes(disk.path() + "/System/UT2004.ini", crlfLines({"[Editor.EditorEngine]", "EditPackages=Core"}));
+    writeBytes(disk.path() + "/System/brevlon.ini", earlier);
+    ASSERT_TRUE(disk.fill());
+    const CompileConfigResult result = PrepareCompileConfig(disk.path() + "/System/", "UT2004.ini", "MyPkg");
+    EXPECT_EQ(result.failure, CompileConfigResult::Failure::WriteOutput);
+    EXPECT_EQ(result.path, disk.path() + "/System/brevlon.ini");
+    EXPECT_EQ(result.reason, "No space left on device");
+    EXPECT_EQ(readBytes(disk.path() + "/System/brevlon.ini"), earlier);
 }
