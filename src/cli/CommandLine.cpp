@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Interrupts.h"
 #include "platform/StandardStreams.h"
+#include "platform/TrustedFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -152,7 +153,7 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result,
     if (options.isSet(ReportOption)) {
         const QString reportPath = options.value(ReportOption);
         QString error;
-        if (!platform::writeFileAtomically(reportPath, reportJson(result), &error)) {
+        if (!platform::writeFileSafely(reportPath, reportJson(result), &error)) {
             PrintMessage(
                 QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(reportPath), error));
             if (status != Interrupted)

@@ -3,6 +3,7 @@
 #include "gamefiles/EditPackages.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "platform/TrustedFiles.h"
 
 namespace modUCC {
 
@@ -56,7 +57,7 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
 
     const QString outputPath = systemFolder + QLatin1String(CompileConfigName);
     QString error;
-    if (!platform::writeFileAtomically(outputPath, output, &error)) {
+    if (!platform::writeFileSafely(outputPath, output, &error)) {
         result.failure = CompileConfigResult::Failure::WriteOutput;
         result.path = platform::nativePath(outputPath);
         result.reason = error;

@@ -22,4 +22,13 @@ ReadResult readFileStart(const QString& pathText, qsizetype maxBytes);
 ReadResult readTrustedFile(const QString& pathText, qsizetype maxBytes,
                            std::optional<uint> ownerId = std::nullopt);
 
+// Writes a file that the user named (a report, "brevlon.ini"): a regular file, or a missing one, is
+// replaced atomically (writeFileAtomically); a path that is no regular file (a device, a pipe,
+// /dev/stdout) is written in place. A symbolic link is followed only when no link on the way lies
+// in a folder that others may write to (sticky or writable by all) unless the link is the user's,
+// and it never leads into a regular file of another user; else the write is refused, and error says
+// why. ownerId is the user whose links and files these are (by default the one the program runs as).
+bool writeFileSafely(const QString& pathText, const QByteArray& bytes, QString* error,
+                     std::optional<uint> ownerId = std::nullopt);
+
 } // namespace platform

@@ -12,6 +12,8 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 // Readable texts in the failure messages.
@@ -197,6 +199,38 @@ TEST_F(CommandLine, AReportThatCannotBeWrittenKeepsTheOldOneAndGivesStatusTwo) {
         << run.err.toStdString();
     EXPECT_EQ(testfiles::readBytes(report), "{\"status\": \"earlier\"}\n");
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(CommandLine, TheReportGoesIntoDevicesAndPipesAndNeverThroughAPlantedLink) {
+    game.installCompiler(SuccessScript);
+    const Outcome toNull = brevlon(QStringList{"compile", "MyPkg.u", "--report", "/dev/null"} + gameArgs());
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err.toStdString();
+    EXPECT_TRUE(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
+
+    const Outcome toOutput = brevlon(QStringList{"make", "--report", "/dev/stdout"} + gameArgs());
+    EXPECT_EQ(toOutput.exitCode, 0) << toOutput.err.toStdString();
+    const qsizetype json = toOutput.out.indexOf("{");
+    ASSERT_GE(json, 0) << toOutput.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(toOutput.out.mid(json).toUtf8()).object()["status"].toString(),
+              "compiled");
+
+    if (::geteuid() != 0)
+        return; // a link of another user needs root to lay
+    const QString shared = game.rootPath() + "/shared";
+    const QString victim = game.rootPath() + "/.bashrc";
+    QDir().mkpath(shared);
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    testfiles::writeBytes(victim, "alias ls='ls --color'\n");
+    QFile::link(victim, shared + "/build.json");
+    ASSERT_EQ(::lchown(QFile::encodeName(shared + "/build.json").constData(), 65534, 65534), 0);
+    const Outcome planted =
+        brevlon(QStringList{"compile", "MyPkg.u", "--report", shared + "/build.json"} + gameArgs());
+    EXPECT_EQ(planted.exitCode, 2);
+    EXPECT_TRUE(planted.err.contains("Unable to write " + shared + "/build.json: It is a symbolic link"))
+        << planted.err.toStdString();
+    EXPECT_EQ(testfiles::readBytes(victim), "alias ls='ls --color'\n");
+}
+#endif
 
 TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
     game.write("UT2004.ini", "EditPackages=Core\r\n;EditPackages=Old\r\nEditPackages=Engine\r\n");

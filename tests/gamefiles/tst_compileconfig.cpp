@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using modUCC::CompileConfigResult;
 using modUCC::PrepareCompileConfig;
 using testfiles::crlfLines;
@@ -324,3 +329,48 @@ TEST(CompileConfigOnAFullDisk, FailsAndKeepsTheEarlierCopy) {
     EXPECT_EQ(result.reason, "No space left on device");
     EXPECT_EQ(readBytes(disk.path() + "/System/brevlon.ini"), earlier);
 }
+
+#ifndef Q_OS_WIN
+TEST_F(CompileConfigTest, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherUserCouldHaveLaidIt) {
+    const QByteArray source = crlfLines({"[Editor.EditorEngine]", "EditPackages=Core"});
+    const QString elsewhere = m_dir.path() + "/elsewhere.ini";
+    struct Case {
+        const char* label;
+        bool anotherUsersLink;
+        bool anotherUsersFile;
+        bool sharedSystemFolder; // writable by every user
+        bool refused;
+    };
+    const Case cases[] = {
+        {"own link", false, false, false, false},
+        {"own link in a shared folder", false, false, true, false},
+        {"link to another user's file", false, true, false, true},
+        {"another user's link in a shared folder", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if ((c.anotherUsersLink || c.anotherUsersFile) && ::geteuid() != 0)
+            continue; // another user's files need root to lay
+        QDir(systemReal()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(systemReal()));
+        ASSERT_EQ(::chmod(QFile::encodeName(systemReal()).constData(), c.sharedSystemFolder ? 0777 : 0755),
+                  0);
+        writeBytes(elsewhere, "elsewhere\r\n");
+        ASSERT_TRUE(QFile::link(elsewhere, outputReal()));
+        if (c.anotherUsersLink) {
+            ASSERT_EQ(::lchown(QFile::encodeName(outputReal()).constData(), 65534, 65534), 0);
+        }
+        if (c.anotherUsersFile) {
+            ASSERT_EQ(::chown(QFile::encodeName(elsewhere).constData(), 65534, 65534), 0);
+        }
+        const CompileConfigResult result = prepare(source, "MyPkg");
+        EXPECT_EQ(result.ok(), !c.refused) << result.reason.toStdString();
+        EXPECT_EQ(readBytes(elsewhere).contains("EditPackages=MyPkg"), !c.refused);
+        EXPECT_TRUE(QFileInfo(outputReal()).isSymLink());
+        if (c.refused) {
+            EXPECT_EQ(result.path, outputReal());
+        }
+        ::chmod(QFile::encodeName(systemReal()).constData(), 0755);
+    }
+}
+#endif

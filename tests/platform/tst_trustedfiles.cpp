@@ -4,8 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <thread>
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
@@ -110,3 +112,140 @@ TEST(BoundedRead, StopsAtTheLimitAndSaysThereWasMore) {
 }
 
 } // namespace
+
+#ifndef Q_OS_WIN
+namespace {
+
+const QByteArray Json = "{\"status\": \"compiled\"}\n";
+
+struct stat statusOf(const QString& path) {
+    struct stat status = {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status;
+}
+
+// A folder that every user may write to (sticky, as /tmp) and one of the user's own.
+struct Folders {
+    Folders() {
+        EXPECT_TRUE(dir.isValid() && QDir().mkpath(shared("")) && QDir().mkpath(home("")));
+        EXPECT_EQ(::chmod(QFile::encodeName(shared("")).constData(), 01777), 0);
+    }
+    QString shared(const QString& name) const { return dir.path() + "/tmp/" + name; }
+    QString home(const QString& name) const { return dir.path() + "/home/" + name; }
+
+    QTemporaryDir dir;
+};
+
+struct LinkCase {
+    const char* name;
+    // Lays out the links and files, and gives the path to write; "theirs" things are another user's.
+    std::function<QString(const Folders&, const std::function<void(const QString&)>& theirs)> plant;
+    bool refused;
+    const char* written; // the file that gets the bytes when the write is not refused
+};
+
+} // namespace
+
+TEST(SafeWrite, FollowsOnlyLinksThatNoOtherUserCouldHaveLaid) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "links of two users need root; the single-user rule is checked below";
+    const LinkCase cases[] = {
+        {"plantedLinkInAStickyFolder",
+         [](const Folders& t, const auto& theirs) {
+             QFile::link(t.home(".bashrc"), t.shared("build.json"));
+             theirs(t.shared("build.json"));
+             return t.shared("build.json");
+         },
+         true, nullptr},
+        {"ownLinkInAStickyFolder",
+         [](const Folders& t, const auto&) {
+             QFile::link(t.home("report.json"), t.shared("mine.json"));
+             return t.shared("mine.json");
+         },
+         false, "report.json"},
+        {"linkToAnotherUsersFile",
+         [](const Folders& t, const auto& theirs) {
+             writeBytes(t.home("theirs.json"), "theirs\n");
+             theirs(t.home("theirs.json"));
+             QFile::link(t.home("theirs.json"), t.home("link.json"));
+             return t.home("link.json");
+         },
+         true, nullptr},
+        {"ownLinkThroughAPlantedOne",
+         [](const Folders& t, const auto& theirs) {
+             QFile::link(t.home(".bashrc"), t.shared("planted"));
+             theirs(t.shared("planted"));
+             QFile::link(t.shared("planted"), t.home("build.json"));
+             return t.home("build.json");
+         },
+         true, nullptr},
+        {"ownLinkToNothingYet",
+         [](const Folders& t, const auto&) {
+             QFile::link(t.home("made.json"), t.home("new.json"));
+             return t.home("new.json");
+         },
+         false, "made.json"},
+    };
+    const QByteArray bashrc = "alias ls='ls --color'\n";
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Folders t;
+        writeBytes(t.home(".bashrc"), bashrc);
+        writeBytes(t.home("report.json"), "earlier\n");
+        const QString path = c.plant(t, [](const QString& path) {
+            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        });
+        QString error;
+        EXPECT_EQ(platform::writeFileSafely(path, Json, &error), !c.refused) << error.toStdString();
+        EXPECT_EQ(error.contains("symbolic link"), c.refused) << error.toStdString();
+        EXPECT_EQ(testfiles::readBytes(t.home(".bashrc")), bashrc);
+        EXPECT_TRUE(S_ISLNK(statusOf(path).st_mode));
+        if (c.written) {
+            EXPECT_EQ(testfiles::readBytes(t.home(c.written)), Json);
+        }
+    }
+}
+
+TEST(SafeWrite, RefusesALinkInAStickyFolderThatIsNotTheWritersOwn) {
+    const Folders f;
+    const auto home = [&](const QString& name) { return f.home(name); };
+    const auto shared = [&](const QString& name) { return f.shared(name); };
+    writeBytes(home(".bashrc"), "mine\n");
+    ASSERT_TRUE(QFile::link(home(".bashrc"), shared("build.json")));
+    QString error;
+    EXPECT_FALSE(
+        platform::writeFileSafely(shared("build.json"), Json, &error, platform::currentUserId() + 1));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(testfiles::readBytes(home(".bashrc")), "mine\n");
+    EXPECT_TRUE(platform::writeFileSafely(shared("build.json"), Json, &error)) << error.toStdString();
+    EXPECT_EQ(testfiles::readBytes(home(".bashrc")), Json);
+}
+
+TEST(SafeWrite, ReplacesARegularFileAndWritesDevicesAndPipesInPlace) {
+    const Folders f;
+    const auto home = [&](const QString& name) { return f.home(name); };
+    writeBytes(home("report.json"), "earlier\n");
+    const ino_t before = statusOf(home("report.json")).st_ino;
+    QString error;
+    ASSERT_TRUE(platform::writeFileSafely(home("report.json"), Json, &error)) << error.toStdString();
+    EXPECT_EQ(testfiles::readBytes(home("report.json")), Json);
+    EXPECT_NE(statusOf(home("report.json")).st_ino, before);
+
+    ASSERT_TRUE(platform::writeFileSafely("/dev/null", Json, &error)) << error.toStdString();
+    EXPECT_TRUE(S_ISCHR(statusOf("/dev/null").st_mode));
+
+    const QString fifo = home("report.fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile file(fifo);
+        if (file.open(QIODevice::ReadOnly))
+            received = file.readAll();
+    });
+    const bool written = platform::writeFileSafely(fifo, Json, &error);
+    reader.join();
+    EXPECT_TRUE(written) << error.toStdString();
+    EXPECT_EQ(received, Json);
+    EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
+}
+#endif
