@@ -257,23 +257,55 @@ TEST_F(CommandLine, HelpAndVersion) {
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(CommandLine, InterruptEndsTheCompilerAndWhatItStarted) {
+TEST_F(CommandLine, InterruptTerminateAndHangUpEndTheCompilerAndWhatItStarted) {
     game.installCompiler("linger\nout started\\n\nsleep 30000\n" + SuccessScript);
-    QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.start(QStringLiteral(BREVLON_PATH), QStringList{"make"} + gameArgs());
-    ASSERT_TRUE(process.waitForStarted());
-    QByteArray out;
-    while (!out.contains("started") && process.waitForReadyRead(10000))
-        out += process.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("started"));
-    const QDeadlineTimer grandchildUp(10000);
-    while (game.read("grandchild.pid").isEmpty() && !grandchildUp.hasExpired())
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(game.file("grandchild.pid"));
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.start(QStringLiteral(BREVLON_PATH), QStringList{"make"} + gameArgs());
+        ASSERT_TRUE(process.waitForStarted());
+        QByteArray out;
+        while (!out.contains("started") && process.waitForReadyRead(10000))
+            out += process.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("started"));
+        const QDeadlineTimer grandchildUp(10000);
+        while (game.read("grandchild.pid").isEmpty() && !grandchildUp.hasExpired())
+            QThread::msleep(10);
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 130);
+        EXPECT_EQ(process.readAllStandardError(), "brevlon: stopped\n");
+        const qint64 child = game.read("child.pid").trimmed().toLongLong();
+        const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
+        ASSERT_GT(child, 0);
+        ASSERT_GT(grandchild, 0);
+        EXPECT_TRUE(processEnds(child));
+        EXPECT_TRUE(processEnds(grandchild));
+    }
+}
+
+TEST_F(CommandLine, AClosedOutputPipeEndsTheCompilerAndWhatItStarted) {
+    QByteArray script = "linger\nout started\\n\n";
+    for (int i = 0; i < 600; ++i)
+        script += "sleep 50\nout still compiling\\n\n";
+    game.installCompiler(script + SuccessScript);
+    const QString status = game.rootPath() + "/status.txt";
+    QProcess shell;
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert("STATUS", status);
+    shell.setProcessEnvironment(environment);
+    // As "brevlon make ... | head -1", keeping brevlon's exit status.
+    shell.start("/bin/sh", {"-c", "{ \"$0\" \"$@\"; echo $? >\"$STATUS\"; } | head -n 1", BREVLON_PATH,
+                            "make", "--game", game.directory()});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.readAllStandardOutput(), "started\n");
+    const QDeadlineTimer written(10000);
+    while (testfiles::readBytes(status).isEmpty() && !written.hasExpired())
         QThread::msleep(10);
-    ::kill(pid_t(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitCode(), 130);
-    EXPECT_EQ(process.readAllStandardError(), "brevlon: stopped\n");
+    EXPECT_EQ(testfiles::readBytes(status).trimmed(), "130") << "141 is death by SIGPIPE";
     const qint64 child = game.read("child.pid").trimmed().toLongLong();
     const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
     ASSERT_GT(child, 0);
