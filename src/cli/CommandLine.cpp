@@ -207,6 +207,10 @@ int packagesCommand(const QStringList& arguments) {
     }
     for (const QString& name : listing.names)
         platform::writeStandardOutput(name + QLatin1Char('\n'));
+    if (listing.truncated)
+        PrintMessage(
+            QStringLiteral("the configuration has more than %1 EditPackages entries; the rest was not read")
+                .arg(modUCC::PackageListLimit));
     return 0;
 }
 

@@ -184,8 +184,12 @@ CommandResult CompilePackage(CompileHost& host) {
     else if (!namesConfig)
         reason = QStringLiteral("No game configuration was found to list %1 in EditPackages.").arg(baseName);
     else if (!configurationLists(systemFolder + configName, baseName))
-        reason = QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" is off.")
-                     .arg(baseName, configName);
+        reason =
+            host.editPackagesChecked()
+                ? modUCC::NoEntriesMessage(platform::readWholeFile(systemFolder + configName).bytes,
+                                           configName, baseName)
+                : QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" is off.")
+                      .arg(baseName, configName);
     reportSkippedPackage(host, packageName, reason);
     result.status = CommandResult::Status::Failed;
     return result;

@@ -8,7 +8,9 @@ namespace {
 
 QRegularExpressionMatch matchProblem(QStringView line) {
     static const QRegularExpression form(
-        QStringLiteral("^(?:(?:Error|Warning): )?(.+?)\\((\\d{1,9})\\) : (Error|Warning), (.*?)\\r?$"));
+        // A path holding NUL is no path.
+        QStringLiteral(
+            "^(?:(?:Error|Warning): )?([^\\x{0}]+?)\\((\\d{1,9})\\) : (Error|Warning), (.*?)\\r?$"));
     return form.match(line);
 }
 

@@ -8,10 +8,6 @@
 
 namespace modUCC {
 
-namespace {
-constexpr int PackageScanPasses = 1000;
-}
-
 PackageListing ListEditPackages(const QString& directory, const QString& iniText) {
     PackageListing listing;
     const QString systemFolder = SystemFolder(directory);
@@ -39,7 +35,13 @@ PackageListing ListEditPackages(const QString& directory, const QString& iniText
         listing.failure = QStringLiteral("Unable to read ") + platform::nativePath(iniPath);
         return listing;
     }
-    ScanEditPackages(config.bytes, PackageScanPasses, [&](const PackageEntry& entry) {
+    // One pass more than are read, to learn whether an entry follows the last one read.
+    int entries = 0;
+    ScanEditPackages(config.bytes, PackageListLimit + 1, [&](const PackageEntry& entry) {
+        if (++entries > PackageListLimit) {
+            listing.truncated = true;
+            return false;
+        }
         if (!entry.commented)
             listing.names.append(platform::fromGameText(entry.name));
         return true;

@@ -244,6 +244,24 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
               "brevlon: Unable to find a matching .ini file! Check if the UT directory is correct\n");
 }
 
+TEST_F(CommandLine, PackagesSaysWhenTheRestOfALongListWasNotRead) {
+    for (const int entries : {1000, 1001}) {
+        SCOPED_TRACE(entries);
+        QByteArray config = "[Editor.EditorEngine]\r\n";
+        for (int i = 1; i <= entries; ++i)
+            config += "EditPackages=Pkg" + QByteArray::number(i) + "\r\n";
+        game.write("UT2004.ini", config);
+        const Outcome run = brevlon(QStringList{"packages"} + gameArgs());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.count('\n'), 1000);
+        EXPECT_TRUE(run.out.endsWith("Pkg1000\n"));
+        EXPECT_EQ(run.err, entries > 1000
+                               ? "brevlon: the configuration has more than 1000 EditPackages entries; "
+                                 "the rest was not read\n"
+                               : "");
+    }
+}
+
 TEST_F(CommandLine, HelpAndVersion) {
     const Outcome help = brevlon({"--help"});
     EXPECT_EQ(help.exitCode, 0);

@@ -203,6 +203,42 @@ TEST_F(CommandTest, ConfigurationChoice) {
     }
 }
 
+TEST_F(CommandTest, ConfigurationWithoutEntriesSaysWhyThePackageCouldNotBeAdded) {
+    const struct {
+        const char* name;
+        QByteArray config;
+        const char* cause;
+    } cases[] = {
+        {"CR-only line ends", "[Editor.EditorEngine]\rEditPackages=Core\r", "CR-only line ends?"},
+        {"UTF-16",
+         QByteArray("\xff\xfe"
+                    "E\0d\0i\0t\0",
+                    10),
+         "UTF-16?"},
+        {"empty file", "", "the file is empty"},
+        {"lower-case key", "[Editor.EditorEngine]\r\neditpackages=Core\r\n",
+         "\"EditPackages=\" in another letter case?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder fresh;
+        fresh.installCompiler("log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+        fresh.write("UT2004.ini", c.config);
+        ScriptedMessageBoxes::current().reset();
+        answerYes();
+        host.directory = fresh.directory();
+        host.editPackages = true;
+        CompilePackage(host);
+        EXPECT_EQ(boxes(),
+                  (QStringList{Confirmation, Success,
+                               QString("MyPkg.u was not built: the compiler skipped it.\n"
+                                       "No EditPackages entries found in ut2004.ini (%1): MyPkg could "
+                                       "not be added.")
+                                   .arg(c.cause)}));
+        EXPECT_FALSE(fresh.exists("brevlon.ini"));
+    }
+}
+
 TEST_F(CommandTest, StalePackageDeletedFromTheSystemFolderOnly) {
     struct Case {
         const char* package;

@@ -102,6 +102,15 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
         EXPECT_FALSE(ParseProblemLine(line, systemFolder()).has_value());
         EXPECT_FALSE(ProblemSeverity(QString(line)).has_value());
     }
+    const QString withNul[] = {QString(QChar(0)) + "C:\\UT2004\\A.uc(12) : Error, NUL first",
+                               "C:\\UT2004\\A" + QString(QChar(0)) + ".uc(12) : Error, NUL inside",
+                               "Error: " + QString(2, QChar(0)) + "(12) : Error, NUL only"};
+    for (const QString& line : withNul) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_FALSE(ParseProblemLine(line, systemFolder()).has_value());
+        EXPECT_FALSE(ProblemSeverity(line).has_value());
+        EXPECT_TRUE(CollectProblems(line, line, systemFolder()).isEmpty());
+    }
 }
 
 TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {

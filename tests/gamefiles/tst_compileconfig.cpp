@@ -374,3 +374,24 @@ TEST_F(CompileConfigTest, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherUserCou
     }
 }
 #endif
+
+TEST(NoEntriesMessage, NamesTheLikelyCause) {
+    const struct {
+        QByteArray text;
+        const char* cause;
+    } cases[] = {
+        {"[Editor.EditorEngine]\rEditPackages=Core\rEditPackages=Engine\r", " (CR-only line ends?)"},
+        {QByteArray("\xff\xfe[\0E\0\r\0\n\0", 10), " (UTF-16?)"},
+        {"", " (the file is empty)"},
+        {"\r\n \r\n", " (the file is empty)"},
+        {"[Editor.EditorEngine]\r\neditpackages=Core\r\n", " (\"EditPackages=\" in another letter case?)"},
+        {"[Editor.EditorEngine]\r\nEditPackages=Core", " (no line end after the last entry?)"},
+        {"[Editor.EditorEngine]\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(
+            modUCC::NoEntriesMessage(c.text, "UT2004.ini", "MyPkg"),
+            QString("No EditPackages entries found in UT2004.ini%1: MyPkg could not be added.").arg(c.cause));
+    }
+}
