@@ -37,7 +37,7 @@ QString path() {
 
 QString readPath() {
     const QString saved = path();
-    if (modUCC::PathExists(saved, false) || !modUCC::PathExists(tempFolderPath(), false))
+    if (platform::fileExists(saved) || !platform::fileExists(tempFolderPath()))
         return saved;
     return tempFolderPath();
 }
@@ -74,7 +74,7 @@ QStringList linesOf(const platform::ReadResult& read) {
 } // namespace
 
 bool readLines(const QString& pathText, QStringList* lines) {
-    if (!modUCC::PathExists(pathText, false))
+    if (!platform::fileExists(pathText))
         return false;
     const platform::ReadResult read = platform::readFileStart(pathText, MaxBytes);
     if (!read.ok)

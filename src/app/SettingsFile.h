@@ -16,6 +16,8 @@ struct StoredValues {
     QString selectedLog; // SelectedLog
 };
 
+// The reader keeps at most this many lines; only the first five are used, so a longer file is read
+// no further.
 inline constexpr int MaxLines = 101;
 // Five lines of names and paths fit many times over; a huge file in its place is not read whole.
 inline constexpr qsizetype MaxBytes = 8192;

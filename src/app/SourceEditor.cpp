@@ -77,7 +77,7 @@ void choose() {
 void open(const QString& file, int line) {
     QStringList arguments = platform::splitCommandLine(command());
     if (arguments.isEmpty()) {
-        OpenInNotepad(file);
+        openInViewer(file);
         return;
     }
     const QString program = arguments.takeFirst();

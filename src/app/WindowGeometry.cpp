@@ -43,13 +43,13 @@ void GrowingLayout::apply() {
     }
 }
 
-void RestoreWindowGeometry(QWidget* window) {
+void restoreWindowGeometry(QWidget* window) {
     const QByteArray saved = preferences::value(GeometryKey).toByteArray();
     if (!saved.isEmpty())
         window->restoreGeometry(saved);
 }
 
-void SaveWindowGeometry(const QWidget* window) {
+void saveWindowGeometry(const QWidget* window) {
     QString message;
     if (!preferences::setValue(GeometryKey, window->saveGeometry(), &message))
         platform::showMessage(message, platform::MessageIcon::Critical);

@@ -9,6 +9,8 @@ namespace modUCC {
 
 namespace {
 
+// At most this many searches for the EditPackages key, one fewer than the package list makes: a
+// package listed further down is not seen, and the copy lists it once more.
 constexpr int CompileConfigPassLimit = 999;
 
 // The likeliest reason why the scan found no entry with a line end; empty when the text shows none.

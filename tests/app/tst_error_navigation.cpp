@@ -3,7 +3,6 @@
 #include "MainWindowFixture.h"
 #include "app/ConsoleMarks.h"
 #include "app/SourceEditor.h"
-#include "platform/FileSystem.h"
 #include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
 #include "support/RecordingProgramStarter.h"
@@ -35,15 +34,6 @@ QByteArray out(const QString& text) {
     return "out " + QString(text).replace("\\", "\\\\").toLocal8Bit() + "\\r\\n\n";
 }
 
-// PATH as it was, when the test is over.
-class PathGuard {
-public:
-    ~PathGuard() { qputenv("PATH", m_saved); }
-
-private:
-    QByteArray m_saved = qgetenv("PATH");
-};
-
 class ErrorNavigationTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -52,7 +42,7 @@ protected:
         ASSERT_TRUE(m_wine->ok());
         m_bin = m_wine->prefix() + "/bin";
         QDir().mkpath(m_bin);
-        qputenv("PATH", QFile::encodeName(m_bin));
+        m_path.set("PATH", QFile::encodeName(m_bin));
         for (const char* name : {"MyMutator.uc", "MyMessage.uc"})
             testfiles::writeBytes(gameFolder() + "/MyPkg/Classes/" + name, "class X;\r\n");
         sourceeditor::setCommand("myeditor --line %l %f");
@@ -65,9 +55,7 @@ protected:
 
     QString gameFolder() const { return m_wine->driveC() + "/UT 2004; %l"; }
     // The file as the editor should get it: native, letter case as on disk.
-    QString file(const char* name) const {
-        return gameFolder() + "/MyPkg/Classes/" + name;
-    }
+    QString file(const char* name) const { return gameFolder() + "/MyPkg/Classes/" + name; }
 
     // Runs "Run default UCC Make" with a compiler writing these lines and failing.
     void runFailing(const QStringList& lines) {
@@ -79,6 +67,7 @@ protected:
         control<QLineEdit>("TxtDirectory")->setText(Game);
         boxes().reset();
         QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+        ASSERT_TRUE(waitForCompile());
     }
     void runTheUsualFailure() {
         runFailing({"Log: Compiling MyMutator", ErrorLine1, WarningLine, ErrorLine2, "end"});
@@ -99,7 +88,7 @@ protected:
 
     std::unique_ptr<WineDrive> m_wine;
     QString m_bin;
-    PathGuard m_path;
+    EnvironmentGuard m_path;
     RecordingProgramStarter m_starter;
     ScriptedChoiceQuestions m_questions;
 };

@@ -18,14 +18,14 @@ const char HelperVariable[] = "BREVLON_TEST_LOCK_HOLDER";
 // Run by the tests below in a process of its own: takes the lock, says so, and holds it until its
 // input closes ("hold"), or ends without letting it go, as a crash does ("die").
 TEST(GameFolderLockHolder, TakesTheLockForAnotherProcess) {
-    const QStringList spec = QString::fromLocal8Bit(qgetenv(HelperVariable)).split(QLatin1Char('\n'));
-    if (spec.size() != 3)
+    const QStringList order = QString::fromLocal8Bit(qgetenv(HelperVariable)).split(QLatin1Char('\n'));
+    if (order.size() != 3)
         GTEST_SKIP() << "started by the two-process tests";
-    platform::GameFolderLock lock(spec.at(2), spec.at(1));
+    platform::GameFolderLock lock(order.at(2), order.at(1));
     ASSERT_TRUE(lock.tryLock()) << lock.error().toStdString();
     std::printf("LOCKED\n");
     std::fflush(stdout);
-    if (spec.at(0) == QLatin1String("die"))
+    if (order.at(0) == QLatin1String("die"))
         std::_Exit(0);
     std::string line;
     std::getline(std::cin, line);

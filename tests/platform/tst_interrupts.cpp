@@ -50,7 +50,7 @@ TEST_P(CommandLineStop, IsARequestTheCommandSeesAndTheProgramSurvives) {
 INSTANTIATE_TEST_SUITE_P(Signals, CommandLineStop,
                          ::testing::Values(StopCase{"interrupt", SIGINT}, StopCase{"terminate", SIGTERM},
                                            StopCase{"hangUp", SIGHUP}, StopCase{"closedOutputPipe", 0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 } // namespace
 

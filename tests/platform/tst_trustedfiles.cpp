@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Files, TrustedRead,
                                            PlantedCase{"linkToOwnFile", "link", 0, false, false},
                                            PlantedCase{"fifoDoesNotBlock", "fifo", 0600, false, false},
                                            PlantedCase{"folder", "folder", 0700, false, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 #endif
 
 TEST(TrustedReadOwner, IsTheOneExpected) {
@@ -192,8 +192,8 @@ TEST(SafeWrite, FollowsOnlyLinksThatNoOtherUserCouldHaveLaid) {
         const Folders t;
         writeBytes(t.home(".bashrc"), bashrc);
         writeBytes(t.home("report.json"), "earlier\n");
-        const QString path = c.plant(t, [](const QString& path) {
-            ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        const QString path = c.plant(t, [](const QString& link) {
+            ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
         });
         QString error;
         EXPECT_EQ(platform::writeFileSafely(path, Json, &error), !c.refused) << error.toStdString();
