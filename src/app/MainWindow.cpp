@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderChooser.h"
 #include "platform/MessageBoxes.h"
+#include "platform/TerminationNotifier.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
 #include "viewers/LogViewer.h"
@@ -459,6 +460,17 @@ void MainWindow::runCompileCommand(CompileCommand command) {
 
 bool MainWindow::compileRunning() const {
     return m_job;
+}
+
+void MainWindow::quitOnTerminationSignals() {
+    if (m_terminationNotifier)
+        return;
+    m_terminationNotifier = new platform::TerminationNotifier(this);
+    connect(m_terminationNotifier, &platform::TerminationNotifier::terminationRequested, this, [this] {
+        close();
+        // Every event loop ends, a message box's too: the box asked nobody who is still there
+        QCoreApplication::exit(0);
+    });
 }
 
 void MainWindow::compileFinished(const CommandResult& result) {
