@@ -41,6 +41,9 @@ const QCommandLineOption
     NoEditPackagesOption(QStringLiteral("no-edit-packages"),
                          QStringLiteral("Compile with the configuration as it is (no \"Add to "
                                         "EditPackages\")."));
+const QCommandLineOption NoWaitOption(
+    QStringLiteral("no-wait"),
+    QStringLiteral("Exit with status 2 when another compile runs in the game's folder, instead of waiting."));
 const QCommandLineOption ReportOption(QStringLiteral("report"),
                                       QStringLiteral("Write a JSON summary of the compile to FILE."),
                                       QStringLiteral("FILE"));
@@ -151,6 +154,11 @@ private:
 // under this program's event loop.
 CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
     const Preparation preparation = prepareCompile(request, host);
+    if (!preparation.plan && host.stoppedWhileWaiting()) {
+        CommandResult stopped;
+        stopped.status = CommandResult::Status::Stopped;
+        return stopped;
+    }
     if (!preparation.plan)
         return preparation.result;
     CommandResult result;
@@ -182,7 +190,8 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result,
     for (const Problem& problem : result.problems)
         platform::writeStandardOutput(gnuProblemLine(problem) + QLatin1Char('\n'));
     int status = exitStatus(result.status);
-    if (result.status == CommandResult::Status::Stopped)
+    // After a closed output pipe the program ends quietly, as a program that pipe fed usually does.
+    if (result.status == CommandResult::Status::Stopped && !platform::outputClosed())
         printMessage(QStringLiteral("stopped"));
     if (options.isSet(ReportOption)) {
         const QString reportPath = options.value(ReportOption);
@@ -200,7 +209,8 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result,
 int compileCommand(const QStringList& arguments) {
     CommandParser parser(
         QStringLiteral("compile"), QStringLiteral("Compiles one package, as \"Compile File\" does."),
-        {GameOption, IniOption, KeepOption, NoEditPackagesOption, ReportOption}, QStringLiteral("package"));
+        {GameOption, IniOption, KeepOption, NoEditPackagesOption, NoWaitOption, ReportOption},
+        QStringLiteral("package"));
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const QCommandLineParser& options = parser.options();
@@ -212,7 +222,7 @@ int compileCommand(const QStringList& arguments) {
     request.package = modUCC::LastPathComponent(parser.positional());
     request.deleteOldPackage = !options.isSet(KeepOption);
     request.addToEditPackages = !options.isSet(NoEditPackagesOption);
-    CommandLineHost host;
+    CommandLineHost host(!options.isSet(NoWaitOption));
     const CommandResult result = runCompile(request, host);
     return finishCompile(host, result, options);
 }
@@ -222,13 +232,13 @@ int makeCommand(const QStringList& arguments) {
         QStringLiteral("make"),
         QStringLiteral("Runs the game's compiler with the plain make, as \"Run default UCC Make\" "
                        "does."),
-        {GameOption, ReportOption});
+        {GameOption, NoWaitOption, ReportOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
     request.directory = parser.options().value(GameOption);
-    CommandLineHost host;
+    CommandLineHost host(!parser.options().isSet(NoWaitOption));
     const CommandResult result = runCompile(request, host);
     return finishCompile(host, result, parser.options());
 }
@@ -260,8 +270,9 @@ QString generalHelp() {
         "Compiles UnrealScript packages with the ucc make of the Unreal games.\n"
         "Without a command, opens the window.\n\n"
         "Commands:\n"
-        "  compile MyPkg.u --game DIR [--ini FILE] [--keep] [--no-edit-packages] [--report FILE]\n"
-        "  make --game DIR [--report FILE]\n"
+        "  compile MyPkg.u --game DIR [--ini FILE] [--keep] [--no-edit-packages] [--no-wait]\n"
+        "                  [--report FILE]\n"
+        "  make --game DIR [--no-wait] [--report FILE]\n"
         "  packages --game DIR [--ini FILE]\n\n"
         "Options:\n"
         "  -h, --help     Shows this help; brevlon <command> --help shows a command's.\n"

@@ -1,5 +1,7 @@
 #include "cli/CommandLineHost.h"
 
+#include "platform/GameFolderLock.h"
+#include "platform/Interrupts.h"
 #include "platform/StandardStreams.h"
 
 namespace {
@@ -29,6 +31,16 @@ bool CommandLineHost::confirm(const Message&) {
 std::unique_ptr<OutputSink> CommandLineHost::openOutput() {
     m_atLineStart = true;
     return std::make_unique<StandardOutputSink>(m_atLineStart);
+}
+
+bool CommandLineHost::waitForGameFolder(platform::GameFolderLock& lock) {
+    if (!m_wait)
+        return false;
+    const bool taken = lock.lock(
+        [&lock] { printMessage(QStringLiteral("waiting for another compile in %1").arg(lock.gameFolder())); },
+        [] { return !platform::interruptRequested(); });
+    m_stoppedWhileWaiting = !taken && platform::interruptRequested();
+    return taken;
 }
 
 void printMessage(const QString& text) {

@@ -4,6 +4,7 @@
 #include "compile/OutputSink.h"
 #include "compile/RunSummary.h"
 #include "gamefiles/PreferenceFolders.h"
+#include "platform/GameFolderLock.h"
 
 namespace {
 
@@ -109,5 +110,8 @@ void CompileJob::end(RunRecord::Status status) {
     m_run.status = status;
     m_run.problems = m_problems.problems();
     const CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run));
+    // The summary is read: the next compile in the game folder may go on.
+    if (m_plan.folderLock)
+        m_plan.folderLock->unlock();
     emit finished(result);
 }

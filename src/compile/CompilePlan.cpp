@@ -5,6 +5,9 @@
 #include "gamefiles/GameDetection.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
+#include "platform/GameFolderLock.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -68,7 +71,28 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request, const 
     return std::nullopt;
 }
 
-Preparation prepareMake(const CompileRequest& request) {
+// Whether the package's sources are there to build it again: a .uc file in
+// <game>/<package>/Classes.
+bool hasSources(const QString& classesFolder) {
+    const QStringList names = platform::fileNamesIn(classesFolder);
+    return std::any_of(names.begin(), names.end(), [](const QString& name) {
+        return name.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive);
+    });
+}
+
+// Takes the game folder's lock for the plan; a message when the compile must not go on.
+std::optional<Message> lockGameFolder(const CompileRequest& request, CompileHost& host, CompilePlan& plan) {
+    auto lock = std::make_shared<platform::GameFolderLock>(request.directory);
+    if (!lock->tryLock() && (!lock->error().isEmpty() || !host.waitForGameFolder(*lock))) {
+        if (!lock->error().isEmpty())
+            return makeMessage({lock->error()}, platform::MessageIcon::None, ErrorCaption);
+        return makeMessage({QStringLiteral("Another compile is running in %1.").arg(lock->gameFolder())});
+    }
+    plan.folderLock = std::move(lock);
+    return std::nullopt;
+}
+
+Preparation prepareMake(const CompileRequest& request, CompileHost& host) {
     if (const std::optional<Message> missing = missingDirectory(request.directory))
         return stop(request.customIni, missing);
     CompilePlan plan;
@@ -79,6 +103,8 @@ Preparation prepareMake(const CompileRequest& request) {
     plan.arguments = QStringList{QStringLiteral("make")};
     plan.notStarted = makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
                                   platform::MessageIcon::Critical, QStringLiteral("No UCC.exe"));
+    if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
+        return stop(request.customIni, busy);
     Preparation preparation;
     preparation.plan = plan;
     preparation.customIni = request.customIni;
@@ -108,6 +134,8 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     QString customIni = request.customIni;
     if (customIni.size() > 1 && !customIni.endsWith(QLatin1String(".ini")))
         customIni += QStringLiteral(".ini");
+    if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
+        return stop(customIni, busy);
 
     PlannedPackage planned;
     // Always directly in the System folder, whatever folder part the name carries.
@@ -116,6 +144,17 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     planned.path = plan.systemFolder + planned.fileName;
     planned.wasThere = platform::fileExists(planned.path);
     if (request.deleteOldPackage && planned.wasThere) {
+        // A package without its sources, such as the game's own Engine.u, could not be built again.
+        const QString sourceName =
+            planned.fileName.endsWith(QLatin1String(".u")) ? planned.fileName.chopped(2) : planned.fileName;
+        const QString classes = modUCC::NormalizeDir(request.directory) + sourceName +
+                                modUCC::DirectorySeparator(request.directory) + QStringLiteral("Classes");
+        if (!hasSources(classes))
+            return failure(
+                makeMessage({QStringLiteral("No sources for %1 in %2: %3 was kept.")
+                                 .arg(sourceName, platform::nativePath(classes), planned.fileName)},
+                            platform::MessageIcon::None, ErrorCaption),
+                customIni);
         QString why;
         if (!platform::deleteFile(planned.path, &why)) {
             // A stale package left in place would be skipped by the compiler, which reports success.
@@ -148,7 +187,11 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 
 } // namespace
 
+bool CompileHost::waitForGameFolder(platform::GameFolderLock&) {
+    return false;
+}
+
 Preparation prepareCompile(const CompileRequest& request, CompileHost& host) {
-    return request.command == CompileCommand::DefaultMake ? prepareMake(request)
+    return request.command == CompileCommand::DefaultMake ? prepareMake(request, host)
                                                           : preparePackage(request, host);
 }

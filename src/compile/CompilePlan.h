@@ -7,9 +7,13 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class CompileHost;
+namespace platform {
+class GameFolderLock;
+}
 
 // A package the compile should build, with what the command saw of its file before the run.
 struct PlannedPackage {
@@ -35,6 +39,9 @@ struct CompilePlan {
     QStringList written;            // native paths of the files written before the run
     QList<PlannedPackage> packages; // none for the plain make
     Message notStarted;             // what a compiler that cannot be started gives
+    // One compile at a time in a game folder: held from the choice of the configuration until the
+    // run's summary is read.
+    std::shared_ptr<platform::GameFolderLock> folderLock;
 };
 
 // The command up to its compiler, or its end.
@@ -44,6 +51,7 @@ struct Preparation {
     QString customIni;               // the custom configuration box's text afterwards
 };
 
-// Checks the request, asks the host before a compile, deletes the old package and writes
-// "brevlon.ini" as the request says, and makes the plan of the run. Shows nothing itself.
+// Checks the request, asks the host before a compile, takes the game folder's lock (through the
+// host while another compile holds it), deletes the old package and writes "brevlon.ini" as the
+// request says, and makes the plan of the run. Shows nothing itself.
 Preparation prepareCompile(const CompileRequest& request, CompileHost& host);

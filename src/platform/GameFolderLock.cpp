@@ -28,9 +28,14 @@ QString GameFolderLock::defaultLockFolder() {
 #ifdef Q_OS_WIN
     return QDir::tempPath() + QStringLiteral("/brevlon-locks");
 #else
-    // Qt makes sure that this folder belongs to the user alone.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
-           QStringLiteral("/brevlon-locks");
+    // Qt makes sure that the runtime folder belongs to the user alone. Without one (a session
+    // without a login manager, a cron job) the user's cache folder, also the user's own, takes its
+    // place; Qt's stand-in for it would say so on standard error.
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR"))
+        return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) +
+               QStringLiteral("/brevlon-locks");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/brevlon/locks");
 #endif
 }
 

@@ -35,7 +35,8 @@ public:
     QString gameFolder() const { return m_gameFolder; }
     QString lockFilePath() const { return m_path; }
 
-    // The user's runtime folder's "brevlon-locks" (on Windows, in the temporary folder).
+    // The user's runtime folder's "brevlon-locks", else the cache folder's "brevlon/locks" (on
+    // Windows, in the temporary folder).
     static QString defaultLockFolder();
 
 private:

@@ -173,6 +173,76 @@ TEST_F(CommandLine, ACustomConfigurationWithBlanksReachesTheCompilerAsOneArgumen
     EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=My Mod.ini]"});
 }
 
+TEST_F(CommandLine, APackageWithoutSourcesIsKept) {
+    game.installCompiler(SuccessScript);
+    game.write("Engine.u", "the game's own");
+    const Outcome run = brevlon(QStringList{"compile", "Engine.u"} + gameArgs());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "brevlon: No sources for Engine in " + game.directory() +
+                           "/Engine/Classes: Engine.u was kept.\n");
+    EXPECT_EQ(game.read("Engine.u"), "the game's own");
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(CommandLine, OneCompileAtATimeInAGameFolder) {
+    const QString release = game.rootPath() + "/release";
+    // Each compiler shows the configuration it got once the test lets it go on.
+    game.installCompiler("out started\\n\nwaitfor " + release.toUtf8() + "\ncat " +
+                         game.file("brevlon.ini").toUtf8() +
+                         "\nbuild PkgA.u\nbuild PkgB.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    const QString folder = QFileInfo(game.directory()).canonicalFilePath();
+    QProcess first;
+    first.setProcessEnvironment(withoutDisplay());
+    first.start(BREVLON_PATH, QStringList{"compile", "PkgA.u", "--keep"} + gameArgs());
+    QByteArray firstOut;
+    while (!firstOut.contains("started") && first.waitForReadyRead(10000))
+        firstOut += first.readAllStandardOutput();
+    ASSERT_TRUE(firstOut.contains("started"));
+
+    const Outcome refused = brevlon(QStringList{"compile", "PkgB.u", "--no-wait"} + gameArgs());
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "brevlon: Another compile is running in " + folder + ".\n");
+
+    const QString waiting = "brevlon: waiting for another compile in " + folder + "\n";
+    QProcess interrupted;
+    interrupted.setProcessEnvironment(withoutDisplay());
+    interrupted.setReadChannel(QProcess::StandardError);
+    interrupted.start(BREVLON_PATH, QStringList{"make"} + gameArgs());
+    QByteArray interruptedErr;
+    while (!interruptedErr.contains("waiting") && interrupted.waitForReadyRead(10000))
+        interruptedErr += interrupted.readAllStandardError();
+    ::kill(pid_t(interrupted.processId()), SIGINT);
+    ASSERT_TRUE(interrupted.waitForFinished(10000));
+    EXPECT_EQ(interrupted.exitCode(), 130);
+    EXPECT_EQ(QString(interruptedErr + interrupted.readAllStandardError()), waiting + "brevlon: stopped\n");
+
+    QProcess second;
+    second.setProcessEnvironment(withoutDisplay());
+    second.setReadChannel(QProcess::StandardError);
+    second.start(BREVLON_PATH, QStringList{"compile", "PkgB.u", "--keep"} + gameArgs());
+    QByteArray secondErr;
+    while (!secondErr.contains("waiting") && second.waitForReadyRead(10000))
+        secondErr += second.readAllStandardError();
+    EXPECT_EQ(QString(secondErr), waiting);
+    EXPECT_EQ(game.recordedRuns().size(), 1) << "only the first compiler runs";
+
+    testfiles::writeBytes(release, "");
+    ASSERT_TRUE(first.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
+    firstOut += first.readAllStandardOutput();
+    const QByteArray secondOut = second.readAllStandardOutput();
+    EXPECT_EQ(game.recordedRuns().size(), 2);
+    EXPECT_TRUE(firstOut.contains("EditPackages=PkgA") && !firstOut.contains("PkgB")) << firstOut.constData();
+    EXPECT_TRUE(secondOut.contains("EditPackages=PkgB") && !secondOut.contains("PkgA"))
+        << secondOut.constData();
+    EXPECT_EQ(QString(secondErr + second.readAllStandardError()),
+              waiting + "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n");
+}
+#endif
+
 TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
     WineDrive wine;
     ASSERT_TRUE(wine.ok());
@@ -329,14 +399,17 @@ TEST_F(CommandLine, AClosedOutputPipeEndsTheCompilerAndWhatItStarted) {
     environment.insert("STATUS", status);
     shell.setProcessEnvironment(environment);
     // As "brevlon make ... | head -1", keeping brevlon's exit status.
+    const QString report = game.rootPath() + "/report.json";
     shell.start("/bin/sh", {"-c", "{ \"$0\" \"$@\"; echo $? >\"$STATUS\"; } | head -n 1", BREVLON_PATH,
-                            "make", "--game", game.directory()});
+                            "make", "--game", game.directory(), "--report", report});
     ASSERT_TRUE(shell.waitForFinished(30000));
     EXPECT_EQ(shell.readAllStandardOutput(), "started\n");
+    EXPECT_EQ(shell.readAllStandardError(), "") << "it ends quietly";
     const QDeadlineTimer written(10000);
     while (testfiles::readBytes(status).isEmpty() && !written.hasExpired())
         QThread::msleep(10);
     EXPECT_EQ(testfiles::readBytes(status).trimmed(), "130") << "141 is death by SIGPIPE";
+    EXPECT_EQ(QJsonDocument::fromJson(testfiles::readBytes(report)).object()["status"].toString(), "stopped");
     const qint64 child = game.read("child.pid").trimmed().toLongLong();
     const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
     ASSERT_GT(child, 0);

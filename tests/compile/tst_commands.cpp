@@ -28,6 +28,7 @@ protected:
         host.lastError.clear();
         host.directory = game.directory();
         host.package = "MyPkg.u";
+        game.writeSources("MyPkg");
     }
 
     void answerYes() { ScriptedMessageBoxes::current().answerNext(MessageAnswer::Yes); }
@@ -265,6 +266,42 @@ TEST_F(CommandTest, StalePackageDeletedFromTheSystemFolderOnly) {
         EXPECT_TRUE(QFile::exists(outside));
     }
     EXPECT_EQ(game.recordedRuns().size(), int(std::size(cases)));
+}
+
+TEST_F(CommandTest, PackageWithoutSourcesIsKept) {
+    const struct {
+        const char* name;
+        std::vector<const char*> files; // under the game folder
+    } cases[] = {
+        {"no package folder", {}},
+        {"no Classes folder", {"Engine/Inc/Engine.h"}},
+        {"no .uc in Classes", {"Engine/Classes/Readme.txt", "Engine/Classes/Old/Actor.uc"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder fresh;
+        fresh.installCompiler(SuccessScript);
+        fresh.write("ut2004.ini", GameIni);
+        fresh.write("Engine.u", "the game's own");
+        for (const char* file : c.files)
+            testfiles::writeBytes(fresh.rootPath() + "/UT2004/" + file, "x");
+        ScriptedMessageBoxes::current().reset();
+        answerYes();
+        host.directory = fresh.directory();
+        host.package = "Engine.u";
+        host.deleteBox = true;
+        const CommandResult result = host.compilePackage();
+        const QString message = "No sources for Engine in " +
+                                platform::nativePath(fresh.directory() + "\\Engine\\Classes") +
+                                ": Engine.u was kept.";
+        ASSERT_EQ(boxes().size(), 2);
+        expectBox(box(1), message, MessageIcon::None, "Error");
+        EXPECT_EQ(result.status, CommandResult::Status::NotCompiled);
+        EXPECT_EQ(host.lastError, message);
+        EXPECT_EQ(fresh.read("Engine.u"), "the game's own");
+        EXPECT_FALSE(fresh.exists("brevlon.ini"));
+        EXPECT_TRUE(fresh.recordedRuns().isEmpty());
+    }
 }
 
 TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompile) {

@@ -10,6 +10,8 @@
 //   linger         starts a grandchild that keeps running (for a minute) and waits until its pid is in
 //                  grandchild.pid
 //   cwd            appends the current folder, as one line, to cwd.txt beside the program
+//   cat PATH       writes the file PATH to standard output, as the compiler reads its configuration
+//   waitfor PATH   waits until the file PATH exists (a minute at most)
 //   prefdir PATH   acts as a native port: writes "WARNING: using preference directory: PATH" and an
 //                  LF to standard output, and writes UCC.log into the folder PATH from then on
 //   exit CODE      ends at once with that exit code
@@ -168,6 +170,13 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             logStarted = true;
         } else if (command == "build") {
             appendToFile(ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand), "package", true);
+        } else if (command == "cat") {
+            QFile file(QString::fromLocal8Bit(operand));
+            write(stdout, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        } else if (command == "waitfor") {
+            const QString path = QString::fromLocal8Bit(operand);
+            for (int i = 0; i < 6000 && !QFileInfo::exists(path); ++i)
+                QThread::msleep(10);
         } else if (command == "cwd") {
             appendToFile(ownFolder + QStringLiteral("/cwd.txt"), QDir::currentPath().toUtf8() + '\n', false);
         } else if (command == "prefdir") {
