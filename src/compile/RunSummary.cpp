@@ -7,11 +7,15 @@
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
+#include <algorithm>
+
 namespace {
 
 // As many searches for the EditPackages key as the package list makes, so that "not listed" means
 // what that list shows.
 constexpr int EditPackagesScanPasses = 1000;
+// A log full of failure lines would otherwise be as many boxes, one after the other.
+constexpr qsizetype ShownFailureLines = 10;
 
 // Whether an uncommented EditPackages entry of the configuration names the package.
 bool configurationLists(const QString& configPath, const QString& baseName) {
@@ -102,12 +106,18 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
             makeMessage({QStringLiteral("The compiler wrote no log this time: %1 is from an earlier run.")
                              .arg(files.log.stalePath)}));
     const LogSummary& summary = files.log.summary;
+    const qsizetype failures = summary.failures.size();
     for (qsizetype i = 0; i < summary.messages.size(); ++i) {
         // The failure lines come first, the success message last.
-        if (i < summary.failures.size())
+        if (i < std::min(failures, ShownFailureLines))
             fail(result, makeMessage({summary.messages.at(i)}));
-        else
+        else if (i >= failures)
             result.messages.append(makeMessage({summary.messages.at(i)}));
+        if (i == ShownFailureLines && i < failures) {
+            result.messages.append(makeMessage({QStringLiteral("…and %1 more failure lines; see UCC.log")
+                                                    .arg(failures - ShownFailureLines)}));
+            result.lastError = summary.messages.at(failures - 1);
+        }
     }
     result.problems = collectProblems(files.log.text, run.problems, run.workingFolder);
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();

@@ -407,6 +407,26 @@ TEST_F(CommandTest, DefaultMakeRunsPlainMakeWithOrWithoutFinalBackslash) {
     EXPECT_FALSE(game.exists("brevlon.ini"));
 }
 
+TEST_F(CommandTest, AtMostTenFailureBoxes) {
+    for (const int lines : {10, 11, 25}) {
+        SCOPED_TRACE(lines);
+        QByteArray script = "log ";
+        for (int i = 1; i <= lines; ++i)
+            script += "Log: Failure - line " + QByteArray::number(i) + "\\r\\n";
+        game.installCompiler(script + "Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+        ScriptedMessageBoxes::current().reset();
+        host.defaultMake();
+        QStringList expected;
+        for (int i = 1; i <= std::min(lines, 10); ++i)
+            expected.append(QString(" Failure - line %1").arg(i));
+        if (lines > 10)
+            expected.append(QString("…and %1 more failure lines; see UCC.log").arg(lines - 10));
+        expected.append(Success);
+        EXPECT_EQ(boxes(), expected);
+        EXPECT_EQ(host.lastError, QString(" Failure - line %1").arg(lines));
+    }
+}
+
 TEST_F(CommandTest, DefaultMakeWithoutCompiler) {
     host.output = "previous run";
     host.defaultMake();
