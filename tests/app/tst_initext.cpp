@@ -28,7 +28,7 @@ const QVariant Values[] = {
     QString("C:\\Program Files\\Editor\\editor.exe \"%f\""),
     everyByte(),
     QByteArray(),
-    QByteArray("\x01\xd9\xd0\xcb\0\x03\0\0ab\x7f\x80", 14),
+    QByteArray("\x01\xd9\xd0\xcb\0\x03\0\0ab\x7f\x80", 12),
 };
 
 class IniTextTest : public ::testing::Test {

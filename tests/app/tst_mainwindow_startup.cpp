@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLineEdit>
 #include <algorithm>
 #include <functional>
@@ -252,6 +253,9 @@ TEST_F(StartUp, OnAFullDiskTheSettingsAndPreferencesKeepTheirOldContents) {
     FullDisk disk;
     if (!disk.mounted())
         GTEST_SKIP() << disk.reason();
+    // Fontconfig, which reads the configuration folder too, loses a little memory when it is first
+    // set up on a full one: set it up before.
+    QFontDatabase::families();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
     const QByteArray settings =
         crlfLines({"***UCC configuration file by Vantorbellix***", "Old.u", "D:\\UT\\", "", "UCC.log"});
