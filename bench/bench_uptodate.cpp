@@ -1,6 +1,7 @@
 // Cost of the up-to-date check on a package of 500 source files, side by side with the start of
-// `brevlon --version`, which a command line run pays anyway.
-// Expected: the check costs at most 2x the start (in practice a small part of it).
+// `brevlon --version`, which a command line run pays anyway: the check alone, and the whole
+// `brevlon compile ~/src/MyPkg --game DIR --if-changed` that ends at it.
+// Expected: each costs at most 2x the start (the check alone a small part of it).
 #include "MedianTime.h"
 #include "gamefiles/UpToDate.h"
 
@@ -79,13 +80,26 @@ int main(int argc, char** argv) {
     });
     const double check =
         medianMilliseconds(Repetitions, [&] { modUCC::FirstOutdatedPackage(packages, configuration); });
-    if (!started) {
-        std::fprintf(stderr, "brevlon --version did not run\n");
+    // The whole command as a user runs it: it ends at the check, starting no compiler
+    bool upToDate = true;
+    const double command = medianMilliseconds(Repetitions, [&] {
+        QProcess brevlon;
+        brevlon.start(QStringLiteral(BREVLON_PATH),
+                      {QStringLiteral("compile"), dir.path() + "/src/MyPkg", QStringLiteral("--game"),
+                       dir.path() + "/game", QStringLiteral("--if-changed")});
+        upToDate = upToDate && brevlon.waitForFinished(30000) && brevlon.exitCode() == 0 &&
+                   brevlon.readAllStandardError() == "brevlon: MyPkg.u is up to date.\n";
+    });
+    if (!started || !upToDate) {
+        std::fprintf(stderr, started ? "brevlon compile --if-changed did not find the package up to date\n"
+                                     : "brevlon --version did not run\n");
         return 1;
     }
     std::printf("median of %d\n", Repetitions);
-    std::printf("brevlon --version                    %8.3f ms\n", version);
-    std::printf("up-to-date check, %d source files   %8.3f ms\n", SourceFiles, check);
-    std::printf("check / --version                    %8.3f (at most 2)\n", check / version);
-    return check <= 2 * version ? 0 : 1;
+    std::printf("brevlon --version                             %8.3f ms\n", version);
+    std::printf("up-to-date check, %d source files            %8.3f ms\n", SourceFiles, check);
+    std::printf("brevlon compile ~/src/MyPkg --if-changed      %8.3f ms\n", command);
+    std::printf("check / --version                             %8.3f (at most 2)\n", check / version);
+    std::printf("compile --if-changed / --version              %8.3f (at most 2)\n", command / version);
+    return check <= 2 * version && command <= 2 * version ? 0 : 1;
 }

@@ -1,6 +1,7 @@
 #include "app/FolderDrop.h"
 
 #include "platform/FileSystem.h"
+#include "platform/SourceLink.h"
 
 #include <QDir>
 #include <QDropEvent>
@@ -24,6 +25,23 @@ bool carriesLocalFiles(const QMimeData* data) {
     return std::any_of(urls.begin(), urls.end(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
+// A game folder holds the System folder (in any letter case).
+bool isGameFolder(const QString& folder) {
+    return !folder.isEmpty() && platform::folderExists(folder + QStringLiteral("/System"));
+}
+
+// The package whose folder is packageFolder, in the game that holds it or kept elsewhere.
+DroppedGame packageIn(const QStringList& parts, qsizetype packageFolderParts) {
+    DroppedGame game;
+    game.package = parts.at(packageFolderParts - 1) + QStringLiteral(".u");
+    const QString gameFolder = folderOf(parts, packageFolderParts - 1);
+    if (isGameFolder(gameFolder))
+        game.directory = gameFolder;
+    else
+        game.sourceFolder = folderOf(parts, packageFolderParts);
+    return game;
+}
+
 } // namespace
 
 DroppedGame gameFromDroppedPath(const QString& localPath) {
@@ -40,8 +58,9 @@ DroppedGame gameFromDroppedPath(const QString& localPath) {
 
     DroppedGame game;
     if (name.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive) && partIs(1, "Classes") && n >= 4) {
-        game.directory = folderOf(parts, n - 3);
-        game.package = parts.at(n - 3) + QStringLiteral(".u");
+        game = packageIn(parts, n - 2);
+    } else if (n >= 2 && platform::isPackageFolder(localPath)) {
+        game = packageIn(parts, n);
     } else if (name.endsWith(QLatin1String(".u"), Qt::CaseInsensitive) && name.size() > 2 &&
                partIs(1, "System") && n >= 3) {
         game.directory = folderOf(parts, n - 2);
@@ -49,7 +68,7 @@ DroppedGame gameFromDroppedPath(const QString& localPath) {
     } else if (platform::folderExists(localPath)) {
         game.directory = QDir::toNativeSeparators(path);
     }
-    if (game.directory.isEmpty())
+    if (!game.namesSomething())
         game.package.clear();
     return game;
 }
@@ -61,7 +80,7 @@ DroppedGame gameFromDrop(const QMimeData* data) {
         if (!url.isLocalFile())
             continue;
         const DroppedGame game = gameFromDroppedPath(url.toLocalFile());
-        if (!game.directory.isEmpty())
+        if (game.namesSomething())
             return game;
     }
     return {};
@@ -86,7 +105,7 @@ bool FolderDropFilter::eventFilter(QObject* watched, QEvent* event) {
         return QObject::eventFilter(watched, event);
     // Files are never taken as text: those that name no game are refused
     const DroppedGame game = gameFromDrop(drop->mimeData());
-    if (game.directory.isEmpty()) {
+    if (!game.namesSomething()) {
         drop->ignore();
         return true;
     }

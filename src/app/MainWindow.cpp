@@ -16,6 +16,8 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderChooser.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Preferences.h"
+#include "platform/SourceLink.h"
 #include "platform/TerminationNotifier.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
@@ -27,6 +29,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontDatabase>
 #include <QFrame>
@@ -45,6 +49,8 @@ namespace {
 const QString DefaultDirectory = QStringLiteral("C:\\UT2004\\");
 const QString DefaultPackage = QStringLiteral("fake.u");
 const QString DefaultLog = QStringLiteral("UCC.log");
+// In brevlon.conf: the folder of a package's sources kept outside the game.
+const QString SourceFolderKey = QStringLiteral("sources/folder");
 
 using platform::designFont;
 using platform::fitCaption;
@@ -120,8 +126,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     m_activity = std::make_unique<CompileActivity>(
         this, m_console, QList<QWidget*>{m_compileButton, m_defaultMakeButton, m_packageListButton},
         QList<QAction*>{m_compileItem, m_resetItem, m_packageListItem}, m_stopItem);
-    new FolderDropFilter(this,
-                         [this](const DroppedGame& game) { takeGameFolder(game.directory, game.package); });
+    new FolderDropFilter(this, [this](const DroppedGame& game) { takeDrop(game); });
 
     // The designed client area lies below the menu bar
     resize(px(5835), px(5670) + menuBar()->sizeHint().height());
@@ -131,6 +136,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     restoreWindowGeometry(this);
 
     restoreSettings();
+    m_sourceFolder = platform::preference(SourceFolderKey).toString();
     refreshLogList();
     m_directoryBox->setFocus();
 }
@@ -394,6 +400,7 @@ void MainWindow::resetDefaults() {
     m_selectedLog = DefaultLog;
     m_deleteOldPackageBox->setChecked(true);
     m_addToEditPackagesBox->setChecked(true);
+    setSourceFolder(QString());
     saveSettings();
 }
 
@@ -416,6 +423,31 @@ void MainWindow::chooseDirectory() {
         takeGameFolder(chosen, QString());
 }
 
+void MainWindow::takeDrop(const DroppedGame& game) {
+    if (!game.sourceFolder.isEmpty()) {
+        m_packageBox->setText(game.package);
+        setSourceFolder(game.sourceFolder);
+        return;
+    }
+    // The package's own folder in the game now: no sources elsewhere stand for it
+    if (!game.package.isEmpty())
+        setSourceFolder(QString());
+    takeGameFolder(game.directory, game.package);
+}
+
+void MainWindow::setSourceFolder(const QString& folder) {
+    if (folder == m_sourceFolder)
+        return;
+    m_sourceFolder = folder;
+    QString message;
+    if (!platform::setPreference(SourceFolderKey, folder.isEmpty() ? QVariant() : QVariant(folder), &message))
+        platform::showMessage(message, platform::MessageIcon::Critical);
+}
+
+QString MainWindow::sourceFolder() const {
+    return m_sourceFolder;
+}
+
 // As if the user had typed the folder (and the package) and left the box.
 void MainWindow::takeGameFolder(const QString& directory, const QString& package) {
     if (!package.isEmpty())
@@ -434,9 +466,16 @@ CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     request.command = command;
     request.directory = m_directoryBox->text();
     request.customIni = m_customIniBox->text();
-    request.package = m_packageBox->text();
+    const QString package = m_packageBox->text();
+    // The sources dropped last stand for the package named after their folder
+    const bool elsewhere =
+        !m_sourceFolder.isEmpty() &&
+        modUCC::LastPathComponent(package).compare(
+            platform::folderName(m_sourceFolder) + QStringLiteral(".u"), Qt::CaseInsensitive) == 0;
+    request.packages = {RequestedPackage{package, elsewhere ? m_sourceFolder : QString()}};
     request.deleteOldPackage = m_deleteOldPackageBox->isChecked();
     request.addToEditPackages = m_addToEditPackagesBox->isChecked();
+    request.compiler = platform::preferredCompiler();
     return request;
 }
 
@@ -444,7 +483,7 @@ void MainWindow::runCompileCommand(CompileCommand command) {
     if (m_job)
         return;
     const CompileRequest request = takeRequest(command);
-    const Preparation preparation = prepareCompile(request, *this);
+    Preparation preparation = prepareCompile(request, *this);
     if (preparation.customIni != request.customIni)
         m_customIniBox->setText(preparation.customIni);
     if (!preparation.plan) {
@@ -453,7 +492,7 @@ void MainWindow::runCompileCommand(CompileCommand command) {
     }
     m_compiling = command == CompileCommand::CompilePackage;
     m_activity->begin();
-    m_job = new CompileJob(*preparation.plan, *this, this);
+    m_job = new CompileJob(std::move(*preparation.plan), *this, this);
     connect(m_job, &CompileJob::finished, this, &MainWindow::compileFinished);
     m_job->start();
 }
@@ -548,7 +587,18 @@ bool MainWindow::confirm(const Message& question) {
 }
 
 std::unique_ptr<OutputSink> MainWindow::openOutput() {
-    return std::make_unique<ConsoleFeed>(m_console);
+    auto feed = std::make_unique<ConsoleFeed>(m_console);
+    // The console's first lines say where the compiler's paths under the game really lead
+    if (m_job) {
+        for (const platform::LinkedFolder& linked : m_job->plan().linkedFolders) {
+            if (linked.link == linked.source)
+                continue;
+            const QString package = QFileInfo(QDir::fromNativeSeparators(linked.link)).fileName();
+            feed->write(QStringLiteral("Sources of %1.u: %2 (linked as %3 for this compile)\n")
+                            .arg(package, linked.source, linked.link));
+        }
+    }
+    return feed;
 }
 
 void MainWindow::setLastError(const QString& text) {

@@ -11,6 +11,7 @@
 class CompileActivity;
 class CompileJob;
 struct CommandResult;
+struct DroppedGame;
 class ErrorNavigation;
 class QAction;
 class QCheckBox;
@@ -64,6 +65,8 @@ public:
     // closing the window does: a running compiler and what it started are ended, the settings are
     // saved, and the program quits. For the program's one window.
     void quitOnTerminationSignals();
+    // The folder of the package's sources kept outside the game, as dropped last; empty for none.
+    QString sourceFolder() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -84,6 +87,8 @@ private:
     void logEntryChosen();
     void chooseDirectory();
     void takeGameFolder(const QString& directory, const QString& package);
+    void takeDrop(const DroppedGame& game);
+    void setSourceFolder(const QString& folder);
     void stopCompiling();
     CompileRequest takeRequest(CompileCommand command) const;
     void compileFinished(const CommandResult& result);
@@ -124,6 +129,7 @@ private:
     QString m_selectedLog;
     QString m_lastError;
     QString m_portLog;
+    QString m_sourceFolder;
     bool m_compiling = false;
     QPointer<CompileJob> m_job;
     ConsoleProblems m_lastRunProblems; // of the last compile that ended

@@ -1,8 +1,8 @@
 #include "app/SourceEditor.h"
 
-#include "app/Preferences.h"
 #include "platform/ChoiceQuestions.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Preferences.h"
 #include "platform/ProgramStarter.h"
 #include "viewers/LogViewer.h"
 
@@ -44,12 +44,12 @@ QString expand(const QString& argument, const QString& file, int line) {
 } // namespace
 
 QString command() {
-    return preferences::value(CommandKey).toString();
+    return platform::preference(CommandKey).toString();
 }
 
 void setCommand(const QString& command) {
     QString message;
-    if (!preferences::setValue(CommandKey, command.isEmpty() ? QVariant() : QVariant(command), &message))
+    if (!platform::setPreference(CommandKey, command.isEmpty() ? QVariant() : QVariant(command), &message))
         platform::showMessage(message, platform::MessageIcon::Critical);
 }
 

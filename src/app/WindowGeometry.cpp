@@ -1,7 +1,7 @@
 #include "app/WindowGeometry.h"
 
-#include "app/Preferences.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Preferences.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -44,13 +44,13 @@ void GrowingLayout::apply() {
 }
 
 void restoreWindowGeometry(QWidget* window) {
-    const QByteArray saved = preferences::value(GeometryKey).toByteArray();
+    const QByteArray saved = platform::preference(GeometryKey).toByteArray();
     if (!saved.isEmpty())
         window->restoreGeometry(saved);
 }
 
 void saveWindowGeometry(const QWidget* window) {
     QString message;
-    if (!preferences::setValue(GeometryKey, window->saveGeometry(), &message))
+    if (!platform::setPreference(GeometryKey, window->saveGeometry(), &message))
         platform::showMessage(message, platform::MessageIcon::Critical);
 }

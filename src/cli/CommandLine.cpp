@@ -2,13 +2,17 @@
 
 #include "BrevlonVersion.h"
 #include "cli/CommandLineHost.h"
+#include "cli/WatchLoop.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/PackageList.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/Interrupts.h"
+#include "platform/Preferences.h"
+#include "platform/SourceLink.h"
 #include "platform/StandardStreams.h"
 #include "platform/TrustedFiles.h"
 
@@ -17,7 +21,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTime>
 #include <QTimer>
+#include <algorithm>
+#include <optional>
 
 namespace cli {
 
@@ -28,7 +35,8 @@ enum ExitStatus { Compiled = 0, Failed = 1, NotCompiled = 2, Interrupted = 130 }
 // How often a run looks whether Ctrl+C was pressed.
 constexpr int InterruptPollMsecs = 50;
 
-const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"), QStringLiteral("packages")};
+const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"), QStringLiteral("packages"),
+                              QStringLiteral("watch")};
 
 const QCommandLineOption GameOption(QStringLiteral("game"), QStringLiteral("The game's folder."),
                                     QStringLiteral("DIR"));
@@ -41,12 +49,29 @@ const QCommandLineOption
     NoEditPackagesOption(QStringLiteral("no-edit-packages"),
                          QStringLiteral("Compile with the configuration as it is (no \"Add to "
                                         "EditPackages\")."));
-const QCommandLineOption NoWaitOption(
-    QStringLiteral("no-wait"),
-    QStringLiteral("Exit with status 2 when another compile runs in the game's folder, instead of waiting."));
+const QCommandLineOption
+    CompilerOption(QStringLiteral("compiler"),
+                   QStringLiteral("Run this compiler instead of the one found in the game's folder."),
+                   QStringLiteral("PATH"));
 const QCommandLineOption ReportOption(QStringLiteral("report"),
                                       QStringLiteral("Write a JSON summary of the compile to FILE."),
                                       QStringLiteral("FILE"));
+const QCommandLineOption QuietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+                                     QStringLiteral("Print only the problems and the result, not the "
+                                                    "compiler's output."));
+const QCommandLineOption NoWaitOption(
+    QStringLiteral("no-wait"),
+    QStringLiteral("Exit with status 2 when another compile runs in the game's folder, instead of waiting."));
+const QCommandLineOption IfChangedOption(
+    QStringLiteral("if-changed"),
+    QStringLiteral("Compile only when a source or the configuration is newer than a package."));
+
+// The options of compile and watch.
+const QList<QCommandLineOption> CompileOptions = {GameOption,           IniOption,      KeepOption,
+                                                  NoEditPackagesOption, CompilerOption, NoWaitOption,
+                                                  ReportOption,         QuietOption,    IfChangedOption};
+
+const QString PackagesArgument = QStringLiteral("packages");
 
 QString statusName(CommandResult::Status status) {
     switch (status) {
@@ -56,7 +81,25 @@ QString statusName(CommandResult::Status status) {
         return QStringLiteral("failed");
     case CommandResult::Status::NotCompiled:
         return QStringLiteral("not-compiled");
+    case CommandResult::Status::UpToDate:
+        return QStringLiteral("up-to-date");
     case CommandResult::Status::Stopped:
+        break;
+    }
+    return QStringLiteral("stopped");
+}
+
+QString packageStatusName(PackageOutcome::Status status) {
+    switch (status) {
+    case PackageOutcome::Status::Compiled:
+        return QStringLiteral("compiled");
+    case PackageOutcome::Status::UpToDate:
+        return QStringLiteral("up-to-date");
+    case PackageOutcome::Status::Skipped:
+        return QStringLiteral("skipped");
+    case PackageOutcome::Status::Failed:
+        return QStringLiteral("failed");
+    case PackageOutcome::Status::Stopped:
         break;
     }
     return QStringLiteral("stopped");
@@ -65,6 +108,7 @@ QString statusName(CommandResult::Status status) {
 int exitStatus(CommandResult::Status status) {
     switch (status) {
     case CommandResult::Status::Compiled:
+    case CommandResult::Status::UpToDate:
         return Compiled;
     case CommandResult::Status::Failed:
         return Failed;
@@ -76,29 +120,69 @@ int exitStatus(CommandResult::Status status) {
     return Interrupted;
 }
 
+qint64 errorCount(const QList<Problem>& problems) {
+    return std::count_if(problems.begin(), problems.end(),
+                         [](const Problem& problem) { return problem.severity == Problem::Severity::Error; });
+}
+
 QByteArray reportJson(const CommandResult& result) {
     QJsonArray problems;
-    qint64 errors = 0;
+    const qint64 errors = errorCount(result.problems);
     for (const Problem& problem : result.problems) {
         const bool isError = problem.severity == Problem::Severity::Error;
-        errors += isError ? 1 : 0;
         problems.append(QJsonObject{
             {QStringLiteral("file"), problem.file},
             {QStringLiteral("line"), problem.line},
             {QStringLiteral("severity"), isError ? QStringLiteral("error") : QStringLiteral("warning")},
             {QStringLiteral("text"), problem.text}});
     }
+    QJsonArray packages;
+    for (const PackageOutcome& package : result.packages)
+        packages.append(QJsonObject{{QStringLiteral("package"), package.fileName},
+                                    {QStringLiteral("status"), packageStatusName(package.status)}});
     auto pathOrNull = [](const QString& path) { return path.isEmpty() ? QJsonValue() : QJsonValue(path); };
     const QJsonObject report{
         {QStringLiteral("status"), statusName(result.status)},
         {QStringLiteral("exitStatus"), exitStatus(result.status)},
         {QStringLiteral("errors"), errors},
         {QStringLiteral("warnings"), qint64(result.problems.size()) - errors},
+        {QStringLiteral("packages"), packages},
         {QStringLiteral("problems"), problems},
         {QStringLiteral("configuration"), pathOrNull(result.configuration)},
         {QStringLiteral("log"), pathOrNull(result.log.path)},
+        {QStringLiteral("reason"), result.lastError.isEmpty() ? QJsonValue() : QJsonValue(result.lastError)},
     };
     return QJsonDocument(report).toJson(QJsonDocument::Indented);
+}
+
+QString counted(qint64 count, const QString& what) {
+    return QStringLiteral("%1 %2%3").arg(QString::number(count), what,
+                                         count == 1 ? QString() : QStringLiteral("s"));
+}
+
+QString packageStatusWords(PackageOutcome::Status status) {
+    return status == PackageOutcome::Status::UpToDate ? QStringLiteral("up to date")
+                                                      : packageStatusName(status);
+}
+
+// The last line of a compile whose compiler ran: what became of each package, and the problems
+// counted, with no "file:line:" that an editor would take for a problem. Empty for a compile
+// that started no compiler: its messages are its account.
+QString resultLine(const CommandResult& result) {
+    if (result.status == CommandResult::Status::Stopped)
+        return QStringLiteral("stopped");
+    if (!result.compilerRan)
+        return QString();
+    QStringList outcomes;
+    for (const PackageOutcome& package : result.packages)
+        outcomes.append(package.fileName + QLatin1Char(' ') + packageStatusWords(package.status));
+    if (outcomes.isEmpty())
+        outcomes.append(result.status == CommandResult::Status::Compiled ? QStringLiteral("compiled")
+                                                                         : QStringLiteral("failed"));
+    const qint64 errors = errorCount(result.problems);
+    return outcomes.join(QStringLiteral(", ")) + QStringLiteral(": ") +
+           counted(errors, QStringLiteral("error")) + QStringLiteral(", ") +
+           counted(result.problems.size() - errors, QStringLiteral("warning"));
 }
 
 // A parser for one command; false with a message when the arguments do not fit it.
@@ -112,7 +196,11 @@ public:
         m_parser.addOptions(options);
         m_parser.addPositionalArgument(command, QString(), command);
         if (!positional.isEmpty())
-            m_parser.addPositionalArgument(positional, QStringLiteral("The package file, such as MyPkg.u."));
+            m_parser.addPositionalArgument(
+                positional,
+                QStringLiteral("The package files (MyPkg.u) or the folders of their sources (the folder "
+                               "holding Classes, named as the package), built in this order."),
+                QStringLiteral("PACKAGE..."));
     }
 
     // Parses the program's arguments (its name, the command, then the rest); -1 to go on, else the exit
@@ -127,11 +215,11 @@ public:
             return 0;
         }
         // The command itself is the first positional argument.
-        const qsizetype wanted = m_positional.isEmpty() ? 1 : 2;
-        if (m_parser.positionalArguments().size() != wanted) {
+        const qsizetype given = m_parser.positionalArguments().size();
+        if (m_positional.isEmpty() ? given != 1 : given < 2) {
             printMessage(m_positional.isEmpty()
                              ? QStringLiteral("%1 takes no arguments besides its options").arg(m_command)
-                             : QStringLiteral("%1 needs one %2").arg(m_command, m_positional));
+                             : QStringLiteral("%1 needs a package or a folder of sources").arg(m_command));
             return NotCompiled;
         }
         if (!m_parser.isSet(GameOption)) {
@@ -142,7 +230,7 @@ public:
     }
 
     const QCommandLineParser& options() const { return m_parser; }
-    QString positional() const { return m_parser.positionalArguments().value(1); }
+    QStringList positionals() const { return m_parser.positionalArguments().mid(1); }
 
 private:
     QCommandLineParser m_parser;
@@ -153,7 +241,7 @@ private:
 // Runs the compile command to its result: the same preparation, job and summary as the window's,
 // under this program's event loop.
 CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
-    const Preparation preparation = prepareCompile(request, host);
+    Preparation preparation = prepareCompile(request, host);
     if (!preparation.plan && host.stoppedWhileWaiting()) {
         CommandResult stopped;
         stopped.status = CommandResult::Status::Stopped;
@@ -162,7 +250,7 @@ CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
     if (!preparation.plan)
         return preparation.result;
     CommandResult result;
-    CompileJob job(*preparation.plan, host);
+    CompileJob job(std::move(*preparation.plan), host);
     QObject::connect(&job, &CompileJob::finished, [&result](const CommandResult& finished) {
         result = finished;
         QCoreApplication::exit(0);
@@ -179,20 +267,46 @@ CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
     return result;
 }
 
-// Prints the messages, the problems again in the GNU form, writes the report, and gives the exit
-// status.
-int finishCompile(const CommandLineHost& host, const CommandResult& result,
-                  const QCommandLineParser& options) {
-    for (const Message& message : result.messages)
-        printMessage(message.oneLine());
+// The compiler named with --compiler, else in brevlon.conf; empty: the game's is searched for.
+QString namedCompiler(const QCommandLineParser& options) {
+    return options.isSet(CompilerOption) ? options.value(CompilerOption) : platform::preferredCompiler();
+}
+
+// The end of a compile whose --ini FILE is not in System; a result without LastError otherwise.
+CommandResult missingConfiguration(const CompileRequest& request) {
+    CommandResult result;
+    result.lastError = modUCC::MissingConfigurationMessage(request.directory, request.customIni);
+    if (!result.lastError.isEmpty())
+        result.messages.append(makeMessage({result.lastError}));
+    return result;
+}
+
+// The message on one line, then each command that mends its cause bare on a line of its own, ready
+// to paste.
+void printResultMessage(const Message& message, const QString& prefix) {
+    printMessage(prefix + message.oneLine());
+    for (const QString& command : message.commands)
+        platform::writeStandardError(command + QLatin1Char('\n'));
+}
+
+// Prints the messages, the problems again in the GNU form and the result line, writes the report,
+// and gives the exit status. Quiet, a compile whose compiler ran prints only its problems and its
+// result line. The prefix goes before the result line, or before each message when there is none.
+int finishCompile(const CommandLineHost& host, const CommandResult& result, const QCommandLineParser& options,
+                  const QString& prefix = QString()) {
+    const QString line = resultLine(result);
+    if (!host.quiet() || !result.compilerRan) {
+        for (const Message& message : result.messages)
+            printResultMessage(message, line.isEmpty() ? prefix : QString());
+    }
     if (!host.outputAtLineStart())
         platform::writeStandardOutput(QStringLiteral("\n"));
     for (const Problem& problem : result.problems)
         platform::writeStandardOutput(gnuProblemLine(problem) + QLatin1Char('\n'));
     int status = exitStatus(result.status);
     // After a closed output pipe the program ends quietly, as a program that pipe fed usually does.
-    if (result.status == CommandResult::Status::Stopped && !platform::outputClosed())
-        printMessage(QStringLiteral("stopped"));
+    if (!line.isEmpty() && !(result.status == CommandResult::Status::Stopped && platform::outputClosed()))
+        printMessage(prefix + line);
     if (options.isSet(ReportOption)) {
         const QString reportPath = options.value(ReportOption);
         QString error;
@@ -206,25 +320,106 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result,
     return status;
 }
 
-int compileCommand(const QStringList& arguments) {
-    CommandParser parser(
-        QStringLiteral("compile"), QStringLiteral("Compiles one package, as \"Compile File\" does."),
-        {GameOption, IniOption, KeepOption, NoEditPackagesOption, NoWaitOption, ReportOption},
-        QStringLiteral("package"));
-    if (const int status = parser.parse(arguments); status >= 0)
-        return status;
+// A package as the command line names it: the package file, or the folder of its sources, which
+// names the package after itself. Nothing, with a message printed, when the folder holds no sources.
+std::optional<RequestedPackage> requestedPackage(const QString& argument) {
+    if (!platform::folderExists(argument))
+        // As the package box leaves it: the file name without any folder part.
+        return RequestedPackage{modUCC::LastPathComponent(argument), QString()};
+    if (!platform::isPackageFolder(argument)) {
+        printMessage(QStringLiteral("%1 holds no Classes folder: name a package's folder or its .u file")
+                         .arg(platform::nativePath(argument)));
+        return std::nullopt;
+    }
+    return RequestedPackage{platform::folderName(argument) + QStringLiteral(".u"), argument};
+}
+
+// The compile that compile and watch run, from their arguments; nothing when they name no package.
+std::optional<CompileRequest> packageRequest(const CommandParser& parser) {
     const QCommandLineParser& options = parser.options();
     CompileRequest request;
     request.command = CompileCommand::CompilePackage;
+    request.frontEnd = FrontEnd::CommandLine;
     request.directory = options.value(GameOption);
     request.customIni = options.value(IniOption);
-    // As the package box leaves it: the file name without any folder part.
-    request.package = modUCC::LastPathComponent(parser.positional());
+    for (const QString& argument : parser.positionals()) {
+        const std::optional<RequestedPackage> package = requestedPackage(argument);
+        if (!package)
+            return std::nullopt;
+        request.packages.append(*package);
+    }
     request.deleteOldPackage = !options.isSet(KeepOption);
     request.addToEditPackages = !options.isSet(NoEditPackagesOption);
-    CommandLineHost host(!options.isSet(NoWaitOption));
-    const CommandResult result = runCompile(request, host);
-    return finishCompile(host, result, options);
+    request.compiler = namedCompiler(options);
+    request.onlyIfChanged = options.isSet(IfChangedOption);
+    return request;
+}
+
+int compileCommand(const QStringList& arguments) {
+    CommandParser parser(QStringLiteral("compile"),
+                         QStringLiteral("Compiles packages in one compiler run, as \"Compile File\" does "
+                                        "for one."),
+                         CompileOptions, PackagesArgument);
+    if (const int status = parser.parse(arguments); status >= 0)
+        return status;
+    const std::optional<CompileRequest> request = packageRequest(parser);
+    if (!request)
+        return NotCompiled;
+    CommandLineHost host(parser.options().isSet(QuietOption), !parser.options().isSet(NoWaitOption));
+    // A configuration named outright is never replaced by the game's without a word.
+    if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
+        return finishCompile(host, missing, parser.options());
+    const CommandResult result = runCompile(*request, host);
+    return finishCompile(host, result, parser.options());
+}
+
+// The folders whose changes start a run: each package's sources.
+QStringList watchedFolders(const CompileRequest& request) {
+    QStringList folders;
+    for (const RequestedPackage& package : request.packages)
+        folders.append(sourcesFolder(request, package));
+    return folders;
+}
+
+QStringList nativePaths(const QStringList& paths) {
+    QStringList native;
+    for (const QString& path : paths)
+        native.append(platform::nativePath(path));
+    return native;
+}
+
+int watchCommand(const QStringList& arguments) {
+    CommandParser parser(
+        QStringLiteral("watch"),
+        QStringLiteral("Compiles as compile does, then again whenever a source changes, until "
+                       "Ctrl+C."),
+        CompileOptions, PackagesArgument);
+    if (const int status = parser.parse(arguments); status >= 0)
+        return status;
+    const std::optional<CompileRequest> request = packageRequest(parser);
+    if (!request)
+        return NotCompiled;
+    CommandLineHost host(parser.options().isSet(QuietOption), !parser.options().isSet(NoWaitOption));
+    if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
+        return finishCompile(host, missing, parser.options());
+    bool first = true;
+    bool compiledNothing = false;
+    WatchLoop loop(
+        host, [&] { return prepareCompile(*request, host); },
+        [&](const CommandResult& result) {
+            finishCompile(host, result, parser.options(),
+                          QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")));
+            // A watch that cannot compile at all has nothing to wait for
+            compiledNothing = first && result.status == CommandResult::Status::NotCompiled;
+            if (first && !compiledNothing && result.status != CommandResult::Status::Stopped && !host.quiet())
+                printMessage(QStringLiteral("watching %1 for changes; Ctrl+C ends")
+                                 .arg(nativePaths(watchedFolders(*request)).join(QStringLiteral(", "))));
+            first = false;
+            return !compiledNothing;
+        });
+    if (loop.exec(watchedFolders(*request)))
+        return Interrupted;
+    return compiledNothing ? NotCompiled : Compiled;
 }
 
 int makeCommand(const QStringList& arguments) {
@@ -232,13 +427,15 @@ int makeCommand(const QStringList& arguments) {
         QStringLiteral("make"),
         QStringLiteral("Runs the game's compiler with the plain make, as \"Run default UCC Make\" "
                        "does."),
-        {GameOption, NoWaitOption, ReportOption});
+        {GameOption, CompilerOption, NoWaitOption, ReportOption, QuietOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
+    request.frontEnd = FrontEnd::CommandLine;
     request.directory = parser.options().value(GameOption);
-    CommandLineHost host(!parser.options().isSet(NoWaitOption));
+    request.compiler = namedCompiler(parser.options());
+    CommandLineHost host(parser.options().isSet(QuietOption), !parser.options().isSet(NoWaitOption));
     const CommandResult result = runCompile(request, host);
     return finishCompile(host, result, parser.options());
 }
@@ -249,8 +446,16 @@ int packagesCommand(const QStringList& arguments) {
                          {GameOption, IniOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
+    // The configuration compile --ini FILE starts from, not the package list window's.
     const modUCC::PackageListing listing =
-        modUCC::ListEditPackages(parser.options().value(GameOption), parser.options().value(IniOption));
+        modUCC::ListCompilePackages(parser.options().value(GameOption), parser.options().value(IniOption));
+    if (listing.noConfiguration) {
+        printMessage(
+            QStringLiteral("no game configuration in %1: --game names the game's folder, --ini a "
+                           "file in its System folder")
+                .arg(platform::nativePath(modUCC::SystemFolder(parser.options().value(GameOption)))));
+        return NotCompiled;
+    }
     if (!listing.failure.isEmpty()) {
         printMessage(listing.failure);
         return NotCompiled;
@@ -270,15 +475,17 @@ QString generalHelp() {
         "Compiles UnrealScript packages with the ucc make of the Unreal games.\n"
         "Without a command, opens the window.\n\n"
         "Commands:\n"
-        "  compile MyPkg.u --game DIR [--ini FILE] [--keep] [--no-edit-packages] [--no-wait]\n"
-        "                  [--report FILE]\n"
-        "  make --game DIR [--no-wait] [--report FILE]\n"
+        "  compile PACKAGE... --game DIR [--ini FILE] [--keep] [--no-edit-packages]\n"
+        "          [--compiler PATH] [--if-changed] [--no-wait] [-q] [--report FILE]\n"
+        "          PACKAGE: MyPkg.u, or the folder of its sources (~/src/MyPkg, holding Classes)\n"
+        "  watch PACKAGE... --game DIR [the options of compile]\n"
+        "  make --game DIR [--compiler PATH] [--no-wait] [-q] [--report FILE]\n"
         "  packages --game DIR [--ini FILE]\n\n"
         "Options:\n"
         "  -h, --help     Shows this help; brevlon <command> --help shows a command's.\n"
         "  -v, --version  Shows the version.\n\n"
-        "Exit status: 0 compiled without errors, 1 the compiler reported errors or a failure,\n"
-        "2 nothing could be compiled, 130 interrupted.\n");
+        "Exit status: 0 compiled without errors (or up to date), 1 the compiler reported errors or\n"
+        "a failure or skipped a package, 2 nothing could be compiled, 130 interrupted.\n");
 }
 
 } // namespace
@@ -318,6 +525,8 @@ int runCommandLine(int argc, char** argv) {
         return compileCommand(arguments);
     if (command == QLatin1String("make"))
         return makeCommand(arguments);
+    if (command == QLatin1String("watch"))
+        return watchCommand(arguments);
     return packagesCommand(arguments);
 }
 

@@ -22,6 +22,13 @@ private:
     bool& m_atLineStart;
 };
 
+// Keeps the compiler's output off the terminal: only the problems and the result are printed.
+class DiscardingSink : public OutputSink {
+public:
+    void write(const QString&) override {}
+    void finish() override {}
+};
+
 } // namespace
 
 bool CommandLineHost::confirm(const Message&) {
@@ -30,6 +37,8 @@ bool CommandLineHost::confirm(const Message&) {
 
 std::unique_ptr<OutputSink> CommandLineHost::openOutput() {
     m_atLineStart = true;
+    if (m_quiet)
+        return std::make_unique<DiscardingSink>();
     return std::make_unique<StandardOutputSink>(m_atLineStart);
 }
 

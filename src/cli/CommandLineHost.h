@@ -2,12 +2,13 @@
 
 #include "compile/CompileHost.h"
 
-// The command line's host of the compile commands: output to standard output as it arrives, every
-// question answered yes, and a game folder that another compile holds waited for (unless told
-// not to) until it is free or the user stops the wait.
+// The command line's host of the compile commands: output to standard output as it arrives (or
+// nowhere, when quiet), every question answered yes, and a game folder that another compile holds
+// waited for (unless told not to) until it is free or the user stops the wait.
 class CommandLineHost : public CompileHost {
 public:
-    explicit CommandLineHost(bool waitForGameFolder = true) : m_wait(waitForGameFolder) {}
+    explicit CommandLineHost(bool quiet = false, bool waitForGameFolder = true)
+        : m_quiet(quiet), m_wait(waitForGameFolder) {}
 
     bool confirm(const Message& question) override;
     std::unique_ptr<OutputSink> openOutput() override;
@@ -18,8 +19,10 @@ public:
 
     // Whether the compiler's output so far ended with a line break (or there was none).
     bool outputAtLineStart() const { return m_atLineStart; }
+    bool quiet() const { return m_quiet; }
 
 private:
+    bool m_quiet;
     bool m_wait;
     bool m_stoppedWhileWaiting = false;
     bool m_atLineStart = true;

@@ -12,19 +12,33 @@
 // line. Kept as its lines so that each front end lays them out its own way.
 struct Message {
     QStringList lines;
+    QStringList commands; // commands that mend the cause, each ready to paste: below the lines, one a line
     QString lineBreak = QStringLiteral("\n"); // between the lines in a box
     platform::MessageIcon icon = platform::MessageIcon::None;
     QString caption = platform::applicationTitle();
 
     // The text of the box.
-    QString text() const { return lines.join(lineBreak); }
-    // The lines, trimmed, one blank between them, empty lines left out.
+    QString text() const { return (lines + commands).join(lineBreak); }
+    // The lines without the commands, trimmed, one blank between them, empty lines left out.
     QString oneLine() const;
     platform::MessageRequest request() const;
 };
 
 Message makeMessage(const QStringList& lines, platform::MessageIcon icon = platform::MessageIcon::None,
                     const QString& caption = platform::applicationTitle());
+
+// What became of one package of a compile.
+struct PackageOutcome {
+    enum class Status {
+        Compiled, // the run wrote its file anew
+        UpToDate, // newer than what it is built from, so left as it was
+        Skipped,  // the compiler reported success but did not build it
+        Failed,   // the compiler reported errors or a failure, and did not build it
+        Stopped,  // the run was stopped
+    };
+    QString fileName;
+    Status status = Status::Failed;
+};
 
 // How a compile command ended, for the front ends to show.
 struct CommandResult {
@@ -33,6 +47,7 @@ struct CommandResult {
         Failed,   // the compiler reported errors or a failure, gave no success line, or skipped the package
         NotCompiled, // nothing was compiled: bad input, no directory, no compiler, files not usable, or No
         Stopped,     // the user stopped the run
+        UpToDate,    // nothing needed building, so no compiler was started
     };
     Status status = Status::NotCompiled;
     QList<Message> messages;  // to show in this order
@@ -40,5 +55,6 @@ struct CommandResult {
     bool compilerRan = false; // a compiler was started, and may have written logs
     QString configuration;    // native path of the configuration named on the command line, if any
     LogReading log;
-    QList<Problem> problems; // the log's, then the console's that the log does not hold; each once
+    QList<Problem> problems;        // the log's, then the console's that the log does not hold; each once
+    QList<PackageOutcome> packages; // each planned package, in the plan's order
 };

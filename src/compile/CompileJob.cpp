@@ -30,8 +30,9 @@ void CompileJob::start() {
     if (m_running)
         return;
     m_running = true;
+    m_run.logsBefore = stampRunLogs(m_plan.directory, m_plan.workingFolder);
     m_run.started = QDateTime::currentDateTimeUtc();
-    if (!m_child.start(m_plan.program, m_plan.arguments))
+    if (!m_child.start(m_plan.program, m_plan.arguments, m_plan.workingFolder))
         end(RunRecord::Status::NotStarted);
 }
 
@@ -46,9 +47,11 @@ void CompileJob::stop() {
 }
 
 void CompileJob::begin() {
-    m_run.workingFolder = m_child.workingFolder();
-    m_problems = ConsoleProblems(m_run.workingFolder);
+    m_run.workingFolder = m_plan.workingFolder.isEmpty() ? m_child.workingFolder() : m_plan.workingFolder;
+    m_problems = ConsoleProblems(m_run.workingFolder, m_plan.linkedFolders);
     m_sink = m_host.openOutput();
+    if (m_sink && !m_plan.consoleNote.isEmpty())
+        m_sink->write(m_plan.consoleNote + QLatin1Char('\n'));
 }
 
 void CompileJob::readOutput() {
@@ -89,16 +92,19 @@ void CompileJob::takeLine(QStringView line) {
     if (m_lineStart < PreferenceLineScanChars && m_run.preferenceFolder.isEmpty())
         m_run.preferenceFolder = modUCC::PreferenceFolderNamedIn(line.toString());
     m_problems.addLine(line);
+    m_run.stops.addLine(line);
 }
 
 void CompileJob::end(RunRecord::Status status) {
     if (!m_running || (m_stopping && status != RunRecord::Status::Stopped))
         return;
     if (status == RunRecord::Status::NotStarted) {
-        m_run.startFailure = m_child.startFailure();
+        m_run.startCheck = m_child.startCheck();
     } else {
-        if (status == RunRecord::Status::Finished)
+        if (status == RunRecord::Status::Finished) {
             take(m_decoder.decode(m_child.readAll()));
+            m_run.exit = CompilerExit{true, m_child.crashed(), m_child.exitCode()};
+        }
         take(m_decoder.finish());
         if (m_lineLength > 0 && m_lineLength <= MaxLineChars)
             takeLine(m_line);
@@ -110,7 +116,9 @@ void CompileJob::end(RunRecord::Status status) {
     m_run.status = status;
     m_run.problems = m_problems.problems();
     const CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run));
-    // The summary is read: the next compile in the game folder may go on.
+    // The summary has resolved every path through the links: the game folder is given back now,
+    // and the next compile in it may go on
+    m_plan.links.reset();
     if (m_plan.folderLock)
         m_plan.folderLock->unlock();
     emit finished(result);

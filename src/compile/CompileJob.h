@@ -1,7 +1,9 @@
 #pragma once
 
 #include "compile/CompilePlan.h"
+#include "compile/CompilerStops.h"
 #include "compile/ConsoleDecoder.h"
+#include "compile/LogSummary.h"
 #include "compile/Problems.h"
 #include "platform/ChildProcess.h"
 
@@ -20,11 +22,14 @@ struct RunRecord {
         Stopped,    // the user stopped the run; the compiler and what it started were ended
     };
     Status status = Status::NotStarted;
-    platform::StartFailure startFailure = platform::StartFailure::None;
-    QDateTime started;        // just before the compiler was started
-    QString workingFolder;    // the compiler's working folder, native
-    QString preferenceFolder; // the one a native port's output named, ending in "/"; empty when none
-    QList<Problem> problems;  // of the console, each once, resolved against the working folder
+    platform::ProgramCheck startCheck; // why it did not start
+    QDateTime started;                 // just before the compiler was started
+    LogStamps logsBefore;              // the logs it may write, stamped then
+    CompilerExit exit;                 // how the compiler's process ended
+    CompilerStops stops;               // the console's lines that tell how the compiler stopped
+    QString workingFolder;             // the compiler's working folder, native
+    QString preferenceFolder;          // the one a native port's output named, ending in "/"; empty when none
+    QList<Problem> problems;           // of the console, each once, resolved against the working folder
 };
 
 // One run of a plan's compiler, driven by the child's signals: its output streams into the host's

@@ -2,8 +2,10 @@
 
 #include "compile/CompileHost.h"
 #include "gamefiles/CompileConfig.h"
-#include "gamefiles/GameDetection.h"
+#include "gamefiles/CompilerSearch.h"
+#include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/Paths.h"
+#include "gamefiles/UpToDate.h"
 #include "platform/FileSystem.h"
 #include "platform/GameFolderLock.h"
 
@@ -30,32 +32,49 @@ Preparation stop(const QString& customIni, std::optional<Message> shown = std::n
     return preparation;
 }
 
-std::optional<Message> missingDirectory(const QString& directory) {
+std::optional<Message> missingDirectory(const QString& directory, FrontEnd frontEnd) {
     if (platform::folderExists(directory))
         return std::nullopt;
+    if (frontEnd == FrontEnd::CommandLine)
+        return makeMessage({QStringLiteral("the game folder does not exist: ") + directory});
     Message m = makeMessage({QStringLiteral("Unable to find directory: "), directory});
     m.lineBreak = QStringLiteral("\r\n");
     return m;
 }
 
+// The command line's words for a compiler that could not be started, by either command.
+Message compilerNotStarted(const QString& program) {
+    return makeMessage({QStringLiteral("could not start the compiler ") + platform::nativePath(program)});
+}
+
+// The compiler the plan runs, in its own folder. A failed start gives the window's message, or the
+// command line's own words; when none was found, either says where it was looked for.
+modUCC::CompilerLocation planCompiler(const CompileRequest& request, const Message& windowNotStarted,
+                                      CompilePlan& plan) {
+    const modUCC::CompilerSearch search = modUCC::FindCompiler(request.directory, request.compiler);
+    plan.program = search.compiler.program;
+    plan.workingFolder = search.compiler.folder;
+    if (request.frontEnd == FrontEnd::Window)
+        plan.notStarted = windowNotStarted;
+    else if (search.found())
+        plan.notStarted = compilerNotStarted(plan.program);
+    if (!search.found())
+        plan.notStarted.lines.append(search.failure);
+    return search.compiler;
+}
+
 // The configuration to name on the command line, or nothing; a message when the compile must stop.
-std::optional<Message> chooseConfiguration(const CompileRequest& request, const QString& customIni,
-                                           const QString& systemFolder, const QString& baseName,
-                                           CompilePlan& plan) {
-    QString configName;
+std::optional<Message> chooseConfiguration(const CompileRequest& request,
+                                           const modUCC::ConfigurationChoice& choice,
+                                           const QStringList& baseNames, CompilePlan& plan) {
+    plan.consoleNote = modUCC::ConfigurationFallbackNote(choice);
     // A native port may keep the game's configuration in its preference folder instead.
-    QString sourceFolder;
-    if (!modUCC::DetectGame(request.directory, configName) && platform::folderExists(request.directory))
-        sourceFolder = modUCC::PreferenceFolderConfig(configName);
-    if (customIni.size() > 4 && platform::fileExists(systemFolder + customIni)) {
-        configName = customIni;
-        sourceFolder.clear();
-    }
-    plan.configName = configName;
-    if (!request.addToEditPackages || configName.isEmpty())
+    const QString sourceFolder = choice.folder == plan.systemFolder ? QString() : choice.folder;
+    plan.configName = choice.name;
+    if (!request.addToEditPackages || choice.name.isEmpty())
         return std::nullopt;
     const modUCC::CompileConfigResult config =
-        modUCC::PrepareCompileConfig(systemFolder, configName, baseName, sourceFolder);
+        modUCC::PrepareCompileConfig(plan.systemFolder, choice.name, baseNames, sourceFolder);
     if (!config.ok()) {
         using Failure = modUCC::CompileConfigResult::Failure;
         if (config.failure == Failure::PackageName)
@@ -65,19 +84,36 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request, const 
         return makeMessage({verb + config.path + QStringLiteral(": ") + config.reason},
                            platform::MessageIcon::None, ErrorCaption);
     }
-    if (config.configName != configName)
-        plan.written.append(platform::nativePath(systemFolder + config.configName));
+    if (config.configName != choice.name)
+        plan.written.append(platform::nativePath(plan.systemFolder + config.configName));
     plan.configName = config.configName;
     return std::nullopt;
 }
 
-// Whether the package's sources are there to build it again: a .uc file in
-// <game>/<package>/Classes.
-bool hasSources(const QString& classesFolder) {
-    const QStringList names = platform::fileNamesIn(classesFolder);
+// Whether a package's sources are there to build it again: a .uc file in its Classes folder.
+bool hasSources(const QString& sourcesFolder) {
+    const QStringList names = platform::fileNamesIn(
+        sourcesFolder + modUCC::DirectorySeparator(sourcesFolder) + QStringLiteral("Classes"));
     return std::any_of(names.begin(), names.end(), [](const QString& name) {
         return name.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive);
     });
+}
+
+// The first old package that "Delete If Exists" would delete although it could not be built again,
+// such as the game's own Engine.u: the compile keeps it and stops.
+std::optional<Message> packageWithoutSources(const QList<PlannedPackage>& packages) {
+    for (const PlannedPackage& planned : packages) {
+        if (!planned.wasThere || planned.upToDate || hasSources(planned.sourcesFolder))
+            continue;
+        const QString name =
+            planned.fileName.endsWith(QLatin1String(".u")) ? planned.fileName.chopped(2) : planned.fileName;
+        const QString classes = planned.sourcesFolder + modUCC::DirectorySeparator(planned.sourcesFolder) +
+                                QStringLiteral("Classes");
+        return makeMessage({QStringLiteral("No sources for %1 in %2: %3 was kept.")
+                                .arg(name, platform::nativePath(classes), planned.fileName)},
+                           platform::MessageIcon::None, ErrorCaption);
+    }
+    return std::nullopt;
 }
 
 // Takes the game folder's lock for the plan; a message when the compile must not go on.
@@ -92,17 +128,100 @@ std::optional<Message> lockGameFolder(const CompileRequest& request, CompileHost
     return std::nullopt;
 }
 
+// Deletes the old package wherever the compiler may find it; the path that could not be deleted.
+std::optional<QString> deleteOldPackage(PlannedPackage& planned, CompilePlan& plan) {
+    for (const QString& location : std::as_const(planned.locations)) {
+        if (!platform::fileExists(location))
+            continue;
+        QString why;
+        if (!platform::deleteFile(location, &why))
+            return platform::nativePath(location);
+        plan.deleted.append(platform::nativePath(location));
+    }
+    return std::nullopt;
+}
+
+// Why the name cannot be compiled, in the words of the front end; nothing when it can.
+std::optional<Message> refusedPackageName(const QString& name, FrontEnd frontEnd) {
+    if (frontEnd == FrontEnd::Window) {
+        if (name.size() > 2 && !name.endsWith(QLatin1String(".u")))
+            return makeMessage({QStringLiteral("no *.u file given in first input box")});
+        return std::nullopt;
+    }
+    if (!name.endsWith(QLatin1String(".u")))
+        return makeMessage({QStringLiteral("the package name must end in .u: ") + name});
+    if (name.size() <= 2)
+        return makeMessage({QStringLiteral("the package name is empty: ") + name});
+    return std::nullopt;
+}
+
+// The first package named twice: the compiler's and the file system's names ignore letter case.
+std::optional<Message> packageNamedTwice(const QList<PlannedPackage>& packages) {
+    for (qsizetype i = 0; i < packages.size(); ++i) {
+        for (qsizetype j = 0; j < i; ++j) {
+            if (packages.at(i).fileName.compare(packages.at(j).fileName, Qt::CaseInsensitive) == 0)
+                return makeMessage({packages.at(i).fileName + QStringLiteral(" is named twice")});
+        }
+    }
+    return std::nullopt;
+}
+
+// Every package newer than its sources, the configuration and the packages before it: the command
+// ends there, each said to be up to date.
+Preparation upToDate(const QList<PlannedPackage>& packages, const QString& customIni) {
+    Preparation preparation;
+    preparation.result.status = CommandResult::Status::UpToDate;
+    for (const PlannedPackage& planned : packages) {
+        preparation.result.messages.append(
+            makeMessage({planned.fileName + QStringLiteral(" is up to date.")}));
+        preparation.result.packages.append({planned.fileName, PackageOutcome::Status::UpToDate});
+    }
+    preparation.customIni = customIni;
+    return preparation;
+}
+
+// The first package that must be built; every one from there on is built too.
+qsizetype firstToBuild(const QList<PlannedPackage>& packages,
+                       const modUCC::ConfigurationChoice& configuration) {
+    QList<modUCC::PackageSources> sources;
+    for (const PlannedPackage& planned : packages)
+        sources.append({planned.locations.value(0), planned.sourcesFolder});
+    return modUCC::FirstOutdatedPackage(sources, configuration.path());
+}
+
+// Links the game's package folders to the sources kept elsewhere; a message when one cannot be.
+std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& plan) {
+    for (const RequestedPackage& requested : request.packages) {
+        if (requested.sourceFolder.isEmpty())
+            continue;
+        if (!plan.links)
+            plan.links = std::make_shared<SourceLinks>();
+        auto link = std::make_unique<platform::SourceLink>();
+        QString error;
+        const platform::SourceLink::Outcome outcome =
+            link->make(request.directory, requested.sourceFolder, &error);
+        if (outcome == platform::SourceLink::Outcome::Refused ||
+            outcome == platform::SourceLink::Outcome::Failed)
+            return makeMessage({error}, platform::MessageIcon::None, ErrorCaption);
+        plan.linkedFolders.append(link->folder());
+        plan.links->push_back(std::move(link));
+    }
+    return std::nullopt;
+}
+
 Preparation prepareMake(const CompileRequest& request, CompileHost& host) {
-    if (const std::optional<Message> missing = missingDirectory(request.directory))
+    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
         return stop(request.customIni, missing);
     CompilePlan plan;
     plan.command = request.command;
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
-    plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
     plan.arguments = QStringList{QStringLiteral("make")};
-    plan.notStarted = makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
-                                  platform::MessageIcon::Critical, QStringLiteral("No UCC.exe"));
+    plan.frontEnd = request.frontEnd;
+    planCompiler(request,
+                 makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
+                             platform::MessageIcon::Critical, QStringLiteral("No UCC.exe")),
+                 plan);
     if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
         return stop(request.customIni, busy);
     Preparation preparation;
@@ -112,10 +231,11 @@ Preparation prepareMake(const CompileRequest& request, CompileHost& host) {
 }
 
 Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
-    const QString& package = request.package;
-    if (package.size() > 2 && !package.endsWith(QLatin1String(".u")))
-        return stop(request.customIni, makeMessage({QStringLiteral("no *.u file given in first input box")}));
-    if (const std::optional<Message> missing = missingDirectory(request.directory))
+    for (const RequestedPackage& requested : request.packages) {
+        if (const std::optional<Message> refused = refusedPackageName(requested.fileName, request.frontEnd))
+            return stop(request.customIni, refused);
+    }
+    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
         return stop(request.customIni, missing);
     if (!host.confirm(makeMessage({QStringLiteral("Are you sure you want to compile?")},
                                   platform::MessageIcon::None, QStringLiteral("Compiling"))))
@@ -123,61 +243,80 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 
     CompilePlan plan;
     plan.command = request.command;
+    plan.frontEnd = request.frontEnd;
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
-    plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
     plan.deleteOldPackage = request.deleteOldPackage;
     plan.addToEditPackages = request.addToEditPackages;
-    plan.notStarted = makeMessage({QStringLiteral("Failed to execute ucc make!")},
-                                  platform::MessageIcon::None, ErrorCaption);
+    const modUCC::CompilerLocation compiler =
+        planCompiler(request,
+                     makeMessage({QStringLiteral("Failed to execute ucc make!")}, platform::MessageIcon::None,
+                                 ErrorCaption),
+                     plan);
 
-    QString customIni = request.customIni;
-    if (customIni.size() > 1 && !customIni.endsWith(QLatin1String(".ini")))
-        customIni += QStringLiteral(".ini");
+    const QString customIni = modUCC::CompleteIniName(request.customIni);
+
+    QStringList baseNames;
+    for (const RequestedPackage& requested : request.packages) {
+        const QString& package = requested.fileName;
+        PlannedPackage planned;
+        // Always directly in the System folder, whatever folder part the name carries.
+        planned.fileName = modUCC::LastPathComponent(package);
+        planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
+        planned.locations = modUCC::PackageFileLocations(request.directory, compiler, planned.fileName);
+        planned.sourcesFolder = sourcesFolder(request, requested);
+        plan.packages.append(planned);
+        baseNames.append(planned.baseName);
+    }
+    if (const std::optional<Message> twice = packageNamedTwice(plan.packages))
+        return stop(customIni, twice);
+
     if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
         return stop(customIni, busy);
+    const modUCC::ConfigurationChoice configuration =
+        modUCC::ChooseConfiguration(request.directory, customIni);
+    qsizetype firstBuilt = 0;
+    if (request.onlyIfChanged) {
+        firstBuilt = firstToBuild(plan.packages, configuration);
+        if (firstBuilt < 0)
+            return upToDate(plan.packages, customIni);
+    }
+    if (const std::optional<Message> refused = linkSources(request, plan))
+        return failure(*refused, customIni);
 
-    PlannedPackage planned;
-    // Always directly in the System folder, whatever folder part the name carries.
-    planned.fileName = modUCC::LastPathComponent(package);
-    planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
-    planned.path = plan.systemFolder + planned.fileName;
-    planned.wasThere = platform::fileExists(planned.path);
-    if (request.deleteOldPackage && planned.wasThere) {
-        // A package without its sources, such as the game's own Engine.u, could not be built again.
-        const QString sourceName =
-            planned.fileName.endsWith(QLatin1String(".u")) ? planned.fileName.chopped(2) : planned.fileName;
-        const QString classes = modUCC::NormalizeDir(request.directory) + sourceName +
-                                modUCC::DirectorySeparator(request.directory) + QStringLiteral("Classes");
-        if (!hasSources(classes))
-            return failure(
-                makeMessage({QStringLiteral("No sources for %1 in %2: %3 was kept.")
-                                 .arg(sourceName, platform::nativePath(classes), planned.fileName)},
-                            platform::MessageIcon::None, ErrorCaption),
-                customIni);
-        QString why;
-        if (!platform::deleteFile(planned.path, &why)) {
-            // A stale package left in place would be skipped by the compiler, which reports success.
-            return failure(
-                makeMessage({QStringLiteral("Unable to delete ") + platform::nativePath(planned.path)},
-                            platform::MessageIcon::None, ErrorCaption),
-                customIni);
-        }
-        plan.deleted.append(platform::nativePath(planned.path));
+    for (qsizetype i = 0; i < plan.packages.size(); ++i) {
+        PlannedPackage& planned = plan.packages[i];
+        planned.upToDate = i < firstBuilt;
+        for (const QString& location : std::as_const(planned.locations))
+            planned.wasThere = planned.wasThere || platform::fileExists(location);
+    }
+    if (request.deleteOldPackage) {
+        if (const std::optional<Message> kept = packageWithoutSources(plan.packages))
+            return failure(*kept, customIni);
+    }
+    for (PlannedPackage& planned : plan.packages) {
+        if (!request.deleteOldPackage || planned.upToDate)
+            continue;
+        // A stale package left in place would be skipped by the compiler, which reports success.
+        if (const std::optional<QString> kept = deleteOldPackage(planned, plan))
+            return failure(makeMessage({QStringLiteral("Unable to delete ") + *kept},
+                                       platform::MessageIcon::None, ErrorCaption),
+                           customIni);
     }
 
-    if (const std::optional<Message> refused =
-            chooseConfiguration(request, customIni, plan.systemFolder, planned.baseName, plan))
+    if (const std::optional<Message> refused = chooseConfiguration(request, configuration, baseNames, plan))
         return failure(*refused, customIni);
     plan.arguments = QStringList{QStringLiteral("make")};
     if (platform::fileExists(plan.systemFolder + plan.configName)) {
-        plan.arguments.append(QStringLiteral("ini=") + plan.configName);
+        plan.arguments.append(modUCC::ConfigurationArgument(compiler, plan.systemFolder + plan.configName));
         plan.configuration = platform::nativePath(plan.systemFolder + plan.configName);
     } else {
         plan.configName.clear();
     }
-    planned.modifiedBefore = platform::fileModified(planned.path);
-    plan.packages.append(planned);
+    for (PlannedPackage& planned : plan.packages) {
+        for (const QString& location : std::as_const(planned.locations))
+            planned.before.append(platform::stampFile(location));
+    }
 
     Preparation preparation;
     preparation.plan = plan;
@@ -189,6 +328,13 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 
 bool CompileHost::waitForGameFolder(platform::GameFolderLock&) {
     return false;
+}
+
+QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package) {
+    if (!package.sourceFolder.isEmpty())
+        return package.sourceFolder;
+    const QString fileName = modUCC::LastPathComponent(package.fileName);
+    return modUCC::NormalizeDir(request.directory) + (fileName.size() > 2 ? fileName.chopped(2) : QString());
 }
 
 Preparation prepareCompile(const CompileRequest& request, CompileHost& host) {

@@ -2,13 +2,15 @@
 
 #include "compile/CommandResult.h"
 #include "compile/CompileRequest.h"
+#include "platform/FileStamp.h"
+#include "platform/SourceLink.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class CompileHost;
 namespace platform {
@@ -17,28 +19,40 @@ class GameFolderLock;
 
 // A package the compile should build, with what the command saw of its file before the run.
 struct PlannedPackage {
-    QString fileName;         // "MyPkg.u", without any folder part
-    QString baseName;         // "MyPkg"
-    QString path;             // path text of the file in the System folder
-    bool wasThere = false;    // before the command deleted it
-    QDateTime modifiedBefore; // just before the compiler starts; invalid when there is none
+    QString fileName;      // "MyPkg.u", without any folder part
+    QString baseName;      // "MyPkg"
+    QStringList locations; // path texts of every place the compiler may write it, the System folder's first
+    QString sourcesFolder; // path text of the folder holding its Classes, in the game or linked into it
+    bool upToDate = false; // newer than what it is built from: kept, and not looked for after the run
+    bool wasThere = false; // in one of them, before the command deleted it
+    QList<platform::FileStamp> before; // of each location, just before the compiler starts
 };
+
+// The links into the game folder that a run's sources kept elsewhere need; each is removed when
+// the holder goes, so the last copy of the plan to go takes them down.
+using SourceLinks = std::vector<std::unique_ptr<platform::SourceLink>>;
 
 // Everything a compile runs with, fixed before its compiler starts.
 struct CompilePlan {
     CompileCommand command = CompileCommand::CompilePackage;
+    FrontEnd frontEnd = FrontEnd::Window;
     QString directory;     // as typed: the log is found from it
     QString systemFolder;  // path text ending with its separator
-    QString program;       // path text of the compiler
-    QStringList arguments; // {"make"} or {"make", "ini=brevlon.ini"}, each one argument of the child
-    QString configName;    // the bare name of the configuration named by the arguments; empty when none
+    QString program;       // path text of the compiler; empty when none was found
+    QString workingFolder; // native: the compiler's own folder, which it runs in and reads paths from
+    QStringList
+        arguments;      // {"make"} or {"make", "ini=../System/brevlon.ini"}, each one argument of the child
+    QString configName; // the bare name of the configuration named by the arguments; empty when none
     QString configuration; // its native path
     bool deleteOldPackage = false;
     bool addToEditPackages = false; // a package the configuration does not list was to be added
     QStringList deleted;            // native paths of the files deleted before the run
     QStringList written;            // native paths of the files written before the run
-    QList<PlannedPackage> packages; // none for the plain make
-    Message notStarted;             // what a compiler that cannot be started gives
+    QList<PlannedPackage> packages; // none for the plain make; in the order the compiler builds them
+    QList<platform::LinkedFolder> linkedFolders; // where problem paths under a link are taken back to
+    std::shared_ptr<SourceLinks> links;          // held for the run; the job lets go when it ends
+    Message notStarted;                          // what a compiler that cannot be started gives
+    QString consoleNote; // the console's first line when the configuration is not the one asked for
     // One compile at a time in a game folder: held from the choice of the configuration until the
     // run's summary is read.
     std::shared_ptr<platform::GameFolderLock> folderLock;
@@ -51,7 +65,13 @@ struct Preparation {
     QString customIni;               // the custom configuration box's text afterwards
 };
 
+// The folder holding a requested package's Classes: its own sources folder, else the game's
+// folder of the package's name; a path text.
+QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package);
+
 // Checks the request, asks the host before a compile, takes the game folder's lock (through the
-// host while another compile holds it), deletes the old package and writes "brevlon.ini" as the
-// request says, and makes the plan of the run. Shows nothing itself.
+// host while another compile holds it), links sources kept elsewhere into the game folder, deletes
+// the old packages (only those whose sources are there to build them again) and writes
+// "brevlon.ini" as the request says, and makes the plan of the run; or ends without a plan when
+// every package is up to date and the request asks only for changes. Shows nothing itself.
 Preparation prepareCompile(const CompileRequest& request, CompileHost& host);

@@ -2,6 +2,7 @@
 
 #include "gamefiles/Paths.h"
 #include "gamefiles/PreferenceFolders.h"
+#include "platform/FileStamp.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
@@ -34,27 +35,59 @@ QString systemLogPath(const QString& directory) {
            QStringLiteral("UCC.log");
 }
 
-bool writtenSince(const QString& path, const QDateTime& start) {
-    const QDateTime modified = platform::fileModified(path);
-    // File times may have whole seconds only.
-    return modified.isValid() &&
-           (!start.isValid() || modified.toSecsSinceEpoch() >= start.toSecsSinceEpoch());
+// A log stamped just before the run is this run's when its stamp changed; another one (a preference
+// folder only the output named) when it was modified after the start.
+bool writtenSince(const QString& path, const QDateTime& started, const LogStamps& before) {
+    if (!platform::fileExists(path))
+        return false;
+    const auto stamp = before.constFind(platform::nativePath(path));
+    if (stamp != before.cend())
+        return platform::changedSince(*stamp, path);
+    return !started.isValid() || platform::fileModified(path) >= started;
 }
 
-// The log this run wrote: a native port's in its preference folder (the one its output names, else
-// the newest known one written since the start), else the System folder's.
-QString runLogPath(const QString& directory, const QString& named, const QDateTime& started) {
-    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), started))
+// Where the compiler may keep its log besides System: its game's preference folders, and its own
+// folder when that is another one.
+QStringList otherLogFolders(const RunLogSearch& search) {
+    QStringList folders = modUCC::PreferenceFoldersFor(search.directory);
+    const QString system = platform::nativePath(modUCC::SystemFolder(search.directory));
+    if (!search.compilerFolder.isEmpty() && modUCC::WithoutTrailingSeparator(system) != search.compilerFolder)
+        folders.append(search.compilerFolder + modUCC::DirectorySeparator(search.compilerFolder));
+    return folders;
+}
+
+// The log this run wrote: the one in the preference folder its output names, else the newest of the
+// other places written since the start, else the System folder's.
+QString runLogPath(const RunLogSearch& search) {
+    const QString& named = search.namedPreferenceFolder;
+    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), search.started, search.before))
         return named + QStringLiteral("UCC.log");
     QString newest;
-    for (const QString& folder : modUCC::KnownPreferenceFolders()) {
+    for (const QString& folder : otherLogFolders(search)) {
         const QString log = folder + QStringLiteral("UCC.log");
-        if (started.isValid() && writtenSince(log, started) &&
+        if (search.started.isValid() && writtenSince(log, search.started, search.before) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
-    return newest.isEmpty() ? systemLogPath(directory) : newest;
+    return newest.isEmpty() ? systemLogPath(search.directory) : newest;
 }
+
+} // namespace
+
+LogStamps stampRunLogs(const QString& directory, const QString& compilerFolder) {
+    RunLogSearch search;
+    search.directory = directory;
+    search.compilerFolder = compilerFolder;
+    QStringList logs{systemLogPath(directory)};
+    for (const QString& folder : otherLogFolders(search))
+        logs.append(folder + QStringLiteral("UCC.log"));
+    LogStamps stamps;
+    for (const QString& log : logs)
+        stamps.insert(platform::nativePath(log), platform::stampFile(log));
+    return stamps;
+}
+
+namespace {
 
 LogSummary summarizeText(const QString& text) {
     LogSummary summary;
@@ -91,15 +124,15 @@ LogSummary summarizeLog(const QByteArray& logBytes) {
     return summarizeText(platform::fromGameText(logBytes));
 }
 
-LogReading readRunLog(const QString& directory, const QString& namedPreferenceFolder,
-                      const QDateTime& started) {
+LogReading readRunLog(const RunLogSearch& search) {
     LogReading reading;
+    const QString& directory = search.directory;
     if (!platform::folderExists(directory))
         return reading;
-    const QString logPath = runLogPath(directory, namedPreferenceFolder, started);
+    const QString logPath = runLogPath(search);
     if (!platform::fileExists(logPath))
         return reading;
-    if (!writtenSince(logPath, started)) {
+    if (!writtenSince(logPath, search.started, search.before)) {
         reading.stalePath = platform::nativePath(logPath);
         return reading;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "platform/FileStamp.h"
+
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QStringList>
 
 // What UCC.log says of a compile.
@@ -25,8 +28,24 @@ struct LogReading {
     LogSummary summary;
 };
 
-// Finds the log that a run in the game directory wrote and reads it: a native port's in its
-// preference folder (the one its output named, else the newest known one written since the start),
-// else the System folder's. Without a start time any log is taken.
-LogReading readRunLog(const QString& directory, const QString& namedPreferenceFolder,
-                      const QDateTime& started);
+// The stamps of the logs a run may write, by native path, taken just before its start.
+using LogStamps = QHash<QString, platform::FileStamp>;
+
+// Where a run's log may be.
+struct RunLogSearch {
+    QString directory;             // the game directory as typed
+    QString compilerFolder;        // native, without a trailing separator; empty when unknown
+    QString namedPreferenceFolder; // the one the compiler's output named, ending in "/"; empty when none
+    QDateTime started;             // invalid: any log is taken
+    LogStamps before;
+};
+
+// The logs a run of the compiler in compilerFolder for the game in directory may write (the System
+// folder's, its game's preference folders', the compiler folder's), stamped as they are now.
+LogStamps stampRunLogs(const QString& directory, const QString& compilerFolder);
+
+// Finds the log that a run wrote and reads it: the one in the preference folder its output named,
+// else the newest written during the run of its game's preference folders and the compiler's own
+// folder, else the System folder's. A log stamped before the run is the run's only when its stamp
+// changed, another when it was modified after the start.
+LogReading readRunLog(const RunLogSearch& search);

@@ -24,6 +24,15 @@ Problem::Severity severityOf(const QRegularExpressionMatch& match) {
                                                            : Problem::Severity::Warning;
 }
 
+// The problem of a line, its file named where the user keeps it.
+std::optional<Problem> resolveProblemLine(const QString& line, const QString& workingFolder,
+                                          const QList<platform::LinkedFolder>& linked) {
+    std::optional<Problem> problem = parseProblemLine(line, workingFolder);
+    if (problem && !linked.isEmpty())
+        problem->file = platform::throughLinkedFolders(problem->file, linked);
+    return problem;
+}
+
 } // namespace
 
 std::optional<Problem> parseProblemLine(const QString& line, const QString& workingFolder) {
@@ -66,7 +75,7 @@ void ConsoleProblems::addLine(QStringView line) {
     const QString text = line.toString();
     if (m_lines.contains(text))
         return;
-    const std::optional<Problem> problem = parseProblemLine(text, m_workingFolder);
+    const std::optional<Problem> problem = resolveProblemLine(text, m_workingFolder, m_linked);
     if (!problem)
         return;
     m_lines.insert(text, *problem);
@@ -81,12 +90,12 @@ std::optional<Problem> ConsoleProblems::problemOn(QStringView line) const {
 }
 
 QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
-                               const QString& workingFolder) {
+                               const QString& workingFolder, const QList<platform::LinkedFolder>& linked) {
     ProblemSet problems;
     for (const QStringView line : QStringView(logText).split(QLatin1Char('\n'))) {
         if (!mayBeProblem(line))
             continue;
-        if (const std::optional<Problem> problem = parseProblemLine(line.toString(), workingFolder))
+        if (const std::optional<Problem> problem = resolveProblemLine(line.toString(), workingFolder, linked))
             problems.add(*problem);
     }
     for (const Problem& problem : consoleProblems)

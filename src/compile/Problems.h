@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SourceLink.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -42,10 +44,13 @@ private:
 };
 
 // The problem lines of one run's console, each resolved once, when it arrives, against the working
-// folder of the compiler that printed it.
+// folder of the compiler that printed it; a path through a linked package folder names the file in
+// the user's own folder.
 class ConsoleProblems {
 public:
-    explicit ConsoleProblems(const QString& workingFolder = QString()) : m_workingFolder(workingFolder) {}
+    explicit ConsoleProblems(const QString& workingFolder = QString(),
+                             const QList<platform::LinkedFolder>& linked = {})
+        : m_workingFolder(workingFolder), m_linked(linked) {}
 
     // A line of the console, without its line break.
     void addLine(QStringView line);
@@ -55,14 +60,17 @@ public:
 
 private:
     QString m_workingFolder;
+    QList<platform::LinkedFolder> m_linked;
     QHash<QString, Problem> m_lines; // each problem line seen, as the console shows it
     ProblemSet m_problems;
 };
 
 // The problems of a run: those of the log's lines, then those of the console that the log does
-// not hold already; each problem once, in the order first seen.
+// not hold already; each problem once, in the order first seen. Paths through a linked folder
+// name the file in the user's own folder.
 QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
-                               const QString& workingFolder);
+                               const QString& workingFolder,
+                               const QList<platform::LinkedFolder>& linked = {});
 
 // "<native path>:<line>: error: <text>", the form editors' and CI systems' error parsers read.
 QString gnuProblemLine(const Problem& problem);

@@ -28,8 +28,13 @@ bool configurationLists(const QString& configPath, const QString& baseName) {
     return listed;
 }
 
-bool rebuilt(const PlannedPackage& planned, const RunFiles::Package& after) {
-    return after.modified.isValid() && after.modified != planned.modifiedBefore;
+bool rebuilt(const PlannedPackage& planned) {
+    for (qsizetype i = 0; i < planned.locations.size() && i < planned.before.size(); ++i) {
+        const QString& location = planned.locations.at(i);
+        if (platform::fileExists(location) && platform::changedSince(planned.before.at(i), location))
+            return true;
+    }
+    return false;
 }
 
 // A failure: shown, and kept for Display Last Error.
@@ -41,10 +46,13 @@ void fail(CommandResult& result, const Message& shown) {
 // The compiler builds only the listed packages whose file is missing, and says nothing of the rest.
 Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const RunFiles& files,
                 const RunFiles::Package& after) {
+    const bool window = plan.frontEnd == FrontEnd::Window;
     QStringList lines{planned.fileName + QStringLiteral(" was not built: the compiler skipped it.")};
     if (planned.wasThere && !plan.deleteOldPackage)
-        lines.append(QStringLiteral(
-                         "The old %1 was kept (\"Delete If Exists\" is off), so there was nothing to build.")
+        lines.append((window
+                          ? QStringLiteral("The old %1 was kept (\"Delete If Exists\" is off), so there was "
+                                           "nothing to build.")
+                          : QStringLiteral("The old %1 was kept (--keep), so there was nothing to build."))
                          .arg(planned.fileName));
     else if (plan.configName.isEmpty())
         lines.append(QStringLiteral("No game configuration was found to list %1 in EditPackages.")
@@ -54,9 +62,49 @@ Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const Ru
         lines.append(modUCC::NoEntriesMessage(files.configText, plan.configName, planned.baseName));
     else if (!after.listed)
         lines.append(
-            QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" is off.")
+            (window ? QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" "
+                                     "is off.")
+                    : QStringLiteral("%1 is not listed in EditPackages of %2 and --no-edit-packages "
+                                     "was given."))
                 .arg(planned.baseName, plan.configName));
     return makeMessage(lines);
+}
+
+// A failed start: the command's own words where nothing was there to start, else the cause.
+Message notStarted(const CompilePlan& plan, const platform::ProgramCheck& check) {
+    if (check.failure == platform::StartFailure::None || check.failure == platform::StartFailure::NoProgram)
+        return plan.notStarted;
+    Message message =
+        makeMessage(check.explanation(), platform::MessageIcon::Critical, QStringLiteral("Error"));
+    message.commands = check.commands();
+    return message;
+}
+
+// How the compiler stopped without its closing line, from the console's lines and then the log's.
+QString stopText(const RunRecord& run, const RunFiles& files) {
+    CompilerStops stops = run.stops;
+    stops.addText(files.log.text);
+    return stops.text(run.exit, run.workingFolder);
+}
+
+// What became of each package once the compiler has ended or was stopped.
+QList<PackageOutcome> packageOutcomes(const CompilePlan& plan, const RunFiles& files,
+                                      CommandResult::Status status) {
+    QList<PackageOutcome> outcomes;
+    for (qsizetype i = 0; i < plan.packages.size(); ++i) {
+        const PlannedPackage& planned = plan.packages.at(i);
+        PackageOutcome outcome{planned.fileName, PackageOutcome::Status::Failed};
+        if (planned.upToDate)
+            outcome.status = PackageOutcome::Status::UpToDate;
+        else if (status == CommandResult::Status::Stopped)
+            outcome.status = PackageOutcome::Status::Stopped;
+        else if (i < files.packages.size() && files.packages.at(i).rebuilt)
+            outcome.status = PackageOutcome::Status::Compiled;
+        else if (status == CommandResult::Status::Compiled)
+            outcome.status = PackageOutcome::Status::Skipped;
+        outcomes.append(outcome);
+    }
+    return outcomes;
 }
 
 } // namespace
@@ -65,11 +113,12 @@ RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run) {
     RunFiles files;
     if (run.status != RunRecord::Status::Finished)
         return files;
-    files.log = readRunLog(plan.directory, run.preferenceFolder, run.started);
+    files.log = readRunLog(
+        RunLogSearch{plan.directory, run.workingFolder, run.preferenceFolder, run.started, run.logsBefore});
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
-        after.modified = platform::fileModified(planned.path);
-        if (!rebuilt(planned, after) && !plan.configName.isEmpty()) {
+        after.rebuilt = !planned.upToDate && rebuilt(planned);
+        if (!planned.upToDate && !after.rebuilt && !plan.configName.isEmpty()) {
             const QString configPath = plan.systemFolder + plan.configName;
             after.listed = configurationLists(configPath, planned.baseName);
             if (!after.listed && plan.addToEditPackages)
@@ -84,19 +133,15 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
     CommandResult result;
     result.configuration = plan.configuration;
     if (run.status == RunRecord::Status::NotStarted) {
-        // A missing program or Wine is the plain failed start; a Wine without 32-bit support is not.
-        if (run.startFailure == platform::StartFailure::Wine32Missing)
-            fail(result, makeMessage(platform::startFailureLines(run.startFailure),
-                                     platform::MessageIcon::Critical, QStringLiteral("Error")));
-        else
-            fail(result, plan.notStarted);
+        fail(result, notStarted(plan, run.startCheck));
         return result;
     }
     result.compilerRan = true;
     if (run.status == RunRecord::Status::Stopped) {
         result.status = CommandResult::Status::Stopped;
         result.lastError = QStringLiteral("Compiling was stopped.");
-        result.problems = collectProblems(QString(), run.problems, run.workingFolder);
+        result.problems = collectProblems(QString(), run.problems, run.workingFolder, plan.linkedFolders);
+        result.packages = packageOutcomes(plan, files, result.status);
         return result;
     }
 
@@ -119,15 +164,22 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
             result.lastError = summary.messages.at(failures - 1);
         }
     }
-    result.problems = collectProblems(files.log.text, run.problems, run.workingFolder);
+    result.problems = collectProblems(files.log.text, run.problems, run.workingFolder, plan.linkedFolders);
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();
     result.status = compiled ? CommandResult::Status::Compiled : CommandResult::Status::Failed;
-    if (!compiled)
+    if (const QString stop = stopText(run, files); !stop.isEmpty()) {
+        fail(result, makeMessage(stop.split(QLatin1Char('\n')), platform::MessageIcon::Critical,
+                                 QStringLiteral("Error")));
+        result.status = CommandResult::Status::Failed;
+    }
+    result.packages = packageOutcomes(plan, files, result.status);
+    if (result.status != CommandResult::Status::Compiled)
         return result;
     for (qsizetype i = 0; i < plan.packages.size() && i < files.packages.size(); ++i) {
-        if (rebuilt(plan.packages.at(i), files.packages.at(i)))
+        const PlannedPackage& planned = plan.packages.at(i);
+        if (planned.upToDate || files.packages.at(i).rebuilt)
             continue;
-        fail(result, skipped(plan, plan.packages.at(i), files, files.packages.at(i)));
+        fail(result, skipped(plan, planned, files, files.packages.at(i)));
         result.status = CommandResult::Status::Failed;
     }
     return result;

@@ -2,8 +2,8 @@
 
 #include "compile/CommandResult.h"
 #include "compile/LogSummary.h"
+#include "platform/FileStamp.h"
 
-#include <QDateTime>
 #include <QList>
 
 struct CompilePlan;
@@ -12,8 +12,8 @@ struct RunRecord;
 // What the files say after a run: its log, and each planned package as the run left it.
 struct RunFiles {
     struct Package {
-        QDateTime modified;  // invalid when there is none
-        bool listed = false; // an uncommented EditPackages entry of the configuration names it
+        bool rebuilt = false; // a location holds the file and its stamp changed during the run
+        bool listed = false;  // an uncommented EditPackages entry of the configuration names it
     };
     LogReading log;
     QList<Package> packages; // one for each planned package

@@ -39,15 +39,23 @@ QString NoEntriesMessage(const QByteArray& configText, const QString& configName
 
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
                                          const QString& packageBaseName, const QString& sourceFolder) {
+    return PrepareCompileConfig(systemFolder, sourceName, QStringList{packageBaseName}, sourceFolder);
+}
+
+CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
+                                         const QStringList& packageBaseNames, const QString& sourceFolder) {
     CompileConfigResult result;
-    bool encodable = false;
-    const QByteArray baseName = platform::toGameText(packageBaseName, &encodable);
-    if (!encodable) {
-        result.failure = CompileConfigResult::Failure::PackageName;
-        result.reason =
-            QStringLiteral("The package name \"%1\" cannot be written in the game's code page (%2).")
-                .arg(packageBaseName, platform::gameCodePageName());
-        return result;
+    QList<QByteArray> baseNames;
+    for (const QString& packageBaseName : packageBaseNames) {
+        bool encodable = false;
+        baseNames.append(platform::toGameText(packageBaseName, &encodable));
+        if (!encodable) {
+            result.failure = CompileConfigResult::Failure::PackageName;
+            result.reason =
+                QStringLiteral("The package name \"%1\" cannot be written in the game's code page (%2).")
+                    .arg(packageBaseName, platform::gameCodePageName());
+            return result;
+        }
     }
     const QString sourcePath = (sourceFolder.isEmpty() ? systemFolder : sourceFolder) + sourceName;
     const platform::ReadResult source = platform::readWholeFile(sourcePath);
@@ -59,15 +67,17 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
     }
     const QByteArray& text = source.bytes;
 
-    bool found = false;
+    // The names no uncommented entry lists yet, in the order given; the scan ends once all are found.
+    QList<QByteArray> missing = baseNames;
     qsizetype lastLineEnd = 0;
     ScanEditPackages(text, CompileConfigPassLimit, [&](const PackageEntry& entry) {
         lastLineEnd = entry.lineEnd;
-        found = !entry.commented && entry.name == baseName;
-        return !found;
+        if (!entry.commented)
+            missing.removeAll(entry.name);
+        return !missing.isEmpty();
     });
     const qsizetype firstKey = FirstKeyPosition(text);
-    if (found || firstKey == 0 || lastLineEnd <= firstKey) {
+    if (missing.isEmpty() || firstKey == 0 || lastLineEnd <= firstKey) {
         result.configName = sourceName;
         return result;
     }
@@ -75,9 +85,14 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
     // Every piece ends as the entry it follows does: CR LF after a CR LF entry, LF after an LF one.
     const QByteArray lineEnd = text.at(lastLineEnd - 1) == '\r' ? "\r\n" : "\n";
     QByteArray output;
-    output.reserve(text.size() + baseName.size() + EditPackagesKeyLength + 3 * lineEnd.size());
+    qsizetype added = 0;
+    for (const QByteArray& name : missing)
+        added += lineEnd.size() + EditPackagesKeyLength + name.size();
+    output.reserve(text.size() + added + 2 * lineEnd.size());
     output.append(text.constData(), lastLineEnd - 1);
-    output.append(lineEnd).append(EditPackagesKey).append(baseName).append(lineEnd);
+    for (const QByteArray& name : missing)
+        output.append(lineEnd).append(EditPackagesKey).append(name);
+    output.append(lineEnd);
     output.append(text.constData() + lastLineEnd - 1, text.size() - (lastLineEnd - 1));
     output.append(lineEnd);
 

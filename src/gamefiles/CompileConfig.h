@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace modUCC {
 
@@ -32,5 +33,12 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
 // case): "No EditPackages entries found in UT2004.ini (CR-only line ends?): MyPkg could not be added."
 QString NoEntriesMessage(const QByteArray& configText, const QString& configName,
                          const QString& packageBaseName);
+
+// The same for several packages compiled in one run: each one that no uncommented entry lists
+// gets its line after the last entry, in the order given, so that a later one may use an earlier
+// one. With one name the copy is the one above, byte for byte.
+CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
+                                         const QStringList& packageBaseNames,
+                                         const QString& sourceFolder = {});
 
 } // namespace modUCC

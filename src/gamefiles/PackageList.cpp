@@ -1,5 +1,6 @@
 #include "gamefiles/PackageList.h"
 
+#include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/EditPackages.h"
 #include "gamefiles/GameDetection.h"
 #include "gamefiles/Paths.h"
@@ -8,29 +9,13 @@
 
 namespace modUCC {
 
-PackageListing ListEditPackages(const QString& directory, const QString& iniText) {
-    PackageListing listing;
-    const QString systemFolder = SystemFolder(directory);
-    QString iniName;
-    QString iniFolder = systemFolder;
-    if (!DetectGame(directory, iniName)) {
-        // A native port may keep the game's configuration in its preference folder instead.
-        const QString preferences =
-            platform::folderExists(directory) ? PreferenceFolderConfig(iniName) : QString();
-        if (!preferences.isEmpty()) {
-            iniFolder = preferences;
-        } else if (!platform::fileExists(systemFolder + iniText)) {
-            listing.failure =
-                QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct");
-            return listing;
-        } else {
-            iniName = iniText;
-        }
-    }
+namespace {
 
-    // A directory that is itself the System folder lets detection succeed while this path
-    // points one "system" folder too deep.
-    const QString iniPath = iniFolder + iniName;
+const QString NoConfiguration =
+    QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct");
+
+PackageListing listPackagesIn(const QString& iniPath) {
+    PackageListing listing;
     const platform::ReadResult config = platform::readWholeFile(iniPath);
     if (!config.ok) {
         listing.failure = QStringLiteral("Unable to read ") + platform::nativePath(iniPath);
@@ -47,6 +32,45 @@ PackageListing ListEditPackages(const QString& directory, const QString& iniText
             listing.names.append(platform::fromGameText(entry.name));
         return true;
     });
+    return listing;
+}
+
+} // namespace
+
+PackageListing ListEditPackages(const QString& directory, const QString& iniText) {
+    PackageListing listing;
+    const QString systemFolder = SystemFolder(directory);
+    QString iniName;
+    QString iniFolder = systemFolder;
+    if (!DetectGame(directory, iniName)) {
+        // A native port may keep the game's configuration in its preference folder instead.
+        const QString preferences =
+            platform::folderExists(directory) ? PreferenceFolderConfig(directory, iniName) : QString();
+        if (!preferences.isEmpty()) {
+            iniFolder = preferences;
+        } else if (!platform::fileExists(systemFolder + iniText)) {
+            listing.failure = NoConfiguration;
+            listing.noConfiguration = true;
+            return listing;
+        } else {
+            iniName = iniText;
+        }
+    }
+    // A directory that is itself the System folder lets detection succeed while this path
+    // points one "system" folder too deep.
+    return listPackagesIn(iniFolder + iniName);
+}
+
+PackageListing ListCompilePackages(const QString& directory, const QString& iniText) {
+    const ConfigurationChoice choice = ChooseConfiguration(directory, iniText);
+    PackageListing listing;
+    if (!choice.missingCustom.isEmpty())
+        listing.failure = MissingConfigurationMessage(directory, iniText);
+    else if (choice.name.isEmpty()) {
+        listing.failure = NoConfiguration;
+        listing.noConfiguration = true;
+    } else
+        listing = listPackagesIn(choice.path());
     return listing;
 }
 

@@ -11,12 +11,17 @@ inline constexpr int PackageListLimit = 1000;
 // The packages the game's configuration builds: its uncommented EditPackages entries, in order.
 struct PackageListing {
     QStringList names;
-    QString failure;        // the message to show when there is no configuration to read; then no names
+    QString failure;              // the message to show when there is no configuration to read; then no names
+    bool noConfiguration = false; // no configuration was found at all (the failure says so)
     bool truncated = false; // the configuration has more than PackageListLimit entries; the rest was not read
 };
 
-// The configuration is the detected game's, else the custom file named by iniText in the System
-// folder of directory.
+// The package list window's: the detected game's configuration, else the custom file named by
+// iniText in the System folder of directory.
 PackageListing ListEditPackages(const QString& directory, const QString& iniText);
+
+// The packages of the configuration a compile with the custom configuration iniText starts from
+// (ChooseConfiguration); a failure when iniText names a file System does not hold.
+PackageListing ListCompilePackages(const QString& directory, const QString& iniText);
 
 } // namespace modUCC

@@ -47,6 +47,13 @@ QString LastPathComponent(const QString& text) {
     return text.mid(cut + 1);
 }
 
+QString WithoutTrailingSeparator(const QString& path) {
+    QString result = path;
+    while (result.size() > 1 && (result.endsWith(QLatin1Char('/')) || result.endsWith(QLatin1Char('\\'))))
+        result.chop(1);
+    return result;
+}
+
 QString GetTempFolder() {
     QString folder = platform::tempFolder();
     if (folder.isEmpty())

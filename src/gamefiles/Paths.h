@@ -29,6 +29,9 @@ QString SystemFolder(const QString& directoryText);
 // The part of text after its last "\" or "/" (the whole text when it has neither).
 QString LastPathComponent(const QString& text);
 
+// The path without its trailing separators, for a message ("/" itself stays).
+QString WithoutTrailingSeparator(const QString& path);
+
 // The user's temporary folder ending in "\", or empty when it is unknown.
 QString GetTempFolder();
 

@@ -1,17 +1,39 @@
 #include "gamefiles/PreferenceFolders.h"
 
-#include <QDir>
+#include "platform/FileSystem.h"
+
 #include <QRegularExpression>
 
 namespace modUCC {
 
-QStringList KnownPreferenceFolders() {
-#ifdef Q_OS_WIN
-    return {};
-#else
-    const QString home = QDir::homePath();
-    return {home + QStringLiteral("/.ut2004/System/"), home + QStringLiteral("/.utpg/System/")};
-#endif
+QStringList PreferenceFoldersOf(Game game) {
+    const QString home = platform::gamePreferencesHome();
+    if (home.isEmpty())
+        return {};
+    QStringList folders;
+    switch (game) {
+    case Game::UT2004:
+        folders = {QStringLiteral("/.ut2004/System/")};
+        break;
+    case Game::UT2003:
+        folders = {QStringLiteral("/.ut2003/System/")};
+        break;
+    case Game::UnrealTournament:
+        folders = {QStringLiteral("/.utpg/System/"), QStringLiteral("/.loki/ut/System/")};
+        break;
+    case Game::Unreal:
+        folders = {QStringLiteral("/.Unreal/System/")};
+        break;
+    case Game::Unknown:
+        break;
+    }
+    for (QString& folder : folders)
+        folder.prepend(home);
+    return folders;
+}
+
+QStringList PreferenceFoldersFor(const QString& directory) {
+    return PreferenceFoldersOf(IdentifyGame(directory));
 }
 
 QString PreferenceFolderNamedIn(const QString& output) {

@@ -1,13 +1,10 @@
 #include "platform/ChildProcess.h"
 
 #include "platform/FileSystem.h"
-#include "platform/ProgramStarter.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -27,121 +24,18 @@ namespace {
 constexpr int KillWaitMsecs = 5000;
 
 #ifndef Q_OS_WIN
-const QString NativeCompilerName = QStringLiteral("ucc-bin");
-
-qsizetype lastSeparator(const QString& text) {
-    return qMax(text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/')));
-}
-
 QString existingFile(const QString& pathText) {
     const QString path = resolvePath(pathText);
     if (path.isEmpty() || !QFileInfo(path).isFile())
         return {};
     return QFileInfo(path).absoluteFilePath();
 }
-
-// The real file to start for the path text: the file itself, or, for a missing "ucc.exe", the
-// Linux ports' "ucc-bin" in the same folder, else in the 64-bit ports' "System64" beside that
-// folder. Empty when none is there.
-QString programFile(const QString& programPathText) {
-    const QString file = existingFile(programPathText);
-    if (!file.isEmpty())
-        return file;
-    const qsizetype cut = lastSeparator(programPathText);
-    if (programPathText.mid(cut + 1).compare(QLatin1String("ucc.exe"), Qt::CaseInsensitive) != 0)
-        return {};
-    const QString folder = programPathText.left(qMax<qsizetype>(cut, 0));
-    const QString native = existingFile(programPathText.left(cut + 1) + NativeCompilerName);
-    if (!native.isEmpty() || cut < 0)
-        return native;
-    const QString parent = folder.left(lastSeparator(folder) + 1);
-    return existingFile(parent + QStringLiteral("System64/") + NativeCompilerName);
-}
-
-QByteArray fileStart(const QString& path, qint64 bytes) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.read(bytes) : QByteArray();
-}
-
-bool isWindowsExecutable(const QString& path) {
-    return fileStart(path, 2) == "MZ";
-}
-
-quint32 littleEndian(const QByteArray& bytes, qsizetype at, int size) {
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | uchar(bytes.at(at + i));
-    return value;
-}
-
-// Whether the PE header names the i386 machine: e_lfanew at 0x3C points at "PE\0\0" and the
-// machine field after it.
-bool is32BitWindowsExecutable(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray dos = file.read(0x40);
-    if (dos.size() < 0x40 || !dos.startsWith("MZ"))
-        return false;
-    if (!file.seek(littleEndian(dos, 0x3C, 4)))
-        return false;
-    const QByteArray pe = file.read(6);
-    return pe.size() == 6 && pe.startsWith(QByteArray("PE\0\0", 4)) && littleEndian(pe, 4, 2) == 0x14C;
-}
-
-// Whether the wine found on PATH can run 32-bit programs. Debian's wine is a script that runs its
-// 32-bit loader, named as wine32=PATH, when the wine32 package put it there, else wine64, which
-// cannot. Wine's own builds name their 32-bit loader wine; a 64-bit wine is a WoW64 build and
-// runs 32-bit programs when it has their i386 PE files. Anything else is let through.
-bool wineRuns32BitPrograms(const QString& wine) {
-    const QString real = QFileInfo(wine).canonicalFilePath();
-    const QByteArray start = fileStart(real, 64 * 1024);
-    if (start.startsWith("#!")) {
-        static const QRegularExpression loader(QStringLiteral("^wine32=(\\S+)\\s*$"),
-                                               QRegularExpression::MultilineOption);
-        const QRegularExpressionMatch match = loader.match(QString::fromLocal8Bit(start));
-        return !match.hasMatch() || QFileInfo(match.captured(1)).isExecutable();
-    }
-    if (!start.startsWith("\x7f"
-                          "ELF") ||
-        start.size() < 5 || start.at(4) != 2) // ELFCLASS64
-        return true;
-    const QDir bin = QFileInfo(real).dir();
-    for (const char* pe :
-         {"../lib/wine/i386-windows", "../lib64/wine/i386-windows",
-          "../lib/x86_64-linux-gnu/wine/i386-windows", "../lib/i386-linux-gnu/wine/i386-windows"}) {
-        if (QFileInfo(bin.filePath(QString::fromLatin1(pe))).isDir())
-            return true;
-    }
-    return false;
-}
 #endif
 
 } // namespace
 
-QStringList startFailureLines(StartFailure failure) {
-    switch (failure) {
-    case StartFailure::None:
-        break;
-    case StartFailure::NoProgram:
-        return {QStringLiteral("The compiler program was not found.")};
-    case StartFailure::NoWine:
-        return {QStringLiteral("ucc.exe is a Windows program, and Wine, which runs it here, was not found.")};
-    case StartFailure::Wine32Missing:
-        return {
-            QStringLiteral("ucc.exe is a 32-bit Windows program, and this Wine cannot run 32-bit programs: "
-                           "its 32-bit part is missing. Nothing was started."),
-            QString(),
-            QStringLiteral("On Debian, install it as root with:"),
-            QStringLiteral("dpkg --add-architecture i386"),
-            QStringLiteral("apt-get update"),
-            QStringLiteral("apt-get install wine32")};
-    }
-    return {};
-}
-
 bool ChildProcess::fail(StartFailure failure) {
-    m_startFailure = failure;
+    m_check.failure = failure;
     return false;
 }
 
@@ -157,7 +51,7 @@ ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {
     // Important to get a failed start: no finished() follows it
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
-            m_startFailure = StartFailure::NoProgram;
+            m_check.failure = StartFailure::NoProgram;
             emit failedToStart();
         }
     });
@@ -176,8 +70,9 @@ ChildProcess::~ChildProcess() {
 #endif
 }
 
-bool ChildProcess::start(const QString& programPathText, const QStringList& arguments) {
-    m_startFailure = StartFailure::None;
+bool ChildProcess::start(const QString& programPathText, const QStringList& arguments,
+                         const QString& workingFolder) {
+    m_check = ProgramCheck();
 #ifdef Q_OS_WIN
     // QProcess quotes each argument as CreateProcess expects; no window of its own.
     m_process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
@@ -185,30 +80,30 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
         args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         args->startupInfo->wShowWindow = SW_HIDE;
     });
+    m_process.setWorkingDirectory(workingFolder.isEmpty() ? QFileInfo(programPathText).absolutePath()
+                                                          : workingFolder);
     m_process.start(programPathText, arguments);
     return true;
 #else
-    const QString file = programFile(programPathText);
+    const QString file = existingFile(programPathText);
     if (file.isEmpty())
         return fail(StartFailure::NoProgram);
+    m_check = checkProgram(file);
+    if (!m_check.ok())
+        return false;
     QStringList childArguments = arguments;
     QString program = file;
-    if (isWindowsExecutable(file)) {
-        program = findOnPath(QStringLiteral("wine"));
-        if (program.isEmpty())
-            return fail(StartFailure::NoWine);
-        if (is32BitWindowsExecutable(file) && !wineRuns32BitPrograms(program))
-            return fail(StartFailure::Wine32Missing);
+    if (m_check.throughWine()) {
+        program = m_check.wine;
         childArguments.prepend(file);
         // Wine's own diagnostics stay out of the console.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!environment.contains(QStringLiteral("WINEDEBUG")))
             environment.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
         m_process.setProcessEnvironment(environment);
-    } else if (QFileInfo(file).fileName() == NativeCompilerName) {
-        m_process.setWorkingDirectory(
-            QFileInfo(file).absolutePath()); // the ports find their files from there
     }
+    // The compilers find their files, and name them in their messages, from the folder they work in.
+    m_process.setWorkingDirectory(workingFolder.isEmpty() ? QFileInfo(file).absolutePath() : workingFolder);
     const pid_t parent = ::getpid();
     m_process.setChildProcessModifier([parent] {
         // Its own process group, so that ending the run also ends what the child started.

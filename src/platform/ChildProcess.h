@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ExecutableCheck.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QProcess>
@@ -8,16 +10,9 @@
 
 namespace platform {
 
-// Why a start failed: no program file (nor a native "ucc-bin" in its stead), no wine on PATH for
-// a Windows executable, or a wine that cannot run the 32-bit Windows executable.
-enum class StartFailure { None, NoProgram, NoWine, Wine32Missing };
-
-// The words for a start failure, for the user, line by line; an empty line parts two paragraphs.
-QStringList startFailureLines(StartFailure failure);
-
 // A hidden child program whose standard output and error arrive joined in one stream, in the
-// order written; it gets no standard input and works in the program's current folder, except a
-// native port's "ucc-bin", which works in its own folder. Driven by its signals: nothing here waits.
+// order written; it gets no standard input and works in the folder it is given. Driven by its
+// signals: nothing here waits.
 class ChildProcess : public QObject {
     Q_OBJECT
 
@@ -26,13 +21,16 @@ public:
     ~ChildProcess() override;
 
     // Starts the program named by the path text with the arguments ({"make", "ini=x.ini"}), each
-    // handed over as one argument, without a shell: a Windows executable runs through wine from
-    // PATH elsewhere (with WINEDEBUG=-all unless the user set WINEDEBUG), and a missing "ucc.exe" is
-    // replaced by the native "ucc-bin" beside it or, failing that, in the "System64" folder next to
-    // its folder. False when it is clear at once that nothing can start; startFailure() then says
-    // why. Otherwise started() or failedToStart() follows.
-    bool start(const QString& programPathText, const QStringList& arguments);
-    StartFailure startFailure() const { return m_startFailure; }
+    // handed over as one argument, without a shell, in the working folder (native; empty: the
+    // program's own folder): a Windows executable runs through wine from PATH elsewhere (with
+    // WINEDEBUG=-all unless the user set WINEDEBUG). False when it is clear at once that nothing can
+    // start; startFailure() and startCheck() then say why. Otherwise started() or failedToStart()
+    // follows.
+    bool start(const QString& programPathText, const QStringList& arguments,
+               const QString& workingFolder = QString());
+    StartFailure startFailure() const { return m_check.failure; }
+    // The program file's check, whose lines() tell the user why it did not start.
+    const ProgramCheck& startCheck() const { return m_check; }
     // The folder the child works in, native.
     QString workingFolder() const;
 
@@ -41,6 +39,10 @@ public:
 
     // Ends the child and whatever it started; finished() follows.
     void killAll();
+
+    // How the child ended, once finished() has come: by exiting with a code, or by a crash or signal.
+    bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
+    int exitCode() const { return m_process.exitCode(); }
 
 signals:
     void started();
@@ -54,7 +56,7 @@ private:
     void joinJob();
 
     QProcess m_process;
-    StartFailure m_startFailure = StartFailure::None;
+    ProgramCheck m_check;
 #ifdef Q_OS_WIN
     void* m_job = nullptr;
 #endif

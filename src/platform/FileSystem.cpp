@@ -320,6 +320,14 @@ QString configFolder() {
 #endif
 }
 
+QString gamePreferencesHome() {
+#ifdef Q_OS_WIN
+    return QString();
+#else
+    return QDir::homePath();
+#endif
+}
+
 bool settingsFileInTempFolder() {
 #ifdef Q_OS_WIN
     return true;

@@ -44,6 +44,10 @@ QString tempFolder();
 // It may not exist yet.
 QString configFolder();
 
+// The home folder under which the native ports of the games keep their preference folders
+// ("~/.ut2004/System"); empty on Windows, where the games keep everything in their System folder.
+QString gamePreferencesHome();
+
 // Whether the settings file "ucc.ini" lives in the temporary folder, as on Windows, rather than
 // in configFolder(), where it outlasts a reboot and belongs to its user alone.
 bool settingsFileInTempFolder();

@@ -182,6 +182,17 @@ bool entryExists(const QString& path) {
 
 } // namespace
 
+bool isPackageFolder(const QString& folderText) {
+    const QString folder = resolvePath(folderText);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() &&
+           folderExists(absoluteClean(folder) + QStringLiteral("/Classes"));
+}
+
+QString folderName(const QString& folderText) {
+    const QString folder = resolvePath(folderText);
+    return folder.isEmpty() ? QString() : QFileInfo(absoluteClean(folder)).fileName();
+}
+
 QString throughLinkedFolders(const QString& nativeFile, const QList<LinkedFolder>& folders) {
     const QString file = QDir::fromNativeSeparators(nativeFile);
     for (const LinkedFolder& folder : folders) {

@@ -12,6 +12,13 @@ struct LinkedFolder {
     QString canonicalSource; // the same folder with every link on the way resolved
 };
 
+// Whether the path text names a package's folder: one that holds "Classes" (in any letter case).
+bool isPackageFolder(const QString& folderText);
+
+// The name of the folder the path text names, as the folder made absolute is called ("." names the
+// current folder's name); the package of a source folder has this name.
+QString folderName(const QString& folderText);
+
 // The file that a path names in the user's own folder: a path under a link, or under a source's
 // canonical path, becomes the same path under the source, in the letter case found on disk.
 // Any other path comes back unchanged.

@@ -1,6 +1,7 @@
 #include "platform/TextCodec.h"
 
 #include <QStringEncoder>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -44,6 +45,70 @@ qsizetype unfinishedUtf8Tail(QByteArrayView bytes) {
     }
     return 0;
 }
+
+#ifndef Q_OS_WIN
+// Appends the line decoded as UTF-8 and returns true when it is well-formed UTF-8 (no stray or
+// missing continuation byte, no overlong form, no surrogate, nothing beyond U+10FFFF); otherwise
+// returns false, with text as it was.
+bool appendUtf8(QByteArrayView line, QString& text) {
+    const qsizetype start = text.size();
+    text.resize(start + line.size());
+    char16_t* out = reinterpret_cast<char16_t*>(text.data()) + start;
+    const uchar* in = reinterpret_cast<const uchar*>(line.data());
+    const uchar* const end = in + line.size();
+    auto continuation = [&](const uchar* at) { return at < end && (*at & 0xC0) == 0x80; };
+    while (in < end) {
+        const uchar b = *in;
+        if (b < 0x80) {
+            *out++ = b;
+            ++in;
+            continue;
+        }
+        char32_t c;
+        int length;
+        if (b >= 0xC2 && b <= 0xDF) {
+            c = b & 0x1F;
+            length = 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            c = b & 0x0F;
+            length = 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            c = b & 0x07;
+            length = 4;
+        } else {
+            text.truncate(start);
+            return false;
+        }
+        for (int i = 1; i < length; ++i) {
+            if (!continuation(in + i)) {
+                text.truncate(start);
+                return false;
+            }
+            c = (c << 6) | (in[i] & 0x3F);
+        }
+        const bool overlong = (length == 3 && c < 0x800) || (length == 4 && c < 0x10000);
+        if (overlong || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+            text.truncate(start);
+            return false;
+        }
+        if (c >= 0x10000) {
+            *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            *out++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            *out++ = char16_t(c);
+        }
+        in += length;
+    }
+    text.truncate(out - reinterpret_cast<char16_t*>(text.data()));
+    return true;
+}
+
+// One line of a game's text: UTF-8 when it is valid UTF-8, Windows-1252 otherwise.
+void appendGameLine(QByteArrayView line, QString& text) {
+    if (!appendUtf8(line, text))
+        text += fromWindows1252(line);
+}
+#endif
 
 qsizetype unfinishedGameTextTail(QByteArrayView bytes) {
 #ifdef Q_OS_WIN
@@ -107,7 +172,16 @@ QString fromGameText(QByteArrayView bytes) {
     QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
     return decoder.decode(bytes);
 #else
-    return fromWindows1252(bytes);
+    QString text;
+    text.reserve(bytes.size());
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        const void* newline = std::memchr(bytes.data() + start, '\n', size_t(bytes.size() - start));
+        const qsizetype end = newline ? static_cast<const char*>(newline) - bytes.data() + 1 : bytes.size();
+        appendGameLine(bytes.sliced(start, end - start), text);
+        start = end;
+    }
+    return text;
 #endif
 }
 
@@ -154,6 +228,10 @@ StreamDecoder::StreamDecoder(Encoding encoding)
     : m_encoding(encoding), m_decoder(converterEncoding(encoding)) {}
 
 QString StreamDecoder::decode(QByteArrayView piece) {
+#ifndef Q_OS_WIN
+    if (m_encoding == Encoding::GameText)
+        return decodeGameLines(piece);
+#endif
     m_pending.append(piece);
     const qsizetype held =
         m_encoding == Encoding::Utf8 ? unfinishedUtf8Tail(m_pending) : unfinishedGameTextTail(m_pending);
@@ -171,7 +249,53 @@ QString StreamDecoder::decode(QByteArrayView piece) {
     return text;
 }
 
+#ifndef Q_OS_WIN
+// A line's bytes before its first non-ASCII byte read alike in both of its encodings and go out at
+// once; from there the line waits for its end, which decides.
+QString StreamDecoder::decodeGameLines(QByteArrayView piece) {
+    m_pending.append(piece);
+    const char* const bytes = m_pending.constData();
+    const qsizetype size = m_pending.size();
+    QString text;
+    qsizetype at = 0;
+    while (at < size) {
+        if (!m_holdingLine) {
+            qsizetype ascii = at;
+            while (ascii < size && uchar(bytes[ascii]) < 0x80)
+                ++ascii;
+            text += QLatin1String(bytes + at, ascii - at);
+            at = ascii;
+            if (at == size)
+                break;
+            m_holdingLine = true;
+            m_searched = 0;
+        }
+        const qsizetype from = at + m_searched;
+        const void* newline = std::memchr(bytes + from, '\n', size_t(size - from));
+        if (!newline) {
+            m_searched = size - at;
+            break;
+        }
+        const qsizetype end = static_cast<const char*>(newline) - bytes + 1;
+        appendGameLine(QByteArrayView(bytes + at, end - at), text);
+        at = end;
+        m_holdingLine = false;
+    }
+    m_pending.remove(0, at);
+    return text;
+}
+#endif
+
 QString StreamDecoder::finish() {
+#ifndef Q_OS_WIN
+    if (m_encoding == Encoding::GameText) {
+        QString text;
+        appendGameLine(m_pending, text);
+        m_pending.clear();
+        m_holdingLine = false;
+        return text;
+    }
+#endif
     QStringDecoder rest(converterEncoding(m_encoding), QStringConverter::Flag::Stateless);
     const QString text = rest.decode(m_pending);
     m_pending.clear();

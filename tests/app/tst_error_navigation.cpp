@@ -147,6 +147,66 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
     EXPECT_TRUE(boxes().texts().filter("Unable").isEmpty());
 }
 
+#ifndef Q_OS_WIN
+// The native 64-bit compiler of a community patch in System64, under a user "josé": it names the
+// problem relative to its own folder, and F8 and Enter open the file there.
+TEST_F(ErrorNavigationTest, AProblemRelativeToTheCompilersOwnFolderOpensItsFile) {
+    const QString game = realPath(QString::fromUtf8("jos\xc3\xa9/ut2004"));
+    const QString source = game + "/MyPkg/Classes/MyActor.uc";
+    testfiles::writeBytes(source, "class MyActor;\r\n");
+    testfiles::writeBytes(game + "/System/UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+    const QString line = "..\\MyPkg\\Classes\\MyActor.uc(5) : Error, Bad expression";
+    const QString system64 = game + "/System64";
+    QDir().mkpath(system64);
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKEUCC_PATH), system64 + "/ucc-bin"));
+    testfiles::writeBytes(system64 + "/fakeucc-script.txt",
+                          "out Log: Compiling MyPkg\\r\\n\n" + out(line) + "log Log: Failure - 1 error(s)\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game);
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_EQ(block(1).text(), line);
+    EXPECT_EQ(selectedLine(), line);
+
+    QTest::keyClick(&window(), Qt::Key_F8);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "5", source}));
+    QTest::keyClick(console(), Qt::Key_Return);
+    ASSERT_EQ(starts().size(), 2);
+    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "5", source}));
+    EXPECT_TRUE(boxes().texts().filter("Unable").isEmpty());
+}
+#endif
+
+TEST_F(ErrorNavigationTest, SourcesKeptElsewhereAreCompiledThroughALinkAndF8OpensTheUsersFile) {
+    const QString sources = realPath("src/Elsewhere");
+    testfiles::writeBytes(sources + "/Classes/Far.uc", "class Far;\r\n");
+    const QString link = gameFolder() + "/Elsewhere";
+    GameFolderInstall("cat ../Elsewhere/Classes/Far.uc\n" +
+                      out(Game + "Elsewhere\\Classes\\far.uc(4) : Error, Far off") +
+                      "log Log: Failure - 1 error(s)\n");
+    shownWindow();
+    ASSERT_TRUE(dropFiles(&window(), {sources + "/Classes/Far.uc"}));
+    control<QLineEdit>("TxtDirectory")->setText(Game);
+    boxes().reset();
+    boxes().answerNext(platform::MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    // The link named as the game's drive leads there
+    const QStringList lines = console()->toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Sources of Elsewhere.u: " + QDir::toNativeSeparators(sources) +
+                                    " (linked as "))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(QDir::toNativeSeparators("/UT 2004; %l/Elsewhere for this compile)")));
+    EXPECT_EQ(lines[1], "class Far;") << "the compiler read the user's file through the link";
+    EXPECT_FALSE(QFileInfo(link).isSymLink() || QFileInfo::exists(link)) << "the link is gone";
+    QTest::keyClick(&window(), Qt::Key_F8);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().last().arguments,
+              QStringList({"--line", "4", QDir::toNativeSeparators(sources + "/Classes/Far.uc")}));
+}
+
 TEST_F(ErrorNavigationTest, TheMenuItemsNeedProblemsInTheConsole) {
     shownWindow();
     auto* next = control<QAction>("mnuNextError");

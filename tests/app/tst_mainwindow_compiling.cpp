@@ -1,5 +1,6 @@
 #include "MainWindowFixture.h"
 #include "compile/GameFolder.h"
+#include "platform/FileSystem.h"
 #include "platform/GameFolderLock.h"
 
 #include <QAbstractScrollArea>
@@ -276,6 +277,63 @@ TEST_F(Compiling, F7CompilesTheFileAfterTheQuestion) {
         EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), yes ? "started\n" : "");
         EXPECT_EQ(boxes().texts().mid(1),
                   yes ? QStringList{"Compiling was successful! Warnings: 0, Errors: 0"} : QStringList());
+    }
+}
+
+// The window keeps compiling with the game's configuration when the custom one is not in System,
+// and the console's first line says so.
+TEST_F(Compiling, AMissingCustomConfigurationIsSaidInTheConsolesFirstLine) {
+    game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n");
+    game.installCompiler(
+        "out started\\r\\n\nbuild fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory());
+    control<QLineEdit>("TxtINI")->setText("Nope");
+    control<QCheckBox>("chkEditPackages")->setChecked(false);
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(),
+              "Nope.ini was not found in System; compiling with UT2004.ini.\nstarted\n");
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=UT2004.ini]"});
+    EXPECT_EQ(boxes().texts().mid(1), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
+}
+
+// A compiler named under compiler/path in brevlon.conf runs in place of the game's; one that does not
+// exist is said, and the game's does not run in its stead.
+TEST_F(Compiling, TheCompilerNamedInThePreferencesRunsInsteadOfTheGames) {
+    game.installCompiler("log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    const QString tools = game.rootPath() + "/Tools";
+    GameFolder::installCompilerIn(
+        tools, "out mine\\r\\n\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n", "my-ucc");
+    const QString gone = tools + "/gone";
+    const struct {
+        const char* label;
+        QString named;
+        QString console;
+        QStringList boxes;
+    } cases[] = {
+        {"there", tools + "/my-ucc", "mine\n", {"Compiling was successful! Warnings: 0, Errors: 0"}},
+        {"missing",
+         gone,
+         "",
+         {"Could not find ucc.exe in the given directory!\nThe compiler " + gone + " does not exist."}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testfiles::writeBytes(platform::configFolder() + "/brevlon.conf",
+                              "[compiler]\npath=" + QFile::encodeName(c.named) + "\n");
+        QFile::remove(tools + "/args.txt");
+        resetWindow();
+        boxes().reset();
+        shownWindow();
+        control<QLineEdit>("TxtDirectory")->setText(game.directory());
+        QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+        ASSERT_TRUE(waitForCompile());
+        EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), c.console);
+        EXPECT_EQ(boxes().texts(), c.boxes);
+        EXPECT_EQ(QFile::exists(tools + "/args.txt"), c.console == "mine\n");
+        EXPECT_TRUE(game.recordedRuns().isEmpty());
     }
 }
 

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "platform/FileSystem.h"
 #include "support/ScriptedFolderChooser.h"
 
 #include <QComboBox>
@@ -6,6 +7,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QUrl>
 
 namespace {
@@ -44,15 +46,6 @@ TEST_F(Folders, CancellingTheChooserChangesNothing) {
     EXPECT_EQ(directory(), "C:\\Elsewhere");
 }
 
-QMimeData* filesOf(const QStringList& paths) {
-    auto* data = new QMimeData;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
-    data->setUrls(urls);
-    return data;
-}
-
 TEST_F(Folders, DroppedFoldersAndPackageFilesFillTheFields) {
     const struct {
         const char* name;
@@ -63,6 +56,7 @@ TEST_F(Folders, DroppedFoldersAndPackageFilesFillTheFields) {
         {"Folder", {"game"}, "game", "fake.u"},
         {"SourceFile", {"game/MyPkg/Classes/MyActor.uc"}, "game", "MyPkg.u"},
         {"SourceFileAnyCase", {"game/MyPkg/classes/MyActor.UC"}, "game", "MyPkg.u"},
+        {"PackageFolder", {"game/MyPkg"}, "game", "MyPkg.u"},
         {"PackageFile", {"game/System/Other.u"}, "game", "Other.u"},
         {"FirstThatNamesAGame", {"game/notes.txt", "game/System/Other.u"}, "game", "Other.u"},
         {"OtherFile", {"game/notes.txt"}, nullptr, "fake.u"},
@@ -85,19 +79,46 @@ TEST_F(Folders, DroppedFoldersAndPackageFilesFillTheFields) {
             QStringList paths;
             for (const QString& relative : c.dropped)
                 paths.append(realPath(relative));
-            const std::unique_ptr<QMimeData> data(filesOf(paths));
-
-            QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(on, &enter);
-            EXPECT_EQ(enter.isAccepted(), c.game != nullptr);
-            QDropEvent drop(QPointF(5, 5), Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(on, &drop);
+            EXPECT_EQ(dropFiles(on, paths), c.game != nullptr);
             EXPECT_EQ(directory(), c.game ? cleanedUp(c.game) : QString("C:\\UT2004\\"));
             EXPECT_EQ(package(), c.package);
             EXPECT_EQ(control<QComboBox>("cmbLogs")->count(), c.game ? 1 : 0);
             EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), "");
         }
     }
+}
+
+TEST_F(Folders, ADroppedPackageFolderOutsideAGameBecomesThePackageAndIsKept) {
+    testfiles::writeBytes(realPath("src/MyPkg/Classes/X.uc"), "class X;\r\n");
+    const QString sources = QDir::toNativeSeparators(realPath("src/MyPkg"));
+    auto kept = [] {
+        return QSettings(platform::configFolder() + "/brevlon.conf", QSettings::IniFormat)
+            .value("sources/folder")
+            .toString();
+    };
+    for (const char* dropped : {"src/MyPkg", "src/MyPkg/Classes/X.uc"}) {
+        SCOPED_TRACE(dropped);
+        resetWindow();
+        QFile::remove(platform::configFolder() + "/brevlon.conf");
+        shownWindow();
+        EXPECT_TRUE(dropFiles(&window(), {realPath(dropped)}));
+        EXPECT_EQ(package(), "MyPkg.u");
+        EXPECT_EQ(directory(), "C:\\UT2004\\") << "no game named";
+        EXPECT_EQ(window().sourceFolder(), sources);
+        EXPECT_EQ(kept(), sources);
+        window().close();
+        EXPECT_EQ(settingsBytes(), testfiles::crlfLines({"***UCC configuration file by Vantorbellix***",
+                                                         "MyPkg.u", "C:\\UT2004\\", "", "UCC.log"}))
+            << "the settings file keeps its five lines";
+        resetWindow();
+        EXPECT_EQ(window().sourceFolder(), sources) << "as at the next start";
+    }
+    // The package's folder in a game stands for itself again
+    folderText("game/System");
+    folderText("game/MyPkg/Classes");
+    EXPECT_TRUE(dropFiles(&shownWindow(), {realPath("game/MyPkg")}));
+    EXPECT_EQ(window().sourceFolder(), "");
+    EXPECT_EQ(kept(), "");
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 // in a temporary game folder.
 #include "../compile/GameFolder.h"
 #include "../platform/EnvironmentGuards.h"
+#include "BrevlonRun.h"
 #include "BrevlonVersion.h"
+#include "gamefiles/CompilerSearch.h"
+#include "platform/FileSystem.h"
 #include "support/FullDisk.h"
 
 #include <QJsonArray>
@@ -17,40 +20,12 @@
 #include <unistd.h>
 #endif
 
-// Readable texts in the failure messages.
-void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QByteArray GameIni = "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n";
 const QByteArray SuccessScript = "out Compiling MyPkg\\r\\n\n"
                                  "build MyPkg.u\n"
                                  "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n";
-
-struct Outcome {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-// The program with its environment stripped of any display.
-QProcessEnvironment withoutDisplay() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        environment.remove(QString::fromLatin1(name));
-    return environment;
-}
-
-Outcome brevlon(const QStringList& arguments) {
-    QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.start(QStringLiteral(BREVLON_PATH), arguments);
-    EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
-}
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -86,35 +61,62 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          SuccessScript,
          {"compile", "MyPkg.u"},
          0,
-         "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n",
+         "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
+         "brevlon: MyPkg.u compiled: 0 errors, 0 warnings\n",
          "Compiling MyPkg\n"},
         {"failure line",
          "out Error, Unexpected 'x'\\r\\n\nlog Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n",
          {"compile", "MyPkg.u"},
          1,
-         "brevlon: Failure - 1 error(s), 0 warning(s)\n",
+         "brevlon: Failure - 1 error(s), 0 warning(s)\n"
+         "brevlon: MyPkg.u failed: 0 errors, 0 warnings\n",
          "Error, Unexpected 'x'\n"},
-        {"no success line", "out working\\n\nlog Log: nothing\\r\\n\n", {"make"}, 1, "", "working\n"},
+        {"no success line",
+         "out working\\n\nlog Log: nothing\\r\\n\n",
+         {"make"},
+         1,
+         "brevlon: failed: 0 errors, 0 warnings\n",
+         "working\n"},
+        {"quiet make",
+         "out working\\n\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n",
+         {"make", "-q"},
+         0,
+         "brevlon: compiled: 0 errors, 0 warnings\n",
+         ""},
         {"package skipped",
          "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n",
          {"compile", "MyPkg.u", "--no-edit-packages"},
          1,
          "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
          "brevlon: MyPkg.u was not built: the compiler skipped it. MyPkg is not listed in EditPackages of "
-         "ut2004.ini and \"Add to EditPackages\" is off.\n",
+         "ut2004.ini and --no-edit-packages was given.\n"
+         "brevlon: MyPkg.u skipped: 0 errors, 0 warnings\n",
          ""},
-        {"no compiler", "", {"compile", "MyPkg.u"}, 2, "brevlon: Failed to execute ucc make!\n", ""},
-        {"no compiler for make",
-         "",
+        {"the compiler's own stop",
+         "critical Out of memory\n",
          {"make"},
-         2,
-         "brevlon: Could not find ucc.exe in the given directory!\n",
-         ""},
-        {"no *.u",
+         1,
+         "brevlon: The compiler stopped: Out of memory\nbrevlon: failed: 0 errors, 0 warnings\n",
+         "Critical: Out of memory\nExit: Executing UObject::StaticShutdownAfterError\n"},
+        {"no compiler", "", {"compile", "MyPkg.u"}, 2, "brevlon: %NOTFOUND%\n", ""},
+        {"no compiler for make", "", {"make"}, 2, "brevlon: %NOTFOUND%\n", ""},
+        {"no .u",
          SuccessScript,
-         {"compile", "MyPkg"},
+         {"compile", "MyPkg.U"},
          2,
-         "brevlon: no *.u file given in first input box\n",
+         "brevlon: the package name must end in .u: MyPkg.U\n",
+         ""},
+        {"nothing before .u",
+         SuccessScript,
+         {"compile", ".u"},
+         2,
+         "brevlon: the package name is empty: .u\n",
+         ""},
+        {"named twice",
+         SuccessScript,
+         {"compile", "MyPkg.u", "mypkg.u"},
+         2,
+         "brevlon: mypkg.u is named twice\n",
          ""},
     };
     for (const Case& c : cases) {
@@ -125,13 +127,16 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
             fresh.installCompiler(c.script);
         const Outcome run = brevlon(c.arguments + QStringList{"--game", fresh.directory()});
         EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, c.err);
+        const QString notFound = "No compiler found in " + QFileInfo(fresh.directory()).absoluteFilePath() +
+                                 ": looked for " +
+                                 platform::compilerCandidates(platform::runningMachine()).join(", ");
+        EXPECT_EQ(run.err, QString(c.err).replace("%NOTFOUND%", notFound));
         EXPECT_EQ(run.out, QString::fromLatin1(c.out));
     }
 
     const Outcome noDirectory = brevlon({"compile", "MyPkg.u", "--game", missing});
     EXPECT_EQ(noDirectory.exitCode, 2);
-    EXPECT_EQ(noDirectory.err, "brevlon: Unable to find directory: " + missing + "\n");
+    EXPECT_EQ(noDirectory.err, "brevlon: the game folder does not exist: " + missing + "\n");
 }
 
 TEST_F(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
@@ -139,7 +144,8 @@ TEST_F(CommandLine, BadArgumentsGiveStatusTwoAndSayWhy) {
         QStringList arguments;
         const char* says;
     } cases[] = {
-        {{"compile", "--game", "x"}, "compile needs one package"},
+        {{"compile", "--game", "x"}, "compile needs a package or a folder of sources"},
+        {{"watch", "--game", "x"}, "watch needs a package or a folder of sources"},
         {{"compile", "MyPkg.u"}, "compile needs --game DIR"},
         {{"make", "--game", "x", "extra"}, "make takes no arguments"},
         {{"make", "--nonsense"}, "nonsense"},
@@ -161,7 +167,7 @@ TEST_F(CommandLine, CompileWritesTheSameConfigurationAndCommandLineAsTheWindow) 
               QByteArray("[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=MyPkg\r\n\r\n\r\n\r\n"));
     ASSERT_EQ(
         brevlon(QStringList{"compile", "MyPkg.u", "--no-edit-packages", "--keep"} + gameArgs()).exitCode, 0);
-    EXPECT_EQ(game.recordedRuns(), (QStringList{"[make] [ini=brevlon.ini]", "[make] [ini=ut2004.ini]"}));
+    EXPECT_EQ(game.recordedRuns(), (QStringList{"[make] [ini=brevlon.ini]", "[make] [ini=UT2004.ini]"}));
 }
 
 TEST_F(CommandLine, ACustomConfigurationWithBlanksReachesTheCompilerAsOneArgument) {
@@ -239,7 +245,8 @@ TEST_F(CommandLine, OneCompileAtATimeInAGameFolder) {
     EXPECT_TRUE(secondOut.contains("EditPackages=PkgB") && !secondOut.contains("PkgA"))
         << secondOut.constData();
     EXPECT_EQ(QString(secondErr + second.readAllStandardError()),
-              waiting + "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n");
+              waiting + "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
+                        "brevlon: PkgB.u compiled: 0 errors, 0 warnings\n");
 }
 #endif
 
@@ -329,8 +336,184 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
     GameFolder empty;
     const Outcome none = brevlon({"packages", "--game", empty.directory()});
     EXPECT_EQ(none.exitCode, 2);
-    EXPECT_EQ(none.err,
-              "brevlon: Unable to find a matching .ini file! Check if the UT directory is correct\n");
+    EXPECT_EQ(none.err, "brevlon: no game configuration in " + QDir::toNativeSeparators(empty.systemPath()) +
+                            ": --game names the game's folder, --ini a file in its System folder\n");
+}
+
+// A configuration named with --ini is used, or nothing happens: never the game's in its stead.
+TEST_F(CommandLine, AConfigurationNamedWithIniIsTheOneUsed) {
+    game.write("Custom.ini", "EditPackages=Core\r\nEditPackages=Custom\r\n");
+    game.installCompiler(SuccessScript);
+    const QString notFound =
+        "brevlon: Nope.ini was not found in " + QFileInfo(game.systemPath()).absoluteFilePath() + ".\n";
+    const struct {
+        QStringList arguments;
+        int exitCode;
+        QString err;
+        QString out;
+    } cases[] = {
+        {{"compile", "MyPkg.u", "--ini", "Nope.ini"}, 2, notFound, ""},
+        {{"compile", "MyPkg.u", "--ini", "Nope", "--no-edit-packages"}, 2, notFound, ""},
+        {{"packages", "--ini", "Nope.ini"}, 2, notFound, ""},
+        {{"packages", "--ini", "Custom.ini"}, 0, "", "Core\nCustom\n"},
+        {{"packages", "--ini", "custom"}, 0, "", "Core\nCustom\n"},
+        {{"packages"}, 0, "", "Core\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome run = brevlon(c.arguments + gameArgs());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+    ASSERT_EQ(brevlon(QStringList{"compile", "MyPkg.u", "--ini", "Custom", "--no-edit-packages"} + gameArgs())
+                  .exitCode,
+              0);
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=Custom.ini]"});
+}
+
+// A compiler named with --compiler or under compiler/path in brevlon.conf runs instead of the one the
+// search finds; one that does not exist is said, and nothing else runs in its stead.
+TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
+    GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", SuccessScript, "ucc-bin");
+    const QString mine = game.rootPath() + "/Tools/my-ucc";
+    const QString other = game.rootPath() + "/Other/ucc";
+    GameFolder::installCompilerIn(game.rootPath() + "/Tools", SuccessScript, "my-ucc");
+    GameFolder::installCompilerIn(game.rootPath() + "/Other", SuccessScript, "ucc");
+    const QString gone = game.rootPath() + "/Tools/gone";
+    const QString conf = platform::configFolder() + "/brevlon.conf";
+    const QString missingMake = "brevlon: The compiler " + gone + " does not exist.\n";
+    game.writeSources("MyPkg"); // the package an earlier case built may be deleted
+    const struct {
+        const char* label;
+        QString configured; // compiler/path in brevlon.conf; empty: none
+        QStringList arguments;
+        int exitCode;
+        QString err;
+        QString ran; // the folder of the compiler that ran; empty: none
+    } cases[] = {
+        {"--compiler", "", {"make", "--compiler", mine}, 0, "", "Tools"},
+        {"compiler/path", mine, {"make"}, 0, "", "Tools"},
+        {"--compiler before compiler/path", other, {"make", "--compiler", mine}, 0, "", "Tools"},
+        {"compile with --compiler", "", {"compile", "MyPkg.u", "--compiler", mine}, 0, "", "Tools"},
+        {"a missing --compiler", "", {"make", "--compiler", gone}, 2, missingMake, ""},
+        {"a missing compiler/path", gone, {"make"}, 2, missingMake, ""},
+        {"compile with a missing --compiler",
+         mine,
+         {"compile", "MyPkg.u", "--compiler", gone},
+         2,
+         "brevlon: The compiler " + gone + " does not exist.\n",
+         ""},
+        {"the search without a named one", "", {"make"}, 0, "", "UT2004/System64"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(conf);
+        if (!c.configured.isEmpty())
+            testfiles::writeBytes(conf, "[compiler]\npath=" + QFile::encodeName(c.configured) + "\n");
+        for (const char* folder : {"UT2004/System64", "Tools", "Other"})
+            QFile::remove(game.rootPath() + "/" + folder + "/args.txt");
+        const Outcome run = brevlon(c.arguments + gameArgs());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        // A run that compiled prints its success line and its result line; the rest print only the failure
+        EXPECT_EQ(run.err.contains("Errors: 0\n") ? QString() : run.err, c.err);
+        for (const char* folder : {"UT2004/System64", "Tools", "Other"})
+            EXPECT_EQ(QFile::exists(game.rootPath() + "/" + folder + "/args.txt"), c.ran == folder) << folder;
+    }
+    QFile::remove(conf);
+}
+
+// Every failure gives its reason on standard error and as "reason" in the report: a start that
+// failed, a stop of the compiler, a compiler that exits non-zero without a word.
+TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
+    const QString program = QFileInfo(game.rootPath() + "/UT2004/System64/ucc-bin").absoluteFilePath();
+    const QString classes = QFileInfo(game.rootPath() + "/UT2004/MyPkg/Classes").absoluteFilePath();
+    const struct {
+        const char* label;
+        QByteArray script;
+        bool runnable;
+        int exitCode;
+        const char* status;
+        QString reason;
+        QString err;
+    } cases[] = {
+        {"no run bit", SuccessScript, false, 2, "not-compiled",
+         program + " may not be run: its run permission is not set.\n\nSet it with:\nchmod +x " + program,
+         "brevlon: " + program + " may not be run: its run permission is not set. Set it with:\nchmod +x " +
+             program + "\n"},
+        {"a silent non-zero exit", "out compiling\\n\nexit 3\n", true, 1, "failed",
+         "The compiler stopped with exit status 3, and its log says nothing of why.",
+         "brevlon: The compiler stopped with exit status 3, and its log says nothing of why.\n"
+         "brevlon: failed: 0 errors, 0 warnings\n"},
+        {"a crash", "crash\n", true, 1, "failed",
+         "The compiler stopped: it crashed, and its log says nothing of why.",
+         "brevlon: The compiler stopped: it crashed, and its log says nothing of why.\n"
+         "brevlon: failed: 0 errors, 0 warnings\n"},
+        {"sources not found", "critical Can't find files matching ..\\\\MyPkg\\\\Classes\\\\*.uc\n", true, 1,
+         "failed",
+         "The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc\nIs " + classes +
+             " there?",
+         "brevlon: The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc Is " + classes +
+             " there?\n"
+             "brevlon: failed: 0 errors, 0 warnings\n"},
+    };
+    const QString report = game.rootPath() + "/report.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, "ucc-bin");
+        if (!c.runnable)
+            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
+        const Outcome run = brevlon(QStringList{"make", "--report", report} + gameArgs());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, c.err);
+        const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+        EXPECT_EQ(json["status"].toString(), c.status);
+        EXPECT_EQ(json["exitStatus"].toInt(), c.exitCode);
+        EXPECT_EQ(json["reason"].toString(), c.reason);
+    }
+}
+
+// A user "josé" whose game and preference folder lie under the home folder, written UTF-8 on disk:
+// the native 64-bit compiler names problems relative to its folder and absolute, in UTF-8, and logs
+// in the preference folder it names. Every path shown names a file that exists.
+TEST_F(CommandLine, ProblemPathsUnderAFolderNamedJoseNameFilesThatExist) {
+    const QString home = game.rootPath() + QString::fromUtf8("/jos\xc3\xa9");
+    EnvironmentGuard user;
+    user.setPath("HOME", home);
+    const QString gameFolder = home + "/ut2004";
+    testfiles::writeBytes(gameFolder + "/System/UT2004.ini", GameIni);
+    for (const char* name : {"MyActor.uc", "MyHud.uc"})
+        testfiles::writeBytes(gameFolder + "/MyPkg/Classes/" + name, "class X;\r\n");
+    const QByteArray preferences = (home + "/.ut2004/System").toUtf8();
+    GameFolder::installCompilerIn(
+        gameFolder + "/System64",
+        "prefdir " + preferences + "\n" +
+            "out ..\\\\MyPkg\\\\Classes\\\\MyActor.uc(5) : Error, Bad expression\\r\\n\n"
+            "log Log: Compiling MyPkg\\r\\n\n"
+            "log %CWD%/../MyPkg/Classes/MyHud.uc(9) : Warning, Unused\\r\\n\n"
+            "log Log: Failure - 1 error(s), 1 warning(s)\\r\\n\n",
+        "ucc-bin");
+    const QString report = game.rootPath() + "/report.json";
+    const Outcome run = brevlon({"make", "--game", gameFolder, "--report", report});
+    EXPECT_EQ(run.exitCode, 1);
+    const QString actor = gameFolder + "/MyPkg/Classes/MyActor.uc";
+    const QString hud = gameFolder + "/MyPkg/Classes/MyHud.uc";
+    EXPECT_TRUE(run.out.startsWith("WARNING: using preference directory: " + QString::fromUtf8(preferences)))
+        << run.out.toStdString();
+    // The log's problems first, then the console's that the log does not hold.
+    EXPECT_TRUE(run.out.endsWith(hud + ":9: warning: Unused\n" + actor + ":5: error: Bad expression\n"))
+        << run.out.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+    EXPECT_EQ(json["log"].toString(), QString::fromUtf8(preferences) + "/UCC.log");
+    EXPECT_TRUE(QFile::exists(json["log"].toString()));
+    const QJsonArray problems = json["problems"].toArray();
+    ASSERT_EQ(problems.size(), 2);
+    for (const QJsonValue& problem : problems)
+        EXPECT_TRUE(QFile::exists(problem.toObject()["file"].toString()))
+            << problem.toObject()["file"].toString().toStdString();
+    EXPECT_EQ(problems[0].toObject()["file"].toString(), hud);
+    EXPECT_EQ(problems[1].toObject()["file"].toString(), actor);
 }
 
 TEST_F(CommandLine, PackagesSaysWhenTheRestOfALongListWasNotRead) {
@@ -354,7 +537,7 @@ TEST_F(CommandLine, PackagesSaysWhenTheRestOfALongListWasNotRead) {
 TEST_F(CommandLine, HelpAndVersion) {
     const Outcome help = brevlon({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.out.contains("compile MyPkg.u --game DIR")) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains("compile PACKAGE... --game DIR")) << help.out.toStdString();
     const Outcome compileHelp = brevlon({"compile", "--help"});
     EXPECT_EQ(compileHelp.exitCode, 0);
     EXPECT_TRUE(compileHelp.out.contains("--no-edit-packages"));
@@ -455,8 +638,11 @@ TEST_F(CommandLine, ThirtyTwoBitCompilerThroughAWineThatCannotRunItStartsNothing
     ASSERT_TRUE(process.waitForFinished(60000));
     const QString err = QString::fromLocal8Bit(process.readAllStandardError());
     EXPECT_EQ(process.exitCode(), 2);
-    EXPECT_TRUE(err.startsWith("brevlon: ucc.exe is a 32-bit Windows program") &&
-                err.contains("apt-get install wine32") && err.count('\n') == 1)
+    // The remedy one command a line, each ready to paste.
+    EXPECT_TRUE(
+        err.startsWith("brevlon: ucc.exe is a 32-bit Windows program") &&
+        err.endsWith(" with:\ndpkg --add-architecture i386\napt-get update\napt-get install wine32\n") &&
+        err.count('\n') == 4)
         << err.toStdString();
     EXPECT_FALSE(QFile::exists(ran));
 }

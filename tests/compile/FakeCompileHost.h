@@ -36,6 +36,7 @@ public:
     QString directory;
     QString ini;
     QString package;
+    QString sourceFolder; // of the package, kept outside the game
     bool deleteBox = false;
     bool editPackages = false;
     QString lastError;
@@ -55,7 +56,7 @@ public:
         r.command = command;
         r.directory = directory;
         r.customIni = ini;
-        r.package = package;
+        r.packages = {RequestedPackage{package, sourceFolder}};
         r.deleteOldPackage = deleteBox;
         r.addToEditPackages = editPackages;
         return r;

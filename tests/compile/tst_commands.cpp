@@ -1,10 +1,15 @@
 #include "FakeCompileHost.h"
 #include "GameFolder.h"
+#include "gamefiles/CompilerSearch.h"
 #include "gamefiles/PackageList.h"
 #include "platform/FileSystem.h"
+#include "support/EnvironmentGuard.h"
 #include "support/ScriptedMessageBoxes.h"
+#include "support/TempFolder.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -29,6 +34,12 @@ protected:
         host.directory = game.directory();
         host.package = "MyPkg.u";
         game.writeSources("MyPkg");
+    }
+
+    // The search's words for the game folder without a compiler.
+    QString noCompilerFound() const {
+        return "No compiler found in " + QFileInfo(game.directory()).absoluteFilePath() + ": looked for " +
+               platform::compilerCandidates(platform::runningMachine()).join(", ");
     }
 
     void answerYes() { ScriptedMessageBoxes::current().answerNext(MessageAnswer::Yes); }
@@ -304,6 +315,43 @@ TEST_F(CommandTest, PackageWithoutSourcesIsKept) {
     }
 }
 
+// A native 64-bit compiler in System64 (the 469 and 3374 patches) writes the package beside
+// itself: "Delete If Exists" deletes it there as in System, and a package kept there is the one the
+// compiler skips.
+TEST_F(CommandTest, ThePackageIsLookedForWhereTheCompilerInItsOwnFolderWritesIt) {
+    const QString system64 = game.rootPath() + "/UT2004/System64";
+    game.write("UT2004.ini", GameIniListingMyPkg);
+    const struct {
+        const char* label;
+        QByteArray script;
+        bool deleteChecked;
+        int boxes;
+        QString last;
+    } cases[] = {
+        {"deleted and built again", SuccessScript, true, 2, Success},
+        {"kept, so skipped", "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n", false, 3,
+         "MyPkg.u was not built: the compiler skipped it.\nThe old MyPkg.u was kept (\"Delete If Exists\" is "
+         "off), so there was nothing to build."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedMessageBoxes::current().reset();
+        GameFolder::installCompilerIn(system64, c.script, "ucc-bin");
+        testfiles::writeBytes(system64 + "/MyPkg.u", "old package");
+        if (c.deleteChecked)
+            game.write("MyPkg.u", "old package");
+        host.deleteBox = c.deleteChecked;
+        answerYes();
+        const CommandResult result = host.compilePackage();
+        ASSERT_EQ(boxes().size(), c.boxes);
+        EXPECT_EQ(boxes().last(), c.last);
+        EXPECT_EQ(result.status,
+                  c.deleteChecked ? CommandResult::Status::Compiled : CommandResult::Status::Failed);
+        EXPECT_EQ(testfiles::readBytes(system64 + "/MyPkg.u"), c.deleteChecked ? "package" : "old package");
+        EXPECT_FALSE(game.exists("MyPkg.u"));
+    }
+}
+
 TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompile) {
     game.installCompiler(SuccessScript);
     game.write("MyPkg.u", "old package");
@@ -365,11 +413,42 @@ TEST_F(CommandTest, CompilerThatCannotStart) {
     answerYes();
     host.compilePackage();
     ASSERT_EQ(boxes().size(), 2);
-    expectBox(box(1), "Failed to execute ucc make!", MessageIcon::None, "Error");
-    EXPECT_EQ(host.lastError, "Failed to execute ucc make!");
+    const QString failed = "Failed to execute ucc make!\n" + noCompilerFound();
+    expectBox(box(1), failed, MessageIcon::None, "Error");
+    EXPECT_EQ(host.lastError, failed);
     EXPECT_FALSE(game.exists("MyPkg.u"));
     EXPECT_EQ(host.output, "previous run");
 }
+
+#ifdef Q_OS_UNIX
+// A compiler that is there but cannot start says why, in a box of its own, and starts nothing.
+TEST_F(CommandTest, EachStartFailureNamesItsCause) {
+    const QString program = QFileInfo(game.file("ucc.exe")).absoluteFilePath();
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QFile::Permissions permissions;
+        QString text;
+    } cases[] = {
+        {"a Windows program without wine", QByteArray("MZ\x90\0", 4), QFile::ReadOwner | QFile::WriteOwner,
+         "ucc.exe is a Windows program, and Wine, which runs it here, was not found."},
+        {"a native program without its run bit", testfiles::readBytes(FAKEUCC_PATH),
+         QFile::ReadOwner | QFile::WriteOwner,
+         program + " may not be run: its run permission is not set.\n\nSet it with:\nchmod +x " + program},
+    };
+    const EnvironmentGuard noWine("PATH", QFile::encodeName(game.rootPath() + "/empty"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedMessageBoxes::current().reset();
+        game.write("ucc.exe", c.bytes);
+        QFile::setPermissions(game.file("ucc.exe"), c.permissions);
+        EXPECT_EQ(host.defaultMake().status, CommandResult::Status::NotCompiled);
+        ASSERT_EQ(boxes().size(), 1);
+        expectBox(box(0), c.text, MessageIcon::Critical, "Error");
+        EXPECT_EQ(host.lastError, c.text);
+    }
+}
+#endif
 
 TEST_F(CommandTest, FieldsEditedWhileTheCompilerRunsChangeNothingOfTheRun) {
     game.installCompiler("sleep 300\n" + SuccessScript);
@@ -431,8 +510,9 @@ TEST_F(CommandTest, DefaultMakeWithoutCompiler) {
     host.output = "previous run";
     host.defaultMake();
     ASSERT_EQ(boxes().size(), 1);
-    expectBox(box(0), "Could not find ucc.exe in the given directory!", MessageIcon::Critical, "No UCC.exe");
-    EXPECT_EQ(host.lastError, "Could not find ucc.exe in the given directory!");
+    const QString failed = "Could not find ucc.exe in the given directory!\n" + noCompilerFound();
+    expectBox(box(0), failed, MessageIcon::Critical, "No UCC.exe");
+    EXPECT_EQ(host.lastError, failed);
     EXPECT_EQ(host.output, "previous run");
 }
 
@@ -469,20 +549,87 @@ TEST_F(CommandTest, NativePortsLogInThePreferenceFolderItNames) {
     EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
 }
 
-TEST_F(CommandTest, NativePortsConfigurationInThePreferenceFolder) {
-    // The System folder holds no game configuration; the port keeps the user's in ~/.ut2004/System.
-    const QString preferences = QDir::homePath() + "/.ut2004/System/";
-    testfiles::writeBytes(preferences + "UT2004.ini", GameIni);
-    game.installCompiler(SuccessScript);
-    host.editPackages = true;
-    answerYes();
-    host.compilePackage();
-    EXPECT_EQ(game.read("brevlon.ini"),
-              GameIni.left(GameIni.size() - 4) + "\r\nEditPackages=MyPkg\r\n\r\n\r\n\r\n");
-    EXPECT_EQ(testfiles::readBytes(preferences + "UT2004.ini"), GameIni);
-    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=brevlon.ini]"});
-    EXPECT_EQ(modUCC::ListEditPackages(host.directory, QString()).names, (QStringList{"Core", "Engine"}));
-    QDir(QDir::homePath() + "/.ut2004").removeRecursively();
+// The System folder of a native port holds no game configuration; the port keeps the user's in its
+// game's preference folder. A home with both UT2004's and Unreal Tournament's gives each its own.
+TEST_F(CommandTest, NativePortsConfigurationAndLogInItsOwnGamesPreferenceFolder) {
+    const struct {
+        const char* label;
+        const char* ownPackage;
+        const char* folder;
+        const char* configName;
+    } cases[] = {
+        {"UT2004 3369 port", "XGame.u", "/.ut2004/System/", "UT2004.ini"},
+        {"UT 436/469 port", "Botpack.u", "/.utpg/System/", "UnrealTournament.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedMessageBoxes::current().reset();
+        const HomeFolderOverride home;
+        const QByteArray utIni = "[Editor.EditorEngine]\r\nEditPackages=Botpack\r\n\r\n";
+        testfiles::writeBytes(home.path() + "/.ut2004/System/UT2004.ini", GameIni);
+        testfiles::writeBytes(home.path() + "/.utpg/System/UnrealTournament.ini", utIni);
+        // The other game's last log, written this very second.
+        for (const char* other : {"/.ut2004/System/UCC.log", "/.utpg/System/UCC.log"})
+            testfiles::writeBytes(home.path() + other, "Log: Success - 0 error(s), 0 warning(s)\r\n");
+        const QString preferences = home.path() + c.folder;
+        GameFolder port;
+        port.write(c.ownPackage, "package");
+        port.installCompiler("logto " + QFile::encodeName(preferences) +
+                             "\nlog Log: Failure - 1 error(s)\\r\\n\n");
+        host.directory = port.directory();
+        host.editPackages = true;
+        answerYes();
+        const CommandResult result = host.compilePackage();
+        const QByteArray source = testfiles::readBytes(preferences + c.configName);
+        EXPECT_EQ(port.read("brevlon.ini"),
+                  source.left(source.size() - 4) + "\r\nEditPackages=MyPkg\r\n\r\n\r\n\r\n");
+        EXPECT_EQ(port.recordedRuns(), QStringList{"[make] [ini=brevlon.ini]"});
+        EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
+        EXPECT_EQ(boxes(), (QStringList{Confirmation, " Failure - 1 error(s)"}));
+        EXPECT_EQ(modUCC::ListEditPackages(host.directory, QString()).names.first(),
+                  c.folder == QLatin1String("/.utpg/System/") ? "Botpack" : "Core");
+    }
+}
+
+// Two runs begun within one second: the second writes no log, and the first one's is not its result.
+TEST_F(CommandTest, BackToBackRunsInOneSecondKeepTheirOwnLogs) {
+    game.installCompiler("out compiling\\n\n" + SuccessScript.mid(SuccessScript.indexOf("log ")));
+    // Start early in a second, so that both runs fall within it.
+    while (QDateTime::currentDateTime().time().msec() > 200)
+        QThread::msleep(10);
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    EXPECT_EQ(host.defaultMake().status, CommandResult::Status::Compiled);
+    game.installCompiler("out compiling\\n\n");
+    const CommandResult second_run = host.defaultMake();
+    ASSERT_EQ(QDateTime::currentSecsSinceEpoch(), second) << "the runs took longer than a second";
+    EXPECT_EQ(second_run.status, CommandResult::Status::Failed);
+    EXPECT_EQ(boxes(), (QStringList{Success, "The compiler wrote no log this time: " +
+                                                 QFileInfo(game.file("UCC.log")).absoluteFilePath() +
+                                                 " is from an earlier run."}));
+}
+
+// The compiler's own stops end a run without a closing line: each is a failure with its own words.
+TEST_F(CommandTest, CompilersOwnStopIsAFailureWithItsLine) {
+    const struct {
+        const char* label;
+        QByteArray script;
+        QString text;
+    } cases[] = {
+        {"misspelt package", "critical Can't find files matching ..\\\\MyPkg\\\\Classes\\\\*.uc\n",
+         "The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc\nIs " +
+             QDir::toNativeSeparators(game.rootPath()) + "/UT2004/MyPkg/Classes there?"},
+        {"crash", "gpf\n", "The compiler stopped: General protection fault!"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedMessageBoxes::current().reset();
+        game.installCompiler(c.script);
+        const CommandResult result = host.defaultMake();
+        EXPECT_EQ(result.status, CommandResult::Status::Failed);
+        ASSERT_EQ(boxes().size(), 1);
+        expectBox(box(0), c.text, MessageIcon::Critical, "Error");
+        EXPECT_EQ(host.lastError, c.text);
+    }
 }
 
 TEST_F(CommandTest, PackageNameOutsideTheGamesCodePageIsRefused) {

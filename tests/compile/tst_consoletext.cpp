@@ -46,8 +46,14 @@ TEST(ConsoleText, AnySplitGivesTheOnePieceText) {
     QByteArray bytes = "Compiling Caf\xe9\r\r\nWarning: x\r\nLine\rover\n\r\r\r\n";
     while (bytes.size() < 600)
         bytes += "Log: Compiling \xe9t\xe9\r\r\n\r\n\r";
+    // A native compiler's UTF-8 between the Windows-1252 lines.
+    bytes += "\nLog: Compiling Caf\xc3\xa9 \xe2\x82\xac\r\nover\r\xc3\xa9\r\n";
     bytes += "end\xe9";
     const QString onePiece = shown(bytes, bytes.size());
+#ifndef Q_OS_WIN
+    ASSERT_TRUE(
+        onePiece.contains(QString::fromUtf8("Log: Compiling Caf\xc3\xa9 \xe2\x82\xac\nover\n\xc3\xa9\n")));
+#endif
     ASSERT_TRUE(onePiece.endsWith(QStringLiteral("\nend") + platform::fromGameText("\xe9")));
     ASSERT_FALSE(onePiece.contains(QLatin1Char('\r')));
     for (qsizetype pieceSize = 1; pieceSize <= 256; ++pieceSize) {

@@ -1,5 +1,6 @@
 #include "compile/Problems.h"
 #include "platform/EnvironmentGuards.h"
+#include "platform/TextCodec.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -82,6 +83,34 @@ TEST_F(ProblemLines, KeepTheWrittenPathOfAMissingFile) {
     EXPECT_FALSE(QFileInfo::exists(problem->file));
     EXPECT_TRUE(problem->file.contains("Gone.uc")) << problem->file.toStdString();
 }
+
+#ifndef Q_OS_WIN
+// A game under a folder "josé", written UTF-8 on disk: the native compiler prints the path in UTF-8,
+// the Windows one under Wine in Windows-1252; both must name the file.
+TEST_F(ProblemLines, PathUnderAFolderWithALetterBeyondAsciiNamesTheFile) {
+    const QString root = wine.driveC() + QString::fromUtf8("/jos\xc3\xa9/UT2004");
+    testfiles::writeBytes(root + "/MyPkg/Classes/MyMutator.uc", "class MyMutator extends Mutator;\r\n");
+    QDir().mkpath(root + "/System");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"UTF-8, absolute", QFile::encodeName(root) + "/MyPkg/Classes/MyMutator.uc(4) : Error, e\n"},
+        {"UTF-8, relative", "../MyPkg/Classes/MyMutator.uc(4) : Error, e\n"},
+        {"Windows-1252 under Wine", "C:\\jos\xe9\\UT2004\\MyPkg\\Classes\\MyMutator.uc(4) : Error, e\r\n"},
+        {"log form", "Error: C:\\jos\xe9\\UT2004\\MyPkg\\Classes\\MyMutator.uc(4) : Error, e\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<Problem> problems =
+            collectProblems(platform::fromGameText(c.bytes), {}, root + "/System");
+        ASSERT_EQ(problems.size(), 1);
+        EXPECT_TRUE(QFileInfo(problems.first().file).isFile()) << problems.first().file.toStdString();
+        EXPECT_TRUE(problems.first().file.contains(QString::fromUtf8("/jos\xc3\xa9/")));
+        EXPECT_EQ(problems.first().line, 4);
+    }
+}
+#endif
 
 TEST_F(ProblemLines, OtherLinesAreNoProblems) {
     const char* const lines[] = {

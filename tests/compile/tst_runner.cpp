@@ -112,12 +112,14 @@ TEST_F(RunnerTest, StartFailureLeavesEverythingAlone) {
     struct Case {
         const char* name;
         QByteArray program; // empty: no program file at all
+        QString box;        // the plan's own words, or the cause's
     };
     const Case cases[] = {
-        {"no program file", {}},
+        {"no program file", {}, NotStarted},
 #ifdef Q_OS_UNIX
-        {"Windows executable without wine", QByteArray("MZ\x90\0\x03\0\0\0", 8)},
-        {"no program but a file that cannot run", "not a program"},
+        {"Windows executable without wine", QByteArray("MZ\x90\0\x03\0\0\0", 8),
+         "ucc.exe is a Windows program, and Wine, which runs it here, was not found."},
+        {"no program but a file that cannot run", "not a program", NotStarted},
 #endif
     };
     const QTemporaryDir emptyPath;
@@ -135,18 +137,11 @@ TEST_F(RunnerTest, StartFailureLeavesEverythingAlone) {
         host.output = "previous run";
         EXPECT_FALSE(run());
         EXPECT_EQ(host.output, "previous run");
-        EXPECT_EQ(boxes(), QStringList{NotStarted}) << "no summary";
+        EXPECT_EQ(boxes(), QStringList{c.box}) << "no summary";
     }
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(RunnerTest, NativeCompilerReplacesAMissingUccExe) {
-    game.installCompiler("out native\\n\n", "ucc-bin");
-    ASSERT_TRUE(run({"make", "ini=UT2004.ini"}));
-    EXPECT_EQ(host.output, "native\n");
-    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=UT2004.ini]"});
-}
-
 TEST_F(RunnerTest, WindowsExecutableRunsThroughWineFromPath) {
     const QTemporaryDir bin;
     const QString real = bin.path() + "/real";

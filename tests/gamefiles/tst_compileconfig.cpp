@@ -145,6 +145,34 @@ TEST_F(CompileConfigTest, WritesOrNotAsTheEntriesSay) {
     }
 }
 
+TEST_F(CompileConfigTest, SeveralPackagesEachMissingOneAfterTheLastEntryInTheirOrder) {
+    const QByteArray source = crlfLines({"[A]", "EditPackages=Core", "EditPackages=B", "[C]"});
+    const struct {
+        const char* label;
+        QStringList baseNames;
+        QByteArray output; // empty: nothing is written
+    } cases[] = {
+        {"both missing, in the given order",
+         {"Z", "A"},
+         crlfLines({"[A]", "EditPackages=Core", "EditPackages=B", "EditPackages=Z", "EditPackages=A", "",
+                    "[C]", ""})},
+        {"one listed already",
+         {"A", "B", "C"},
+         crlfLines({"[A]", "EditPackages=Core", "EditPackages=B", "EditPackages=A", "EditPackages=C", "",
+                    "[C]", ""})},
+        {"all listed", {"B", "Core"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(outputReal());
+        writeBytes(systemReal() + "/UT2004.ini", source);
+        const CompileConfigResult result = PrepareCompileConfig(systemText(), "ut2004.ini", c.baseNames);
+        ASSERT_TRUE(result.ok()) << result.reason.toStdString();
+        EXPECT_EQ(result.configName, c.output.isEmpty() ? "ut2004.ini" : "brevlon.ini");
+        EXPECT_EQ(outputExists() ? readBytes(outputReal()) : QByteArray(), c.output);
+    }
+}
+
 TEST_F(CompileConfigTest, LooksAtTheFirst999KeysOnly) {
     QByteArray source = "[Editor.EditorEngine]\r\n";
     for (int i = 1; i <= 1000; ++i)

@@ -1,5 +1,7 @@
 #include "gamefiles/GameDetection.h"
+#include "gamefiles/PreferenceFolders.h"
 #include "platform/EnvironmentGuards.h"
+#include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -136,5 +138,78 @@ TEST(DetectGame, FindsAGameOnAWineDrive) {
     iniName = "preset";
     EXPECT_FALSE(DetectGame("D:\\UT2004", iniName));
     EXPECT_EQ(iniName, "preset");
+}
+#endif
+
+// The game by its configuration in System, else by the packages only it has: a native port keeps
+// its configuration in the preference folder, so its System folder holds packages alone.
+TEST(IdentifyGame, ByConfigurationElseByItsOwnFiles) {
+    using modUCC::Game;
+    const struct {
+        const char* label;
+        QStringList files; // in the game's System folder
+        Game game;
+    } cases[] = {
+        {"UT2004 configuration", {"UT2004.ini", "Botpack.u"}, Game::UT2004},
+        {"Unreal Tournament configuration", {"UnrealTournament.ini", "XGame.u"}, Game::UnrealTournament},
+        {"UT2004 port: XGame.u", {"XGame.u", "Engine.u"}, Game::UT2004},
+        {"UT99 port: Botpack.u", {"Botpack.u", "UnrealI.u"}, Game::UnrealTournament},
+        {"Unreal 227: UnrealI.u without Botpack.u", {"UnrealI.u", "UnrealShare.u"}, Game::Unreal},
+        {"UT2003 port: its binary beside XGame.u", {"ut2003-bin", "XGame.u"}, Game::UT2003},
+        {"UT2003 on Windows: its program", {"UT2003.exe", "XGame.u"}, Game::UT2003},
+        {"letter case", {"xgame.U"}, Game::UT2004},
+        {"nothing known", {"Core.u", "Engine.u"}, Game::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        for (const QString& file : c.files)
+            testfiles::writeBytes(dir.path() + "/System/" + file, "x");
+        EXPECT_EQ(modUCC::IdentifyGame(dir.path()), c.game);
+    }
+    EXPECT_EQ(modUCC::IdentifyGame("/no/such/game"), Game::Unknown);
+}
+
+#ifndef Q_OS_WIN
+// With several games' preference folders in one home, each game gets its own only.
+TEST(PreferenceFolders, EachGameUsesItsOwnOnly) {
+    const HomeFolderOverride home;
+    const QString h = home.path();
+    for (const char* config : {"/.ut2004/System/UT2004.ini", "/.utpg/System/UnrealTournament.ini",
+                               "/.Unreal/System/Unreal.ini", "/.ut2003/System/UT2003.ini"})
+        testfiles::writeBytes(h + config, "[Editor.EditorEngine]\r\n");
+    const struct {
+        const char* label;
+        QString ownFile;
+        QString folder; // of the configuration found; empty for none
+        QString iniName;
+    } cases[] = {
+        {"UT2004", "XGame.u", h + "/.ut2004/System/", "ut2004.ini"},
+        {"Unreal Tournament", "Botpack.u", h + "/.utpg/System/", "unrealtournament.ini"},
+        {"Unreal", "UnrealI.u", h + "/.Unreal/System/", "unreal.ini"},
+        {"UT2003", "ut2003-bin", h + "/.ut2003/System/", "ut2003.ini"},
+        {"unknown", "Engine.u", "", "preset"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir game;
+        testfiles::writeBytes(game.path() + "/System/" + c.ownFile, "x");
+        QString iniName = "preset";
+        EXPECT_EQ(modUCC::PreferenceFolderConfig(game.path(), iniName), c.folder);
+        EXPECT_EQ(iniName, c.iniName);
+    }
+    EXPECT_EQ(modUCC::PreferenceFoldersOf(modUCC::Game::UnrealTournament),
+              (QStringList{h + "/.utpg/System/", h + "/.loki/ut/System/"}));
+}
+
+TEST(PreferenceFolders, UnrealTournamentFallsBackToTheOlderLokiFolder) {
+    const HomeFolderOverride home;
+    testfiles::writeBytes(home.path() + "/.loki/ut/System/UnrealTournament.ini", "[Engine.Engine]\r\n");
+    testfiles::writeBytes(home.path() + "/.ut2004/System/UT2004.ini", "[Engine.Engine]\r\n");
+    QTemporaryDir game;
+    testfiles::writeBytes(game.path() + "/System/Botpack.u", "x");
+    QString iniName;
+    EXPECT_EQ(modUCC::PreferenceFolderConfig(game.path(), iniName), home.path() + "/.loki/ut/System/");
+    EXPECT_EQ(iniName, "unrealtournament.ini");
 }
 #endif

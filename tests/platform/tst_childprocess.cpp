@@ -52,6 +52,7 @@ protected:
 
     void installStandIn(const QString& relative, const QByteArray& script) {
         QDir().mkpath(QFileInfo(path(relative)).absolutePath());
+        QFile::remove(path(relative));
         ASSERT_TRUE(QFile::copy(QStringLiteral(FAKEUCC_PATH), path(relative)));
         testfiles::writeBytes(QFileInfo(path(relative)).absolutePath() + "/fakeucc-script.txt", script);
     }
@@ -69,18 +70,53 @@ protected:
 
 } // namespace
 
-TEST_F(ChildProcessTest, NativePortRunsInItsOwnFolderFromSystemOrSystem64) {
-    const char* const folders[] = {"System", "System64"};
-    for (const char* folder : folders) {
-        SCOPED_TRACE(folder);
-        QDir(path("UT2004")).removeRecursively();
-        QDir().mkpath(path("UT2004/System"));
-        installStandIn(QStringLiteral("UT2004/%1/ucc-bin").arg(folder), "cwd\nout native\\n\n");
+// The compiler works in the folder it is given, its own unless told otherwise, and reads its paths
+// from there.
+TEST_F(ChildProcessTest, RunsInTheFolderItIsGiven) {
+    installStandIn("UT2004/System64/ucc-bin", "cwd\nout native\\n\n");
+    const struct {
+        const char* label;
+        QString given;
+        QString expected;
+    } cases[] = {
+        {"its own folder", QString(), path("UT2004/System64")},
+        {"another folder", QDir::toNativeSeparators(path("UT2004/System")), path("UT2004/System")},
+    };
+    QDir().mkpath(path("UT2004/System"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(path("UT2004/System64/cwd.txt"));
         ChildProcess child;
-        ASSERT_TRUE(child.start(uccExeText(), {"make"}));
+        ASSERT_TRUE(child.start(path("UT2004/System64/ucc-bin"), {"make"}, c.given));
+        EXPECT_EQ(child.workingFolder(), QDir::toNativeSeparators(c.expected));
         EXPECT_EQ(runToEnd(child), "native\n");
-        EXPECT_EQ(testfiles::readBytes(path(QStringLiteral("UT2004/%1/cwd.txt").arg(folder))),
-                  QFile::encodeName(path(QStringLiteral("UT2004/%1").arg(folder))) + "\n");
+        EXPECT_EQ(testfiles::readBytes(path("UT2004/System64/cwd.txt")),
+                  QFile::encodeName(c.expected) + "\n");
+    }
+}
+
+// How the child ended, for the summary to tell a silent failure from a success.
+TEST_F(ChildProcessTest, TellsItsExitCodeAndACrash) {
+    const struct {
+        const char* label;
+        QByteArray script;
+        bool crashed;
+        int code;
+    } cases[] = {
+        {"success", "out done\\n\n", false, 0},
+        {"exit status", "exit 3\n", false, 3},
+        {"crash", "crash\n", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        installStandIn("UT2004/System/ucc-bin", c.script);
+        ChildProcess child;
+        ASSERT_TRUE(child.start(path("UT2004/System/ucc-bin"), {"make"}));
+        runToEnd(child);
+        EXPECT_EQ(child.crashed(), c.crashed);
+        if (!c.crashed) {
+            EXPECT_EQ(child.exitCode(), c.code);
+        }
     }
 }
 
@@ -88,7 +124,7 @@ TEST_F(ChildProcessTest, StandInNamesItsPreferenceFolderAndWritesItsLogThere) {
     installStandIn("UT2004/System/ucc-bin", "prefdir " + QFile::encodeName(path("home/.utpg/System/")) +
                                                 "\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
     ChildProcess child;
-    ASSERT_TRUE(child.start(uccExeText(), {"make"}));
+    ASSERT_TRUE(child.start(path("UT2004/System/ucc-bin"), {"make"}));
     EXPECT_EQ(runToEnd(child),
               "WARNING: using preference directory: " + QFile::encodeName(path("home/.utpg/System/")) + "\n");
     EXPECT_EQ(testfiles::readBytes(path("home/.utpg/System/UCC.log")),
@@ -128,12 +164,9 @@ TEST_F(ChildProcessTest, RefusesA32BitProgramForAWineWithout32BitSupport) {
             runToEnd(child);
         EXPECT_EQ(QFileInfo::exists(path("wine-ran.txt")), c.failure == StartFailure::None);
     }
-    EXPECT_TRUE(platform::startFailureLines(StartFailure::Wine32Missing)
-                    .join('\n')
-                    .contains("apt-get install wine32"));
-    EXPECT_TRUE(platform::startFailureLines(StartFailure::Wine32Missing)
-                    .join('\n')
-                    .contains("dpkg --add-architecture i386"));
+    EXPECT_TRUE(platform::startFailureLines(StartFailure::Wine32Missing).contains("apt-get install wine32"));
+    EXPECT_TRUE(
+        platform::startFailureLines(StartFailure::Wine32Missing).contains("dpkg --add-architecture i386"));
 }
 
 TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {

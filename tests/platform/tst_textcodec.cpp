@@ -77,10 +77,35 @@ TEST(Windows1252, ReportsCharactersItCannotHold) {
 }
 
 #ifndef Q_OS_WIN
-TEST(GameText, IsWindows1252) {
-    EXPECT_EQ(platform::fromGameText("EditPackages=Caf\xe9\r\n"),
-              QString::fromUtf8("EditPackages=Caf\xc3\xa9\r\n"));
-    EXPECT_EQ(platform::fromGameText(allBytes()), platform::fromWindows1252(allBytes()));
+// The native compilers write UTF-8, the Windows ones under Wine Windows-1252; one text may hold both.
+TEST(GameText, IsUtf8WhereALineIsValidUtf8ElseWindows1252) {
+    struct Case {
+        const char* label;
+        QByteArray bytes;
+        QString text;
+    };
+    const QString utf8Path = QString::fromUtf8("/home/jos\xc3\xa9/ut2004/MyPkg/Classes/X.uc(5) : Error, e\n");
+    const Case cases[] = {
+        {"Windows-1252", "EditPackages=Caf\xe9\r\n", QString::fromUtf8("EditPackages=Caf\xc3\xa9\r\n")},
+        {"UTF-8", "/home/jos\xc3\xa9/ut2004/MyPkg/Classes/X.uc(5) : Error, e\n", utf8Path},
+        {"a line of each", "C:\\Jeux\\Caf\xe9\r\n/home/jos\xc3\xa9/ut2004/MyPkg/Classes/X.uc(5) : Error, e\n",
+         QString::fromUtf8("C:\\Jeux\\Caf\xc3\xa9\r\n") + utf8Path},
+        {"both in one line is Windows-1252", "\xc3\xa9 \xe9", QString::fromUtf8("\xc3\x83\xc2\xa9 \xc3\xa9")},
+        {"a byte-order mark is kept", "\xef\xbb\xbfLog: x\n", QString(QChar(0xFEFF)) + "Log: x\n"},
+        {"four bytes", "\xf0\x9d\x84\x9e\n", QString::fromUtf8("\xf0\x9d\x84\x9e\n")},
+        {"overlong form", "\xc0\xaf\n", QString::fromUtf8("\xc3\x80\xc2\xaf\n")},
+        {"surrogate", "\xed\xa0\x80", platform::fromWindows1252("\xed\xa0\x80")},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", platform::fromWindows1252("\xf4\x90\x80\x80")},
+        {"cut short at the end", "Caf\xc3", platform::fromWindows1252("Caf\xc3")},
+        {"every byte", allBytes(), platform::fromWindows1252(allBytes())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(platform::fromGameText(c.bytes), c.text);
+    }
+}
+
+TEST(GameText, WritesWindows1252) {
     bool ok = false;
     EXPECT_EQ(platform::toGameText(QString::fromUtf8("Caf\xc3\xa9"), &ok), "Caf\xe9");
     EXPECT_TRUE(ok);
@@ -125,6 +150,20 @@ TEST(StreamDecoder, CarriesAnUnfinishedSequenceOverInsteadOfDroppingTheNextByte)
     EXPECT_EQ(decoder.finish(), "");
 }
 
+#ifndef Q_OS_WIN
+// What reads alike in both encodings shows at once; the rest of its line waits for the line end.
+TEST(StreamDecoder, GameTextHoldsALineFromItsFirstByteBeyondAscii) {
+    StreamDecoder decoder;
+    EXPECT_EQ(decoder.decode("Log: Compiling Caf\xc3"), "Log: Compiling Caf");
+    EXPECT_EQ(decoder.decode("\xa9Pkg"), "");
+    EXPECT_EQ(decoder.decode("\r\nLog: Caf\xe9"), QString::fromUtf8("\xc3\xa9Pkg\r\nLog: Caf"));
+    EXPECT_EQ(decoder.decode(" done\nnext "), QString::fromUtf8("\xc3\xa9 done\nnext "));
+    EXPECT_EQ(decoder.decode("\xe2\x82"), "");
+    EXPECT_EQ(decoder.finish(), platform::fromWindows1252("\xe2\x82"));
+    EXPECT_EQ(decoder.finish(), "");
+}
+#endif
+
 TEST(StreamDecoder, AnySplitGivesTheOnePieceText) {
     struct Case {
         const char* label;
@@ -135,9 +174,20 @@ TEST(StreamDecoder, AnySplitGivesTheOnePieceText) {
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QByteArray gameBytes = allBytes();
     gameBytes += "Compiling Caf\xe9";
+    // Lines of a native compiler and of one under Wine, each kind cut anywhere, and a last line of
+    // UTF-8 without its line end.
+    const QByteArray mixedLines = "Log: Compiling Caf\xc3\xa9Pkg \xe2\x82\xac\r\n"
+                                  "Log: Caf\xe9 \x80\r\n"
+                                  "\xf0\x9d\x84\x9e \xc3\xa9 \xe9\n"
+                                  "ASCII only\r\n"
+                                  "/home/jos\xc3\xa9/X.uc(1) : Error, \xe2\x80\x93";
     const Case cases[] = {
         {"UTF-8", StreamDecoder::Encoding::Utf8, awkwardUtf8(), utf8.decode(awkwardUtf8())},
         {"game text", StreamDecoder::Encoding::GameText, gameBytes, platform::fromGameText(gameBytes)},
+        {"game text of both kinds", StreamDecoder::Encoding::GameText, mixedLines,
+         platform::fromGameText(mixedLines)},
+        {"broken UTF-8 as game text", StreamDecoder::Encoding::GameText, awkwardUtf8(),
+         platform::fromGameText(awkwardUtf8())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -3,6 +3,7 @@
 #include "support/EnvironmentGuard.h"
 
 #include <QString>
+#include <QTemporaryDir>
 
 // The temporary folder set to folder for the object's lifetime: TMPDIR names it on Linux, TMP and
 // TEMP on Windows.
@@ -14,5 +15,17 @@ public:
     }
 
 private:
+    EnvironmentGuard m_environment;
+};
+
+// A home folder of the test's own, empty at the start, as HOME for the object's lifetime.
+class HomeFolderOverride {
+public:
+    HomeFolderOverride() { m_environment.setPath("HOME", m_folder.path()); }
+
+    QString path() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
     EnvironmentGuard m_environment;
 };

@@ -7,15 +7,29 @@
 //   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
 //   logfile PATH   copies the file PATH over UCC.log beside the program
 //   build NAME     writes the package file NAME beside the program, as a compile that built it
+//   buildmissing NAME  the same unless the file is there already, as the compiler skips a package
+//                  whose file exists
+//   cat PATH       writes the file PATH (relative to the program's folder) to standard output, or
+//                  "no such file: PATH" and a line break
 //   linger         starts a grandchild that keeps running (for a minute) and waits until its pid is in
 //                  grandchild.pid
 //   cwd            appends the current folder, as one line, to cwd.txt beside the program
-//   cat PATH       writes the file PATH to standard output, as the compiler reads its configuration
 //   waitfor PATH   waits until the file PATH exists (a minute at most)
 //   prefdir PATH   acts as a native port: writes "WARNING: using preference directory: PATH" and an
 //                  LF to standard output, and writes UCC.log into the folder PATH from then on
+//   logto PATH     writes UCC.log into the folder PATH from then on, as a port does that names no folder
+//   ini            opens the configuration its "ini=PATH" argument names, PATH taken from the current
+//                  folder ("\" read as "/" outside Windows); appends the file's absolute path and its
+//                  EditPackages names, one a line, to ini.txt beside the program. When it cannot,
+//                  stops as "critical" does, naming the path. Without an "ini=" argument it does nothing
+//   critical TEXT  stops as the compiler does on an error: "Critical: TEXT" and "Exit: Executing
+//                  UObject::StaticShutdownAfterError" to standard output and UCC.log, exit code 1
+//   gpf            stops as the compiler does when it crashes: a "General protection fault!" and its
+//                  "History:" to standard output and UCC.log, exit code 1
 //   exit CODE      ends at once with that exit code
-// TEXT takes the escapes \r, \n, \t, \\ and \xHH. Every write is flushed at once.
+//   crash          ends at once as a crashed program does, by a signal, without a word
+// TEXT takes the escapes \r, \n, \t, \\ and \xHH, and %CWD% for the current folder (UTF-8, as the
+// native compilers write paths). Every write is flushed at once.
 // Before the script runs, the program appends its arguments to args.txt beside it, as one line
 // with each argument in brackets ("[make] [ini=brevlon.ini]"), and writes its pid to child.pid.
 #include "ScriptMode.h"
@@ -26,6 +40,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 
 #ifdef Q_OS_WIN
@@ -81,6 +96,49 @@ void appendToFile(const QString& path, const QByteArray& bytes, bool replace) {
     QFile file(path);
     if (file.open(replace ? QIODevice::WriteOnly : QIODevice::Append))
         file.write(bytes);
+}
+
+QByteArray expand(const QByteArray& text) {
+    QByteArray expanded = text;
+    expanded.replace("%CWD%", QDir::currentPath().toUtf8());
+    return unescape(expanded);
+}
+
+QByteArray shutdownAfterError(const QByteArray& criticalLines) {
+    return criticalLines + "Exit: Executing UObject::StaticShutdownAfterError\r\n";
+}
+
+// The EditPackages names of a configuration, one a line.
+QByteArray editPackages(const QByteArray& config) {
+    QByteArray names;
+    for (QByteArray line : config.split('\n')) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith("EditPackages="))
+            names.append(line.mid(13)).append('\n');
+    }
+    return names;
+}
+
+// Records the configuration named by the "ini=" argument, read from the current folder. Empty, or
+// the compiler's stop lines when it cannot be opened.
+QByteArray readConfiguration(const QStringList& arguments, const QString& ownFolder) {
+    for (const QString& argument : arguments) {
+        if (!argument.startsWith(QLatin1String("ini="), Qt::CaseInsensitive))
+            continue;
+        QString path = argument.mid(4);
+#ifndef Q_OS_WIN
+        path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+#endif
+        QFile file(QDir::current().absoluteFilePath(path));
+        if (!file.open(QIODevice::ReadOnly))
+            return shutdownAfterError("Critical: Can't open configuration " + argument.mid(4).toUtf8() +
+                                      "\r\n");
+        appendToFile(ownFolder + QStringLiteral("/ini.txt"),
+                     QFileInfo(file).absoluteFilePath().toUtf8() + '\n' + editPackages(file.readAll()),
+                     false);
+    }
+    return {};
 }
 
 // Lines as the compiler writes them while it builds packages.
@@ -145,6 +203,12 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
         return 2;
     QString logPath = ownFolder + QStringLiteral("/UCC.log");
     bool logStarted = false;
+    // To standard output and to the log, as the compiler writes its stops.
+    auto both = [&](const QByteArray& bytes) {
+        write(stdout, bytes);
+        appendToFile(logPath, bytes, !logStarted);
+        logStarted = true;
+    };
     for (QByteArray line : script.readAll().split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -154,15 +218,15 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
         const QByteArray command = blank < 0 ? line : line.left(blank);
         const QByteArray operand = blank < 0 ? QByteArray() : line.mid(blank + 1);
         if (command == "out") {
-            write(stdout, unescape(operand));
+            write(stdout, expand(operand));
         } else if (command == "err") {
-            write(stderr, unescape(operand));
+            write(stderr, expand(operand));
         } else if (command == "sleep") {
             QThread::msleep(operand.toULong());
         } else if (command == "lines") {
             writeCompilerLines(operand.toLongLong());
         } else if (command == "log") {
-            appendToFile(logPath, unescape(operand), !logStarted);
+            appendToFile(logPath, expand(operand), !logStarted);
             logStarted = true;
         } else if (command == "logfile") {
             QFile::remove(logPath);
@@ -170,13 +234,20 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             logStarted = true;
         } else if (command == "build") {
             appendToFile(ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand), "package", true);
+        } else if (command == "buildmissing") {
+            const QString package = ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand);
+            if (!QFileInfo::exists(package))
+                appendToFile(package, "package", true);
         } else if (command == "cat") {
-            QFile file(QString::fromLocal8Bit(operand));
-            write(stdout, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+            QFile file(QDir(ownFolder).filePath(QString::fromLocal8Bit(operand)));
+            write(stdout,
+                  file.open(QIODevice::ReadOnly) ? file.readAll() : "no such file: " + operand + '\n');
         } else if (command == "waitfor") {
             const QString path = QString::fromLocal8Bit(operand);
             for (int i = 0; i < 6000 && !QFileInfo::exists(path); ++i)
                 QThread::msleep(10);
+        } else if (command == "crash") {
+            std::abort();
         } else if (command == "cwd") {
             appendToFile(ownFolder + QStringLiteral("/cwd.txt"), QDir::currentPath().toUtf8() + '\n', false);
         } else if (command == "prefdir") {
@@ -184,6 +255,10 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             QDir().mkpath(folder);
             logPath = QDir(folder).filePath(QStringLiteral("UCC.log"));
             write(stdout, "WARNING: using preference directory: " + operand + '\n');
+        } else if (command == "logto") {
+            const QString folder = QString::fromUtf8(operand);
+            QDir().mkpath(folder);
+            logPath = QDir(folder).filePath(QStringLiteral("UCC.log"));
         } else if (command == "linger") {
             // Go on only once the grandchild is up, so that what follows may end it.
             const QString grandchildPid = ownFolder + QStringLiteral("/grandchild.pid");
@@ -191,6 +266,21 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             startLingeringGrandchild();
             for (int i = 0; i < 500 && QFileInfo(grandchildPid).size() == 0; ++i)
                 QThread::msleep(10);
+        } else if (command == "ini") {
+            const QByteArray stop = readConfiguration(arguments, ownFolder);
+            if (!stop.isEmpty()) {
+                both(stop);
+                return 1;
+            }
+        } else if (command == "critical") {
+            both(shutdownAfterError("Critical: " + expand(operand) + "\r\n"));
+            return 1;
+        } else if (command == "gpf") {
+            both(shutdownAfterError(
+                "Critical: appError called:\r\n"
+                "Critical: General protection fault!\r\n"
+                "Critical: History: UMakeCommandlet::Main <- UObject::StaticExec <- main\r\n"));
+            return 1;
         } else if (command == "exit") {
             return operand.toInt();
         } else {

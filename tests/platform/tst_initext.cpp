@@ -1,4 +1,4 @@
-#include "app/IniText.h"
+#include "platform/IniText.h"
 #include "support/TestFiles.h"
 
 #include <QSettings>

@@ -1,0 +1,78 @@
+#include "cli/WatchLoop.h"
+
+#include "compile/CompileJob.h"
+#include "platform/Interrupts.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+// How often the watch looks whether Ctrl+C was pressed.
+constexpr int InterruptPollMsecs = 50;
+
+} // namespace
+
+WatchLoop::WatchLoop(CompileHost& host, Prepare prepare, RunEnded runEnded)
+    : m_host(host), m_prepare(std::move(prepare)), m_runEnded(std::move(runEnded)) {
+    connect(&m_watcher, &platform::SourceWatcher::changed, this, &WatchLoop::sourcesChanged);
+    connect(&m_interrupts, &QTimer::timeout, this, &WatchLoop::checkInterrupt);
+}
+
+bool WatchLoop::exec(const QStringList& folders) {
+    m_watcher.watch(folders);
+    m_interrupts.start(InterruptPollMsecs);
+    QTimer::singleShot(0, this, &WatchLoop::sourcesChanged);
+    QCoreApplication::exec();
+    return m_interrupted;
+}
+
+void WatchLoop::sourcesChanged() {
+    if (m_runs.changed())
+        startRun();
+}
+
+void WatchLoop::startRun() {
+    Preparation preparation = m_prepare();
+    if (!preparation.plan) {
+        runEnded(preparation.result);
+        return;
+    }
+    m_job = new CompileJob(std::move(*preparation.plan), m_host, this);
+    connect(m_job, &CompileJob::finished, this, &WatchLoop::runEnded);
+    m_job->start();
+}
+
+void WatchLoop::runEnded(const CommandResult& result) {
+    if (m_job) {
+        // Not deleted inside its own signal
+        m_job->deleteLater();
+        m_job = nullptr;
+    }
+    if (!m_runEnded(result) || m_interrupted) {
+        end();
+        return;
+    }
+    // The next run starts from the event loop, so runs never nest
+    if (m_runs.finished())
+        QTimer::singleShot(0, this, &WatchLoop::startRun);
+}
+
+void WatchLoop::checkInterrupt() {
+    if (!platform::interruptRequested() || m_interrupted)
+        return;
+    m_interrupted = true;
+    m_runs.stop();
+    if (m_job && m_job->isRunning())
+        m_job->stop(); // its end, reported as stopped, ends the watch
+    else
+        end();
+}
+
+void WatchLoop::end() {
+    if (m_ended)
+        return;
+    m_ended = true;
+    m_runs.stop();
+    m_interrupts.stop();
+    QCoreApplication::exit(0);
+}

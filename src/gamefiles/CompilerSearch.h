@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Machine.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace modUCC {
+
+// A compiler to run: its program, how it runs, and the folder it works in.
+struct CompilerLocation {
+    enum class Kind { Native, WindowsThroughWine };
+    QString program; // the program file, native, letter case as on disk
+    QString folder;  // its folder, native, without a trailing separator: the compiler works there
+    Kind kind = Kind::Native;
+};
+
+struct CompilerSearch {
+    CompilerLocation compiler; // its program is empty when none was found
+    QStringList lookedFor;     // the places looked at, relative to the game folder ("System64/ucc-bin")
+    QString failure;           // when none was found: the message for the user
+
+    bool found() const { return !compiler.program.isEmpty(); }
+};
+
+// The compiler of the game in directory: the named one when namedCompiler is given (a failure that
+// names it when it does not exist, and no search then), else the first of platform::compilerCandidates
+// that exists, letter case ignored.
+CompilerSearch FindCompiler(const QString& directory, const QString& namedCompiler = QString(),
+                            platform::Machine machine = platform::runningMachine());
+
+// "ini=" and the configuration file's path as the compiler finds it from its folder: the bare name
+// when the file lies there ("ini=brevlon.ini"), else the path from there ("ini=../System/brevlon.ini",
+// with "\" for a Windows program).
+QString ConfigurationArgument(const CompilerLocation& compiler, const QString& configPath);
+
+// Where the compiler may write the package file: the game's System folder, and also the compiler's
+// own folder when that is another one. Path texts, the System folder's first.
+QStringList PackageFileLocations(const QString& directory, const CompilerLocation& compiler,
+                                 const QString& packageFileName);
+
+} // namespace modUCC

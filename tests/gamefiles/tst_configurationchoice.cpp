@@ -1,0 +1,85 @@
+#include "gamefiles/ConfigurationChoice.h"
+#include "platform/EnvironmentGuards.h"
+#include "support/TempFolder.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// Readable texts in the failure messages.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
+    const HomeFolderOverride home;
+    struct Case {
+        const char* label;
+        QStringList files; // relative to the game folder, or to the home folder after "~/"
+        QString ini;
+        QString folder; // "System/" or "~/..." as laid out
+        QString name;
+        QString note;
+    };
+    const Case cases[] = {
+        {"custom file", {"System/UT2004.ini", "System/Custom.ini"}, "Custom", "System/", "Custom.ini", ""},
+        {"no custom file", {"System/UT2004.ini"}, "", "System/", "ut2004.ini", ""},
+        {"custom file missing",
+         {"System/UT2004.ini"},
+         "Nope",
+         "System/",
+         "ut2004.ini",
+         "Nope.ini was not found in System; compiling with UT2004.ini."},
+        {"custom file only in the game folder",
+         {"System/UnrealTournament.ini", "Mine.ini"},
+         "Mine.ini",
+         "System/",
+         "unrealtournament.ini",
+         "Mine.ini was not found in System; compiling with UnrealTournament.ini."},
+        {"a port's configuration in its preference folder",
+         {"System/XGame.u", "~/.ut2004/System/UT2004.ini"},
+         "Nope.ini",
+         "~/.ut2004/System/",
+         "ut2004.ini",
+         "Nope.ini was not found in System; compiling with UT2004.ini."},
+        {"nothing at all",
+         {"System/Core.u"},
+         "Nope.ini",
+         "",
+         "",
+         "Nope.ini was not found in System; compiling with the compiler's own configuration."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(home.path()).removeRecursively();
+        QDir().mkpath(home.path());
+        QTemporaryDir root;
+        const QString game = root.path() + "/UT2004";
+        auto place = [&](QString relative) {
+            return relative.startsWith("~/") ? relative.replace(0, 1, home.path()) : game + "/" + relative;
+        };
+        for (const QString& file : c.files)
+            testfiles::writeBytes(place(file), "[Engine.Engine]\r\n");
+        const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(game, c.ini);
+        EXPECT_EQ(choice.name, c.name);
+        if (!c.folder.isEmpty()) {
+            EXPECT_EQ(QDir(choice.folder).absolutePath(), QDir(place(c.folder)).absolutePath());
+        }
+        EXPECT_EQ(modUCC::ConfigurationFallbackNote(choice), c.note);
+        const QString missing = modUCC::MissingConfigurationMessage(game, c.ini);
+        EXPECT_EQ(missing.isEmpty(), c.note.isEmpty());
+        if (!missing.isEmpty()) {
+            EXPECT_EQ(missing, modUCC::CompleteIniName(c.ini) + " was not found in " +
+                                   QDir::toNativeSeparators(game) + "/System.");
+        }
+    }
+}
+
+TEST(ConfigurationChoice, NothingIsMissingWithoutAGameFolder) {
+    EXPECT_TRUE(modUCC::ChooseConfiguration("/no/such/game", "Nope").missingCustom.isEmpty());
+    EXPECT_TRUE(modUCC::MissingConfigurationMessage("/no/such/game", "Nope").isEmpty());
+    EXPECT_EQ(modUCC::CompleteIniName("Nope"), "Nope.ini");
+    EXPECT_EQ(modUCC::CompleteIniName("Nope.ini"), "Nope.ini");
+    EXPECT_EQ(modUCC::CompleteIniName("N"), "N");
+}
