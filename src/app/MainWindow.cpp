@@ -18,6 +18,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Preferences.h"
 #include "platform/SourceLink.h"
+#include "platform/TerminationNotifier.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
 #include "viewers/LogViewer.h"
@@ -135,7 +136,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     restoreWindowGeometry(this);
 
     restoreSettings();
-    m_sourceFolder = platform::openPreferences()->value(SourceFolderKey).toString();
+    m_sourceFolder = platform::preference(SourceFolderKey).toString();
     refreshLogList();
     m_directoryBox->setFocus();
 }
@@ -300,7 +301,7 @@ void MainWindow::setTabOrderChain() {
 
 void MainWindow::restoreSettings() {
     QStringList lines;
-    if (settingsfile::readLines(settingsfile::readPath(), &lines) && lines.size() >= 4) {
+    if (settingsfile::readStoredLines(&lines) && lines.size() >= 4) {
         m_selectedLog = lines.value(4);
         m_customIniBox->setText(lines.at(3));
         m_directoryBox->setText(lines.at(2));
@@ -326,9 +327,8 @@ void MainWindow::saveSettings() {
                                             m_customIniBox->text(), m_selectedLog};
     QString error;
     if (!settingsfile::write(path, values, &error))
-        platform::showMessage(
-            QStringLiteral("Unable to save the settings file %1\n%2").arg(platform::nativePath(path), error),
-            platform::MessageIcon::Critical);
+        platform::showMessage(QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(path), error),
+                              platform::MessageIcon::Critical);
 }
 
 void MainWindow::refreshLogList() {
@@ -439,11 +439,9 @@ void MainWindow::setSourceFolder(const QString& folder) {
     if (folder == m_sourceFolder)
         return;
     m_sourceFolder = folder;
-    const std::unique_ptr<QSettings> preferences = platform::openPreferences();
-    if (folder.isEmpty())
-        preferences->remove(SourceFolderKey);
-    else
-        preferences->setValue(SourceFolderKey, folder);
+    QString message;
+    if (!platform::setPreference(SourceFolderKey, folder.isEmpty() ? QVariant() : QVariant(folder), &message))
+        platform::showMessage(message, platform::MessageIcon::Critical);
 }
 
 QString MainWindow::sourceFolder() const {
@@ -501,6 +499,17 @@ void MainWindow::runCompileCommand(CompileCommand command) {
 
 bool MainWindow::compileRunning() const {
     return m_job;
+}
+
+void MainWindow::quitOnTerminationSignals() {
+    if (m_terminationNotifier)
+        return;
+    m_terminationNotifier = new platform::TerminationNotifier(this);
+    connect(m_terminationNotifier, &platform::TerminationNotifier::terminationRequested, this, [this] {
+        close();
+        // Every event loop ends, a message box's too: the box asked nobody who is still there
+        QCoreApplication::exit(0);
+    });
 }
 
 void MainWindow::compileFinished(const CommandResult& result) {

@@ -21,6 +21,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+namespace platform {
+class TerminationNotifier;
+}
 
 // The main window: the input fields every command reads, the console box, the log list, the command
 // buttons and the menus. Constructing it restores the fields from the settings file and fills the
@@ -58,6 +61,10 @@ public:
     void runCompileCommand(CompileCommand command);
     // Whether a compile command's compiler runs.
     bool compileRunning() const;
+    // From now on SIGTERM and SIGHUP (a logout, "kill", a closed terminal) end the program as
+    // closing the window does: a running compiler and what it started are ended, the settings are
+    // saved, and the program quits. For the program's one window.
+    void quitOnTerminationSignals();
     // The folder of the package's sources kept outside the game, as dropped last; empty for none.
     QString sourceFolder() const;
 
@@ -117,6 +124,7 @@ private:
     QAction* m_stopItem = nullptr;
     std::unique_ptr<CompileActivity> m_activity;
     ErrorNavigation* m_errorNavigation = nullptr;
+    platform::TerminationNotifier* m_terminationNotifier = nullptr;
 
     QString m_selectedLog;
     QString m_lastError;

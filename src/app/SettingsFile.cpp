@@ -2,7 +2,9 @@
 
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
+#include "platform/StandardStreams.h"
 #include "platform/TextCodec.h"
+#include "platform/TrustedFiles.h"
 
 namespace settingsfile {
 
@@ -59,13 +61,47 @@ QStringList splitLines(const QByteArray& bytes) {
     return lines;
 }
 
+namespace {
+
+// A line cut at the read's limit is left out, and so is a character cut with it.
+QStringList linesOf(const platform::ReadResult& read) {
+    QByteArray bytes = read.bytes;
+    if (read.truncated)
+        bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    return splitLines(bytes);
+}
+
+} // namespace
+
 bool readLines(const QString& pathText, QStringList* lines) {
     if (!platform::fileExists(pathText))
         return false;
-    const platform::ReadResult read = platform::readWholeFile(pathText);
+    const platform::ReadResult read = platform::readFileStart(pathText, MaxBytes);
     if (!read.ok)
         return false;
-    *lines = splitLines(read.bytes);
+    *lines = linesOf(read);
+    return true;
+}
+
+bool readStoredLines(QStringList* lines) {
+    const QString pathText = readPath();
+    if (pathText == path())
+        return readLines(pathText, lines);
+    const platform::ReadResult read = platform::readTrustedFile(pathText, MaxBytes);
+    QString why = read.error;
+    QStringList found;
+    if (read.ok) {
+        found = linesOf(read);
+        if (found.value(0) != headerLine())
+            why = QStringLiteral("Its first line is not the settings header.");
+    }
+    if (!why.isEmpty()) {
+        platform::writeStandardError(
+            QStringLiteral("brevlon: ignored the settings file %1, the defaults apply: %2\n")
+                .arg(platform::nativePath(pathText), why));
+        return false;
+    }
+    *lines = found;
     return true;
 }
 

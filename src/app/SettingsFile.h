@@ -19,6 +19,8 @@ struct StoredValues {
 // The reader keeps at most this many lines; only the first five are used, so a longer file is read
 // no further.
 inline constexpr int MaxLines = 101;
+// Five lines of names and paths fit many times over; a huge file in its place is not read whole.
+inline constexpr qsizetype MaxBytes = 8192;
 
 const QString& headerLine();
 
@@ -35,8 +37,15 @@ QString readPath();
 // A last line without a line end counts as a line.
 QStringList splitLines(const QByteArray& bytes);
 
-// The file's lines, or nothing (false) when there is no readable file at the path.
+// The lines of the file's first MaxBytes (up to its last line end within them when there is more),
+// or nothing (false) when there is no readable file at the path.
 bool readLines(const QString& pathText, QStringList* lines);
+
+// The lines the window restores: those of readPath(). The temporary folder's file of earlier
+// versions, which any user could have planted there, is taken only when it is the user's own
+// regular file that nobody else may write and its first line is the header; else standard error
+// says in one line why it was ignored, and there are no lines.
+bool readStoredLines(QStringList* lines);
 
 // The five CR LF lines the program writes.
 QByteArray format(const StoredValues& values);

@@ -44,15 +44,13 @@ QString expand(const QString& argument, const QString& file, int line) {
 } // namespace
 
 QString command() {
-    return platform::openPreferences()->value(CommandKey).toString();
+    return platform::preference(CommandKey).toString();
 }
 
 void setCommand(const QString& command) {
-    const auto preferences = platform::openPreferences();
-    if (command.isEmpty())
-        preferences->remove(CommandKey);
-    else
-        preferences->setValue(CommandKey, command);
+    QString message;
+    if (!platform::setPreference(CommandKey, command.isEmpty() ? QVariant() : QVariant(command), &message))
+        platform::showMessage(message, platform::MessageIcon::Critical);
 }
 
 QStringList commonCommands() {

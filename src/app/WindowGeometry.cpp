@@ -1,5 +1,6 @@
 #include "app/WindowGeometry.h"
 
+#include "platform/MessageBoxes.h"
 #include "platform/Preferences.h"
 
 #include <QEvent>
@@ -43,11 +44,13 @@ void GrowingLayout::apply() {
 }
 
 void restoreWindowGeometry(QWidget* window) {
-    const QByteArray saved = platform::openPreferences()->value(GeometryKey).toByteArray();
+    const QByteArray saved = platform::preference(GeometryKey).toByteArray();
     if (!saved.isEmpty())
         window->restoreGeometry(saved);
 }
 
 void saveWindowGeometry(const QWidget* window) {
-    platform::openPreferences()->setValue(GeometryKey, window->saveGeometry());
+    QString message;
+    if (!platform::setPreference(GeometryKey, window->saveGeometry(), &message))
+        platform::showMessage(message, platform::MessageIcon::Critical);
 }

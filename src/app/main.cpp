@@ -36,6 +36,7 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         MainWindow window;
+        window.quitOnTerminationSignals();
         window.show();
         rc = QApplication::exec();
     }

@@ -14,6 +14,7 @@
 #include "platform/Preferences.h"
 #include "platform/SourceLink.h"
 #include "platform/StandardStreams.h"
+#include "platform/TrustedFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -58,14 +59,17 @@ const QCommandLineOption ReportOption(QStringLiteral("report"),
 const QCommandLineOption QuietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                                      QStringLiteral("Print only the problems and the result, not the "
                                                     "compiler's output."));
+const QCommandLineOption NoWaitOption(
+    QStringLiteral("no-wait"),
+    QStringLiteral("Exit with status 2 when another compile runs in the game's folder, instead of waiting."));
 const QCommandLineOption IfChangedOption(
     QStringLiteral("if-changed"),
     QStringLiteral("Compile only when a source or the configuration is newer than a package."));
 
 // The options of compile and watch.
 const QList<QCommandLineOption> CompileOptions = {GameOption,           IniOption,      KeepOption,
-                                                  NoEditPackagesOption, CompilerOption, ReportOption,
-                                                  QuietOption,          IfChangedOption};
+                                                  NoEditPackagesOption, CompilerOption, NoWaitOption,
+                                                  ReportOption,         QuietOption,    IfChangedOption};
 
 const QString PackagesArgument = QStringLiteral("packages");
 
@@ -238,6 +242,11 @@ private:
 // under this program's event loop.
 CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
     Preparation preparation = prepareCompile(request, host);
+    if (!preparation.plan && host.stoppedWhileWaiting()) {
+        CommandResult stopped;
+        stopped.status = CommandResult::Status::Stopped;
+        return stopped;
+    }
     if (!preparation.plan)
         return preparation.result;
     CommandResult result;
@@ -295,12 +304,13 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result, cons
     for (const Problem& problem : result.problems)
         platform::writeStandardOutput(gnuProblemLine(problem) + QLatin1Char('\n'));
     int status = exitStatus(result.status);
-    if (!line.isEmpty())
+    // After a closed output pipe the program ends quietly, as a program that pipe fed usually does.
+    if (!line.isEmpty() && !(result.status == CommandResult::Status::Stopped && platform::outputClosed()))
         printMessage(prefix + line);
     if (options.isSet(ReportOption)) {
         const QString reportPath = options.value(ReportOption);
         QString error;
-        if (!platform::writeFileAtomically(reportPath, reportJson(result), &error)) {
+        if (!platform::writeFileSafely(reportPath, reportJson(result), &error)) {
             printMessage(
                 QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(reportPath), error));
             if (status != Interrupted)
@@ -355,7 +365,7 @@ int compileCommand(const QStringList& arguments) {
     const std::optional<CompileRequest> request = packageRequest(parser);
     if (!request)
         return NotCompiled;
-    CommandLineHost host(parser.options().isSet(QuietOption));
+    CommandLineHost host(parser.options().isSet(QuietOption), !parser.options().isSet(NoWaitOption));
     // A configuration named outright is never replaced by the game's without a word.
     if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
@@ -389,7 +399,7 @@ int watchCommand(const QStringList& arguments) {
     const std::optional<CompileRequest> request = packageRequest(parser);
     if (!request)
         return NotCompiled;
-    CommandLineHost host(parser.options().isSet(QuietOption));
+    CommandLineHost host(parser.options().isSet(QuietOption), !parser.options().isSet(NoWaitOption));
     if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
     bool first = true;
@@ -417,7 +427,7 @@ int makeCommand(const QStringList& arguments) {
         QStringLiteral("make"),
         QStringLiteral("Runs the game's compiler with the plain make, as \"Run default UCC Make\" "
                        "does."),
-        {GameOption, CompilerOption, ReportOption, QuietOption});
+        {GameOption, CompilerOption, NoWaitOption, ReportOption, QuietOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     CompileRequest request;
@@ -425,7 +435,7 @@ int makeCommand(const QStringList& arguments) {
     request.frontEnd = FrontEnd::CommandLine;
     request.directory = parser.options().value(GameOption);
     request.compiler = namedCompiler(parser.options());
-    CommandLineHost host(parser.options().isSet(QuietOption));
+    CommandLineHost host(parser.options().isSet(QuietOption), !parser.options().isSet(NoWaitOption));
     const CommandResult result = runCompile(request, host);
     return finishCompile(host, result, parser.options());
 }
@@ -452,6 +462,10 @@ int packagesCommand(const QStringList& arguments) {
     }
     for (const QString& name : listing.names)
         platform::writeStandardOutput(name + QLatin1Char('\n'));
+    if (listing.truncated)
+        printMessage(
+            QStringLiteral("the configuration has more than %1 EditPackages entries; the rest was not read")
+                .arg(modUCC::PackageListLimit));
     return 0;
 }
 
@@ -462,10 +476,10 @@ QString generalHelp() {
         "Without a command, opens the window.\n\n"
         "Commands:\n"
         "  compile PACKAGE... --game DIR [--ini FILE] [--keep] [--no-edit-packages]\n"
-        "          [--compiler PATH] [--if-changed] [-q] [--report FILE]\n"
+        "          [--compiler PATH] [--if-changed] [--no-wait] [-q] [--report FILE]\n"
         "          PACKAGE: MyPkg.u, or the folder of its sources (~/src/MyPkg, holding Classes)\n"
         "  watch PACKAGE... --game DIR [the options of compile]\n"
-        "  make --game DIR [--compiler PATH] [-q] [--report FILE]\n"
+        "  make --game DIR [--compiler PATH] [--no-wait] [-q] [--report FILE]\n"
         "  packages --game DIR [--ini FILE]\n\n"
         "Options:\n"
         "  -h, --help     Shows this help; brevlon <command> --help shows a command's.\n"

@@ -1,5 +1,7 @@
 #include "cli/CommandLineHost.h"
 
+#include "platform/GameFolderLock.h"
+#include "platform/Interrupts.h"
 #include "platform/StandardStreams.h"
 
 namespace {
@@ -38,6 +40,16 @@ std::unique_ptr<OutputSink> CommandLineHost::openOutput() {
     if (m_quiet)
         return std::make_unique<DiscardingSink>();
     return std::make_unique<StandardOutputSink>(m_atLineStart);
+}
+
+bool CommandLineHost::waitForGameFolder(platform::GameFolderLock& lock) {
+    if (!m_wait)
+        return false;
+    const bool taken = lock.lock(
+        [&lock] { printMessage(QStringLiteral("waiting for another compile in %1").arg(lock.gameFolder())); },
+        [] { return !platform::interruptRequested(); });
+    m_stoppedWhileWaiting = !taken && platform::interruptRequested();
+    return taken;
 }
 
 void printMessage(const QString& text) {

@@ -3,13 +3,19 @@
 #include "compile/CompileHost.h"
 
 // The command line's host of the compile commands: output to standard output as it arrives (or
-// nowhere, when quiet), every question answered yes.
+// nowhere, when quiet), every question answered yes, and a game folder that another compile holds
+// waited for (unless told not to) until it is free or the user stops the wait.
 class CommandLineHost : public CompileHost {
 public:
-    explicit CommandLineHost(bool quiet = false) : m_quiet(quiet) {}
+    explicit CommandLineHost(bool quiet = false, bool waitForGameFolder = true)
+        : m_quiet(quiet), m_wait(waitForGameFolder) {}
 
     bool confirm(const Message& question) override;
     std::unique_ptr<OutputSink> openOutput() override;
+    bool waitForGameFolder(platform::GameFolderLock& lock) override;
+
+    // Whether the user stopped the command while it waited for the game folder.
+    bool stoppedWhileWaiting() const { return m_stoppedWhileWaiting; }
 
     // Whether the compiler's output so far ended with a line break (or there was none).
     bool outputAtLineStart() const { return m_atLineStart; }
@@ -17,6 +23,8 @@ public:
 
 private:
     bool m_quiet;
+    bool m_wait;
+    bool m_stoppedWhileWaiting = false;
     bool m_atLineStart = true;
 };
 

@@ -5,6 +5,9 @@
 #include <memory>
 
 struct Message;
+namespace platform {
+class GameFolderLock;
+}
 
 // What a compile command needs of the front end that runs it, beyond the request it was given: the
 // question before a compile and a place for the compiler's output. The window and the command line
@@ -17,4 +20,8 @@ public:
     virtual bool confirm(const Message& question) = 0;
     // A run's output begins (the window clears its console box); the sink lives for that run.
     virtual std::unique_ptr<OutputSink> openOutput() = 0;
+    // Another compile holds the game folder: true once this one holds it after all. The command
+    // line waits for it, saying so once, unless told not to; by default nothing waits, and the
+    // compile starts nothing.
+    virtual bool waitForGameFolder(platform::GameFolderLock& lock);
 };

@@ -4,6 +4,7 @@
 #include "compile/OutputSink.h"
 #include "compile/RunSummary.h"
 #include "gamefiles/PreferenceFolders.h"
+#include "platform/GameFolderLock.h"
 
 namespace {
 
@@ -126,7 +127,10 @@ void CompileJob::end(RunRecord::Status status) {
     m_run.status = status;
     m_run.problems = m_problems.problems();
     const CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run));
-    // The summary has resolved every path through the links: the game folder is given back now
+    // The summary has resolved every path through the links: the game folder is given back now,
+    // and the next compile in it may go on
     m_plan.links.reset();
+    if (m_plan.folderLock)
+        m_plan.folderLock->unlock();
     emit finished(result);
 }

@@ -7,6 +7,9 @@
 #include "gamefiles/Paths.h"
 #include "gamefiles/UpToDate.h"
 #include "platform/FileSystem.h"
+#include "platform/GameFolderLock.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -84,6 +87,44 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request,
     if (config.configName != choice.name)
         plan.written.append(platform::nativePath(plan.systemFolder + config.configName));
     plan.configName = config.configName;
+    return std::nullopt;
+}
+
+// Whether a package's sources are there to build it again: a .uc file in its Classes folder.
+bool hasSources(const QString& sourcesFolder) {
+    const QStringList names = platform::fileNamesIn(
+        sourcesFolder + modUCC::DirectorySeparator(sourcesFolder) + QStringLiteral("Classes"));
+    return std::any_of(names.begin(), names.end(), [](const QString& name) {
+        return name.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive);
+    });
+}
+
+// The first old package that "Delete If Exists" would delete although it could not be built again,
+// such as the game's own Engine.u: the compile keeps it and stops.
+std::optional<Message> packageWithoutSources(const QList<PlannedPackage>& packages) {
+    for (const PlannedPackage& planned : packages) {
+        if (!planned.wasThere || planned.upToDate || hasSources(planned.sourcesFolder))
+            continue;
+        const QString name =
+            planned.fileName.endsWith(QLatin1String(".u")) ? planned.fileName.chopped(2) : planned.fileName;
+        const QString classes = planned.sourcesFolder + modUCC::DirectorySeparator(planned.sourcesFolder) +
+                                QStringLiteral("Classes");
+        return makeMessage({QStringLiteral("No sources for %1 in %2: %3 was kept.")
+                                .arg(name, platform::nativePath(classes), planned.fileName)},
+                           platform::MessageIcon::None, ErrorCaption);
+    }
+    return std::nullopt;
+}
+
+// Takes the game folder's lock for the plan; a message when the compile must not go on.
+std::optional<Message> lockGameFolder(const CompileRequest& request, CompileHost& host, CompilePlan& plan) {
+    auto lock = std::make_shared<platform::GameFolderLock>(request.directory);
+    if (!lock->tryLock() && (!lock->error().isEmpty() || !host.waitForGameFolder(*lock))) {
+        if (!lock->error().isEmpty())
+            return makeMessage({lock->error()}, platform::MessageIcon::None, ErrorCaption);
+        return makeMessage({QStringLiteral("Another compile is running in %1.").arg(lock->gameFolder())});
+    }
+    plan.folderLock = std::move(lock);
     return std::nullopt;
 }
 
@@ -168,7 +209,7 @@ std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& p
     return std::nullopt;
 }
 
-Preparation prepareMake(const CompileRequest& request) {
+Preparation prepareMake(const CompileRequest& request, CompileHost& host) {
     if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
         return stop(request.customIni, missing);
     CompilePlan plan;
@@ -181,6 +222,8 @@ Preparation prepareMake(const CompileRequest& request) {
                  makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
                              platform::MessageIcon::Critical, QStringLiteral("No UCC.exe")),
                  plan);
+    if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
+        return stop(request.customIni, busy);
     Preparation preparation;
     preparation.plan = plan;
     preparation.customIni = request.customIni;
@@ -204,6 +247,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.deleteOldPackage = request.deleteOldPackage;
+    plan.addToEditPackages = request.addToEditPackages;
     const modUCC::CompilerLocation compiler =
         planCompiler(request,
                      makeMessage({QStringLiteral("Failed to execute ucc make!")}, platform::MessageIcon::None,
@@ -227,6 +271,8 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     if (const std::optional<Message> twice = packageNamedTwice(plan.packages))
         return stop(customIni, twice);
 
+    if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
+        return stop(customIni, busy);
     const modUCC::ConfigurationChoice configuration =
         modUCC::ChooseConfiguration(request.directory, customIni);
     qsizetype firstBuilt = 0;
@@ -243,6 +289,12 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
         planned.upToDate = i < firstBuilt;
         for (const QString& location : std::as_const(planned.locations))
             planned.wasThere = planned.wasThere || platform::fileExists(location);
+    }
+    if (request.deleteOldPackage) {
+        if (const std::optional<Message> kept = packageWithoutSources(plan.packages))
+            return failure(*kept, customIni);
+    }
+    for (PlannedPackage& planned : plan.packages) {
         if (!request.deleteOldPackage || planned.upToDate)
             continue;
         // A stale package left in place would be skipped by the compiler, which reports success.
@@ -274,6 +326,10 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 
 } // namespace
 
+bool CompileHost::waitForGameFolder(platform::GameFolderLock&) {
+    return false;
+}
+
 QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package) {
     if (!package.sourceFolder.isEmpty())
         return package.sourceFolder;
@@ -282,6 +338,6 @@ QString sourcesFolder(const CompileRequest& request, const RequestedPackage& pac
 }
 
 Preparation prepareCompile(const CompileRequest& request, CompileHost& host) {
-    return request.command == CompileCommand::DefaultMake ? prepareMake(request)
+    return request.command == CompileCommand::DefaultMake ? prepareMake(request, host)
                                                           : preparePackage(request, host);
 }

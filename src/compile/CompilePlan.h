@@ -13,6 +13,9 @@
 #include <vector>
 
 class CompileHost;
+namespace platform {
+class GameFolderLock;
+}
 
 // A package the compile should build, with what the command saw of its file before the run.
 struct PlannedPackage {
@@ -42,6 +45,7 @@ struct CompilePlan {
     QString configName; // the bare name of the configuration named by the arguments; empty when none
     QString configuration; // its native path
     bool deleteOldPackage = false;
+    bool addToEditPackages = false; // a package the configuration does not list was to be added
     QStringList deleted;            // native paths of the files deleted before the run
     QStringList written;            // native paths of the files written before the run
     QList<PlannedPackage> packages; // none for the plain make; in the order the compiler builds them
@@ -49,6 +53,9 @@ struct CompilePlan {
     std::shared_ptr<SourceLinks> links;          // held for the run; the job lets go when it ends
     Message notStarted;                          // what a compiler that cannot be started gives
     QString consoleNote; // the console's first line when the configuration is not the one asked for
+    // One compile at a time in a game folder: held from the choice of the configuration until the
+    // run's summary is read.
+    std::shared_ptr<platform::GameFolderLock> folderLock;
 };
 
 // The command up to its compiler, or its end.
@@ -62,8 +69,9 @@ struct Preparation {
 // folder of the package's name; a path text.
 QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package);
 
-// Checks the request, asks the host before a compile, links sources kept elsewhere into the game
-// folder, deletes the old packages and writes "brevlon.ini" as the request says, and makes the plan
-// of the run; or ends without a plan when every package is up to date and the request asks only
-// for changes. Shows nothing itself.
+// Checks the request, asks the host before a compile, takes the game folder's lock (through the
+// host while another compile holds it), links sources kept elsewhere into the game folder, deletes
+// the old packages (only those whose sources are there to build them again) and writes
+// "brevlon.ini" as the request says, and makes the plan of the run; or ends without a plan when
+// every package is up to date and the request asks only for changes. Shows nothing itself.
 Preparation prepareCompile(const CompileRequest& request, CompileHost& host);

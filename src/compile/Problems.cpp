@@ -8,7 +8,9 @@ namespace {
 
 QRegularExpressionMatch matchProblem(QStringView line) {
     static const QRegularExpression form(
-        QStringLiteral("^(?:(?:Error|Warning): )?(.+?)\\((\\d{1,9})\\) : (Error|Warning), (.*?)\\r?$"));
+        // A path holding NUL is no path.
+        QStringLiteral(
+            "^(?:(?:Error|Warning): )?([^\\x{0}]+?)\\((\\d{1,9})\\) : (Error|Warning), (.*?)\\r?$"));
     return form.match(line);
 }
 
@@ -62,7 +64,8 @@ std::optional<Problem> parseProblemLine(const QString& line, const QString& work
 
 namespace {
 
-// The severity of the form's "(digits) : Error, " or "(digits) : Warning, " at an opening parenthesis.
+// The severity of the form's "(digits) : Error, " or "(digits) : Warning, " at an opening
+// parenthesis, when the text after it is one line.
 std::optional<Problem::Severity> severityAt(QStringView line, qsizetype parenthesis) {
     qsizetype at = parenthesis + 1;
     while (at < line.size() && at - parenthesis <= 9 && line.at(at) >= u'0' && line.at(at) <= u'9')
@@ -71,16 +74,23 @@ std::optional<Problem::Severity> severityAt(QStringView line, qsizetype parenthe
     if (digits < 1 || digits > 9)
         return std::nullopt;
     const QStringView rest = line.sliced(at);
-    if (rest.startsWith(u") : Error, "))
-        return Problem::Severity::Error;
-    if (rest.startsWith(u") : Warning, "))
-        return Problem::Severity::Warning;
-    return std::nullopt;
+    const QLatin1String error(") : Error, ");
+    const QLatin1String warning(") : Warning, ");
+    const bool isError = rest.startsWith(error);
+    if (!isError && !rest.startsWith(warning))
+        return std::nullopt;
+    if (rest.sliced(isError ? error.size() : warning.size()).contains(u'\n'))
+        return std::nullopt;
+    return isError ? Problem::Severity::Error : Problem::Severity::Warning;
 }
 
-// The first parenthesis from the offset on where the form's severity stands.
-std::optional<Problem::Severity> firstSeverityFrom(QStringView line, qsizetype offset) {
-    for (qsizetype at = line.indexOf(u'(', offset); at >= 0; at = line.indexOf(u'(', at + 1)) {
+// The severity of the form with its path from pathStart on: the first parenthesis where the form
+// stands, the path before it holding one character or more and no NUL.
+std::optional<Problem::Severity> firstSeverityFrom(QStringView line, qsizetype pathStart) {
+    const qsizetype nul = line.indexOf(QChar(0), pathStart);
+    const qsizetype pathEnd = nul < 0 ? line.size() : nul;
+    for (qsizetype at = line.indexOf(u'(', pathStart + 1); at >= 0 && at <= pathEnd;
+         at = line.indexOf(u'(', at + 1)) {
         if (const std::optional<Problem::Severity> severity = severityAt(line, at))
             return severity;
     }
@@ -90,21 +100,19 @@ std::optional<Problem::Severity> firstSeverityFrom(QStringView line, qsizetype o
 } // namespace
 
 // The expression's answer without running it, for the console's many lines: its path takes one
-// character or more, the shortest first, after the optional "Error: " or "Warning: ", and no part
-// of the line but a last LF may be one.
+// character or more and no NUL, the shortest first, after the optional "Error: " or "Warning: ";
+// the text after the severity is one line, but for a last LF.
 std::optional<Problem::Severity> problemSeverity(QStringView line) {
     if (!mayBeProblem(line))
         return std::nullopt;
     if (line.endsWith(u'\n'))
         line.chop(1);
-    if (line.contains(u'\n'))
-        return std::nullopt;
     const qsizetype prefix = line.startsWith(u"Error: ") ? 7 : line.startsWith(u"Warning: ") ? 9 : 0;
     if (prefix > 0) {
-        if (const std::optional<Problem::Severity> severity = firstSeverityFrom(line, prefix + 1))
+        if (const std::optional<Problem::Severity> severity = firstSeverityFrom(line, prefix))
             return severity;
     }
-    return firstSeverityFrom(line, 1);
+    return firstSeverityFrom(line, 0);
 }
 
 qsizetype findProblemMark(QStringView text, qsizetype from) {

@@ -2,15 +2,20 @@
 
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "gamefiles/CompileConfig.h"
 #include "gamefiles/EditPackages.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+
+#include <algorithm>
 
 namespace {
 
 // As many searches for the EditPackages key as the package list makes, so that "not listed" means
 // what that list shows.
 constexpr int EditPackagesScanPasses = 1000;
+// A log full of failure lines would otherwise be as many boxes, one after the other.
+constexpr qsizetype ShownFailureLines = 10;
 
 // Whether an uncommented EditPackages entry of the configuration names the package.
 bool configurationLists(const QString& configPath, const QString& baseName) {
@@ -39,7 +44,8 @@ void fail(CommandResult& result, const Message& shown) {
 }
 
 // The compiler builds only the listed packages whose file is missing, and says nothing of the rest.
-Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const RunFiles::Package& after) {
+Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const RunFiles& files,
+                const RunFiles::Package& after) {
     const bool window = plan.frontEnd == FrontEnd::Window;
     QStringList lines{planned.fileName + QStringLiteral(" was not built: the compiler skipped it.")};
     if (planned.wasThere && !plan.deleteOldPackage)
@@ -51,6 +57,9 @@ Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const Ru
     else if (plan.configName.isEmpty())
         lines.append(QStringLiteral("No game configuration was found to list %1 in EditPackages.")
                          .arg(planned.baseName));
+    else if (!after.listed && plan.addToEditPackages)
+        // The box was on, yet the configuration gave no entry to add the package after.
+        lines.append(modUCC::NoEntriesMessage(files.configText, plan.configName, planned.baseName));
     else if (!after.listed)
         lines.append(
             (window ? QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" "
@@ -109,8 +118,12 @@ RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run) {
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
         after.rebuilt = !planned.upToDate && rebuilt(planned);
-        if (!planned.upToDate && !after.rebuilt && !plan.configName.isEmpty())
-            after.listed = configurationLists(plan.systemFolder + plan.configName, planned.baseName);
+        if (!planned.upToDate && !after.rebuilt && !plan.configName.isEmpty()) {
+            const QString configPath = plan.systemFolder + plan.configName;
+            after.listed = configurationLists(configPath, planned.baseName);
+            if (!after.listed && plan.addToEditPackages)
+                files.configText = platform::readWholeFile(configPath).bytes;
+        }
         files.packages.append(after);
     }
     return files;
@@ -138,12 +151,18 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
             makeMessage({QStringLiteral("The compiler wrote no log this time: %1 is from an earlier run.")
                              .arg(files.log.stalePath)}));
     const LogSummary& summary = files.log.summary;
+    const qsizetype failures = summary.failures.size();
     for (qsizetype i = 0; i < summary.messages.size(); ++i) {
         // The failure lines come first, the success message last.
-        if (i < summary.failures.size())
+        if (i < std::min(failures, ShownFailureLines))
             fail(result, makeMessage({summary.messages.at(i)}));
-        else
+        else if (i >= failures)
             result.messages.append(makeMessage({summary.messages.at(i)}));
+        if (i == ShownFailureLines && i < failures) {
+            result.messages.append(makeMessage({QStringLiteral("…and %1 more failure lines; see UCC.log")
+                                                    .arg(failures - ShownFailureLines)}));
+            result.lastError = summary.messages.at(failures - 1);
+        }
     }
     result.problems = collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems,
                                       run.workingFolder, plan.linkedFolders);
@@ -161,7 +180,7 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
         const PlannedPackage& planned = plan.packages.at(i);
         if (planned.upToDate || files.packages.at(i).rebuilt)
             continue;
-        fail(result, skipped(plan, planned, files.packages.at(i)));
+        fail(result, skipped(plan, planned, files, files.packages.at(i)));
         result.status = CommandResult::Status::Failed;
     }
     return result;

@@ -17,6 +17,7 @@ struct RunFiles {
     };
     LogReading log;
     QList<Package> packages; // one for each planned package
+    QByteArray configText;   // the configuration, when a package it does not list was to be added
 };
 
 // Reads what the summary needs of the files after the run.

@@ -3,14 +3,39 @@
 #include "gamefiles/EditPackages.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
+#include "platform/TrustedFiles.h"
 
 namespace modUCC {
 
 namespace {
+
 // At most this many searches for the EditPackages key, one fewer than the package list makes: a
 // package listed further down is not seen, and the copy lists it once more.
 constexpr int CompileConfigPassLimit = 999;
+
+// The likeliest reason why the scan found no entry with a line end; empty when the text shows none.
+QString likelyCause(const QByteArray& text) {
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("the file is empty");
+    if (text.startsWith("\xff\xfe") || text.startsWith("\xfe\xff") || text.contains('\0'))
+        return QStringLiteral("UTF-16?");
+    const qsizetype lastKey = text.lastIndexOf(EditPackagesKey);
+    if (lastKey >= 0 && text.indexOf('\n', lastKey) < 0)
+        return text.indexOf('\r', lastKey) >= 0 ? QStringLiteral("CR-only line ends?")
+                                                : QStringLiteral("no line end after the last entry?");
+    if (lastKey < 0 && text.toLower().contains("editpackages="))
+        return QStringLiteral("\"EditPackages=\" in another letter case?");
+    return {};
+}
+
 } // namespace
+
+QString NoEntriesMessage(const QByteArray& configText, const QString& configName,
+                         const QString& packageBaseName) {
+    const QString cause = likelyCause(configText);
+    return QStringLiteral("No EditPackages entries found in %1%2: %3 could not be added.")
+        .arg(configName, cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause), packageBaseName);
+}
 
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
                                          const QString& packageBaseName, const QString& sourceFolder) {
@@ -73,7 +98,7 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
 
     const QString outputPath = systemFolder + QLatin1String(CompileConfigName);
     QString error;
-    if (!platform::writeFileAtomically(outputPath, output, &error)) {
+    if (!platform::writeFileSafely(outputPath, output, &error)) {
         result.failure = CompileConfigResult::Failure::WriteOutput;
         result.path = platform::nativePath(outputPath);
         result.reason = error;

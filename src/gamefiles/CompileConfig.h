@@ -28,6 +28,12 @@ struct CompileConfigResult {
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
                                          const QString& packageBaseName, const QString& sourceFolder = {});
 
+// What to say when a configuration gave no entry after which the package could be added, with the
+// likely cause the text shows (an empty file, UTF-16, CR-only line ends, the key in another letter
+// case): "No EditPackages entries found in UT2004.ini (CR-only line ends?): MyPkg could not be added."
+QString NoEntriesMessage(const QByteArray& configText, const QString& configName,
+                         const QString& packageBaseName);
+
 // The same for several packages compiled in one run: each one that no uncommented entry lists
 // gets its line after the last entry, in the order given, so that a later one may use an earlier
 // one. With one name the copy is the one above, byte for byte.

@@ -11,9 +11,6 @@ namespace modUCC {
 
 namespace {
 
-// At most this many searches for the EditPackages key: the list shows the first 1000 entries.
-constexpr int PackageScanPasses = 1000;
-
 const QString NoConfiguration =
     QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct");
 
@@ -24,7 +21,13 @@ PackageListing listPackagesIn(const QString& iniPath) {
         listing.failure = QStringLiteral("Unable to read ") + platform::nativePath(iniPath);
         return listing;
     }
-    ScanEditPackages(config.bytes, PackageScanPasses, [&](const PackageEntry& entry) {
+    // One pass more than are read, to learn whether an entry follows the last one read.
+    int entries = 0;
+    ScanEditPackages(config.bytes, PackageListLimit + 1, [&](const PackageEntry& entry) {
+        if (++entries > PackageListLimit) {
+            listing.truncated = true;
+            return false;
+        }
         if (!entry.commented)
             listing.names.append(platform::fromGameText(entry.name));
         return true;

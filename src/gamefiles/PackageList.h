@@ -5,11 +5,15 @@
 
 namespace modUCC {
 
+// Entries of the configuration that are read at most.
+inline constexpr int PackageListLimit = 1000;
+
 // The packages the game's configuration builds: its uncommented EditPackages entries, in order.
 struct PackageListing {
     QStringList names;
-    QString failure; // the message to show when there is no configuration to read; then no names
+    QString failure;              // the message to show when there is no configuration to read; then no names
     bool noConfiguration = false; // no configuration was found at all (the failure says so)
+    bool truncated = false; // the configuration has more than PackageListLimit entries; the rest was not read
 };
 
 // The package list window's: the detected game's configuration, else the custom file named by

@@ -8,6 +8,12 @@
 #include <QSaveFile>
 #include <optional>
 
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -72,6 +78,21 @@ bool folderIsReadOnly(const QFileInfo& folder) {
     return false;
 #else
     return !(folder.permissions() & QFileDevice::WriteOwner);
+#endif
+}
+
+// A file system that reserves blocks only when the data reach the disk says so here; one that
+// cannot sync at all is no failure.
+bool syncedToDisk(QFileDevice& file, QString* error) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(file);
+    Q_UNUSED(error);
+    return true;
+#else
+    if (::fsync(file.handle()) == 0 || errno == EINVAL || errno == EROFS)
+        return true;
+    *error = QString::fromLocal8Bit(strerror(errno));
+    return false;
 #endif
 }
 
@@ -252,8 +273,13 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
         *error = file.errorString();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // A failure to flush Qt's buffer is not seen by commit(), which would put an empty file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
         *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!syncedToDisk(file, error)) {
         file.cancelWriting();
         return false;
     }

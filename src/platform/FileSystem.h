@@ -24,7 +24,8 @@ bool folderExists(const QString& pathText);
 struct ReadResult {
     bool ok = false;
     QByteArray bytes;
-    QString error; // why the read failed, for the user
+    QString error;          // why the read failed, for the user
+    bool truncated = false; // a bounded read stopped before the end of the file
 };
 ReadResult readWholeFile(const QString& pathText);
 // Reads the file from start to end, handing each piece read to take as it comes, so that a file of

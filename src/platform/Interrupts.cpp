@@ -13,6 +13,7 @@ namespace platform {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+std::atomic<bool> g_outputClosed{false};
 
 #ifdef Q_OS_WIN
 BOOL WINAPI onConsoleEvent(DWORD) {
@@ -34,15 +35,27 @@ void catchInterrupts() {
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    // A closed terminal too: the run then ends as after Ctrl+C, with what it set up taken down
-    sigaction(SIGHUP, &action, nullptr);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+    // A closed output pipe is seen as EPIPE on the write instead.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 #endif
 }
 
 bool interruptRequested() {
     return g_interrupted;
+}
+
+bool outputClosed() {
+    return g_outputClosed;
+}
+
+void noteOutputClosed() {
+    g_outputClosed = true;
+    g_interrupted = true;
 }
 
 } // namespace platform

@@ -1,10 +1,18 @@
 #pragma once
 
-// Ctrl+C for a program without a window: SIGINT, SIGTERM and SIGHUP (the console control events
-// on Windows) set a flag that the running command looks at, instead of ending the program at once.
+// Stopping a program without a window: SIGINT, SIGTERM and SIGHUP (the console control events on
+// Windows) set a flag that the running command looks at, instead of ending the program at once,
+// so that the compiler's whole tree can be ended first. SIGPIPE is ignored: standard output whose
+// reader went away (EPIPE, as after "| head -1") is the same request, after which the program
+// writes nothing more there and ends quietly.
 namespace platform {
 
 void catchInterrupts();
 bool interruptRequested();
+
+// Standard output has no reader any more.
+bool outputClosed();
+// Called when a write to standard output finds its reader gone.
+void noteOutputClosed();
 
 } // namespace platform

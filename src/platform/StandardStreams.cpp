@@ -1,5 +1,8 @@
 #include "platform/StandardStreams.h"
 
+#include "platform/Interrupts.h"
+
+#include <cerrno>
 #include <cstdio>
 
 #ifdef Q_OS_WIN
@@ -9,10 +12,18 @@
 namespace platform {
 
 namespace {
-void writeTo(FILE* stream, const QString& text) {
+// False when the stream's reader has gone away (EPIPE).
+bool writeTo(FILE* stream, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
-    std::fflush(stream);
+    errno = 0;
+    const bool written =
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size()) &&
+        std::fflush(stream) == 0;
+    if (written)
+        return true;
+    const bool readerGone = errno == EPIPE;
+    std::clearerr(stream);
+    return !readerGone;
 }
 } // namespace
 
@@ -29,7 +40,8 @@ void attachParentConsole() {
 }
 
 void writeStandardOutput(const QString& text) {
-    writeTo(stdout, text);
+    if (!outputClosed() && !writeTo(stdout, text))
+        noteOutputClosed();
 }
 
 void writeStandardError(const QString& text) {

@@ -1,17 +1,24 @@
 #include "MainWindowFixture.h"
 #include "compile/GameFolder.h"
 #include "platform/FileSystem.h"
+#include "platform/GameFolderLock.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <optional>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -44,6 +51,8 @@ struct WayOut {
 
 class Compiling : public MainWindowTest {
 protected:
+    Compiling() { game.writeSources("fake"); }
+
     WindowState state() {
         WindowState s;
         for (const char* name : GuardedCommands) {
@@ -336,5 +345,54 @@ TEST_F(Compiling, EscWithoutACompileDoesNothing) {
     EXPECT_TRUE(window().isVisible());
     EXPECT_TRUE(boxes().shown().isEmpty());
 }
+
+TEST_F(Compiling, AnotherCompileInTheGameFolderStartsNothing) {
+    game.installCompiler("build fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    game.write("fake.u", "old package");
+    platform::GameFolderLock other(game.directory());
+    ASSERT_TRUE(other.tryLock());
+    const QString busy =
+        "Another compile is running in " + QFileInfo(game.directory()).canonicalFilePath() + ".";
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_EQ(boxes().texts(), (QStringList{"Are you sure you want to compile?", busy, busy}));
+    EXPECT_EQ(game.read("fake.u"), "old package");
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+    EXPECT_EQ(window().lastError(), "");
+
+    other.unlock();
+    boxes().reset();
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_EQ(boxes().texts(), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
+    EXPECT_TRUE(other.tryLock()) << "the finished compile let the folder go";
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(Compiling, TerminateOrHangUpEndsTheCompilerSavesTheSettingsAndQuits) {
+    game.installCompiler("linger\nout started\\r\\n\nsleep 60000\n");
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        resetWindow();
+        shownWindow().quitOnTerminationSignals();
+        control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+        control<QLineEdit>("TxtCustomU")->setText(QString("Signal%1.u").arg(signal));
+        auto* console = control<QPlainTextEdit>("TxtOutput");
+        QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return console->toPlainText().contains("started"); }, 20000));
+        ::kill(::getpid(), signal);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }, 10000));
+        EXPECT_TRUE(settingsBytes().contains(QString("Signal%1.u").arg(signal).toUtf8()));
+        EXPECT_TRUE(processEnds(game.read("child.pid").trimmed().toLongLong()));
+        EXPECT_TRUE(processEnds(game.read("grandchild.pid").trimmed().toLongLong()));
+        EXPECT_TRUE(waitForCompile());
+    }
+}
+#endif
 
 } // namespace

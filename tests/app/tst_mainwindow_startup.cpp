@@ -1,13 +1,21 @@
 #include "MainWindowFixture.h"
+#include "app/SourceEditor.h"
 #include "platform/FileSystem.h"
+#include "support/FullDisk.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QLineEdit>
+#include <algorithm>
 #include <functional>
+
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -99,7 +107,8 @@ TEST_F(StartUp, StoredSlashesAreShownAndSavedAsBackslashes) {
 
 #ifndef Q_OS_WIN
 TEST_F(StartUp, ReadsTheTemporaryFoldersFileOnceAndSavesInTheConfigurationFolder) {
-    const QByteArray earlier = crlfLines({"h", "Old.u", "D:\\UT\\", "x.ini", "Server.log"});
+    const QByteArray earlier = crlfLines(
+        {"***UCC configuration file by Vantorbellix***", "Old.u", "D:\\UT\\", "x.ini", "Server.log"});
     testfiles::writeBytes(tempSettingsPath(), earlier);
     window();
     EXPECT_EQ(package(), "Old.u");
@@ -110,6 +119,61 @@ TEST_F(StartUp, ReadsTheTemporaryFoldersFileOnceAndSavesInTheConfigurationFolder
                                           "x.ini", "Server.log"}));
     EXPECT_EQ(testfiles::readBytes(tempSettingsPath()), earlier);
 }
+
+// A file that another user could have left in the shared temporary folder.
+struct PlantedCase {
+    const char* name;
+    QByteArray bytes;
+    QFile::Permissions permissions;
+    bool anotherUser;
+    bool link; // the temporary folder's file is a link to a file of that content
+};
+
+void PrintTo(const PlantedCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class StartUpWithPlantedFile : public StartUp, public ::testing::WithParamInterface<PlantedCase> {};
+
+TEST_P(StartUpWithPlantedFile, IgnoresItSayingSoAndTakesTheDefaults) {
+    const PlantedCase& c = GetParam();
+    if (c.anotherUser && ::geteuid() != 0)
+        GTEST_SKIP() << "giving the file to another user needs root";
+    const QString planted = c.link ? realPath("elsewhere/ucc.ini") : tempSettingsPath();
+    testfiles::writeBytes(planted, c.bytes);
+    ASSERT_TRUE(QFile::setPermissions(planted, c.permissions));
+    if (c.link) {
+        ASSERT_TRUE(QFile::link(planted, tempSettingsPath()));
+    }
+    if (c.anotherUser) {
+        ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), 65534, 65534), 0);
+    }
+
+    testing::internal::CaptureStderr();
+    window();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(directory(), "C:\\UT2004\\");
+    EXPECT_EQ(package(), "fake.u");
+    EXPECT_EQ(settingsBytes(), defaultsFile());
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find(QFile::encodeName(tempSettingsPath()).toStdString()), std::string::npos) << said;
+}
+
+const QByteArray Planted = crlfLines(
+    {"***UCC configuration file by Vantorbellix***", "Evil.u", "/home/attacker/game/", "", "UCC.log"});
+const QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+const QFile::Permissions ReadableByAll = OwnerOnly | QFile::ReadGroup | QFile::ReadOther;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StartUpWithPlantedFile,
+    ::testing::Values(
+        PlantedCase{"anotherUsers", Planted, ReadableByAll, true, false},
+        PlantedCase{"writableByOthers", Planted, ReadableByAll | QFile::WriteOther, false, false},
+        PlantedCase{"writableByTheGroup", Planted, OwnerOnly | QFile::WriteGroup, false, false},
+        PlantedCase{"reachedThroughALink", Planted, OwnerOnly, false, true},
+        PlantedCase{"noSettingsHeader", crlfLines({"h", "Evil.u", "/home/attacker/game/", "", "UCC.log"}),
+                    OwnerOnly, false, false}),
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(StartUp, StoredLinuxPathIsShownAndSavedWithSlashes) {
     testfiles::writeBytes(realPath("game/System/UCC.log"), "log");
@@ -147,13 +211,15 @@ TEST_F(StartUp, FailedSaveGivesOneMessageNamingTheFileAndTheProgramGoesOn) {
     const struct {
         const char* name;
         std::function<void(const QString& settings)> prepare;
+        bool preferencesToo; // brevlon.conf beside it cannot be written either
     } cases[] = {
-        {"folderInTheWay", [](const QString& settings) { QDir().mkpath(settings); }},
+        {"folderInTheWay", [](const QString& settings) { QDir().mkpath(settings); }, false},
         {"readOnlyFolder",
          [](const QString& settings) {
              QFile::setPermissions(QFileInfo(settings).absolutePath(),
                                    QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-         }},
+         },
+         true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -171,12 +237,47 @@ TEST_F(StartUp, FailedSaveGivesOneMessageNamingTheFileAndTheProgramGoesOn) {
         EXPECT_EQ(directory(), "C:\\UT2004\\");
         EXPECT_EQ(package(), "fake.u");
         window().close();
-        EXPECT_EQ(boxes().shown().size(), 2);
+        ASSERT_EQ(boxes().shown().size(), c.preferencesToo ? 3 : 2);
+        if (c.preferencesToo) {
+            EXPECT_TRUE(boxes().shown().last().text.contains("brevlon.conf"))
+                << boxes().shown().last().text.toStdString();
+        }
         EXPECT_FALSE(QFileInfo(settingsPath()).isFile());
         QFile::setPermissions(QFileInfo(settingsPath()).absolutePath(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir().rmdir(settingsPath());
     }
+}
+
+TEST_F(StartUp, OnAFullDiskTheSettingsAndPreferencesKeepTheirOldContents) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    // Fontconfig, which reads the configuration folder too, loses a little memory when it is first
+    // set up on a full one: set it up before.
+    QFontDatabase::families();
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    const QByteArray settings =
+        crlfLines({"***UCC configuration file by Vantorbellix***", "Old.u", "D:\\UT\\", "", "UCC.log"});
+    const QByteArray preferences = "[editor]\ncommand=old-editor %f\n";
+    testfiles::writeBytes(disk.path() + "/brevlon/ucc.ini", settings);
+    testfiles::writeBytes(disk.path() + "/brevlon/brevlon.conf", preferences);
+    ASSERT_TRUE(disk.fill());
+
+    window();
+    control<QLineEdit>("TxtCustomU")->setText("New.u");
+    sourceeditor::setCommand("new-editor %f");
+    window().close();
+    QStringList said;
+    for (const platform::MessageRequest& box : boxes().shown())
+        said.append(box.text);
+    const QString folder = disk.path() + "/brevlon/";
+    EXPECT_EQ(said, (QStringList{"Unable to write " + folder + "brevlon.conf: No space left on device",
+                                 "Unable to write " + folder + "ucc.ini: No space left on device",
+                                 "Unable to write " + folder + "brevlon.conf: No space left on device"}));
+    EXPECT_EQ(testfiles::readBytes(folder + "ucc.ini"), settings);
+    EXPECT_EQ(testfiles::readBytes(folder + "brevlon.conf"), preferences);
+    EXPECT_EQ(sourceeditor::command(), "old-editor %f");
 }
 
 TEST_F(StartUp, RestoredDirectoryWithoutFinalBackslashListsNoLogs) {

@@ -77,6 +77,16 @@ TEST(SettingsRead, MissingFileOrFolderReadsAsNoFile) {
     EXPECT_EQ(lines, QStringList{"untouched"});
 }
 
+TEST(SettingsRead, ReadsOnlyTheStartOfAHugeFile) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ucc.ini";
+    const QByteArray start = testfiles::crlfLines({"h", "Mine.u", "D:\\UT\\", "", "UCC.log"});
+    testfiles::writeBytes(path, start + QByteArray(4 << 20, 'x') + "\r\nlast\r\n");
+    QStringList lines;
+    ASSERT_TRUE(settingsfile::readLines(path, &lines));
+    EXPECT_EQ(lines, (QStringList{"h", "Mine.u", "D:\\UT\\", "", "UCC.log"}));
+}
+
 #ifndef Q_OS_WIN
 TEST(SettingsLocation, IsTheConfigurationFolderAfterOneReadOfTheTemporaryOne) {
     QTemporaryDir dir;

@@ -6,6 +6,7 @@
 #include "BrevlonVersion.h"
 #include "gamefiles/CompilerSearch.h"
 #include "platform/FileSystem.h"
+#include "support/FullDisk.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,8 @@
 
 #ifdef Q_OS_UNIX
 #include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -176,6 +179,77 @@ TEST_F(CommandLine, ACustomConfigurationWithBlanksReachesTheCompilerAsOneArgumen
     EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=My Mod.ini]"});
 }
 
+TEST_F(CommandLine, APackageWithoutSourcesIsKept) {
+    game.installCompiler(SuccessScript);
+    game.write("Engine.u", "the game's own");
+    const Outcome run = brevlon(QStringList{"compile", "Engine.u"} + gameArgs());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "brevlon: No sources for Engine in " + game.directory() +
+                           "/Engine/Classes: Engine.u was kept.\n");
+    EXPECT_EQ(game.read("Engine.u"), "the game's own");
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(CommandLine, OneCompileAtATimeInAGameFolder) {
+    const QString release = game.rootPath() + "/release";
+    // Each compiler shows the configuration it got once the test lets it go on.
+    game.installCompiler("out started\\n\nwaitfor " + release.toUtf8() + "\ncat " +
+                         game.file("brevlon.ini").toUtf8() +
+                         "\nbuild PkgA.u\nbuild PkgB.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    const QString folder = QFileInfo(game.directory()).canonicalFilePath();
+    QProcess first;
+    first.setProcessEnvironment(withoutDisplay());
+    first.start(BREVLON_PATH, QStringList{"compile", "PkgA.u", "--keep"} + gameArgs());
+    QByteArray firstOut;
+    while (!firstOut.contains("started") && first.waitForReadyRead(10000))
+        firstOut += first.readAllStandardOutput();
+    ASSERT_TRUE(firstOut.contains("started"));
+
+    const Outcome refused = brevlon(QStringList{"compile", "PkgB.u", "--no-wait"} + gameArgs());
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_EQ(refused.err, "brevlon: Another compile is running in " + folder + ".\n");
+
+    const QString waiting = "brevlon: waiting for another compile in " + folder + "\n";
+    QProcess interrupted;
+    interrupted.setProcessEnvironment(withoutDisplay());
+    interrupted.setReadChannel(QProcess::StandardError);
+    interrupted.start(BREVLON_PATH, QStringList{"make"} + gameArgs());
+    QByteArray interruptedErr;
+    while (!interruptedErr.contains("waiting") && interrupted.waitForReadyRead(10000))
+        interruptedErr += interrupted.readAllStandardError();
+    ::kill(pid_t(interrupted.processId()), SIGINT);
+    ASSERT_TRUE(interrupted.waitForFinished(10000));
+    EXPECT_EQ(interrupted.exitCode(), 130);
+    EXPECT_EQ(QString(interruptedErr + interrupted.readAllStandardError()), waiting + "brevlon: stopped\n");
+
+    QProcess second;
+    second.setProcessEnvironment(withoutDisplay());
+    second.setReadChannel(QProcess::StandardError);
+    second.start(BREVLON_PATH, QStringList{"compile", "PkgB.u", "--keep"} + gameArgs());
+    QByteArray secondErr;
+    while (!secondErr.contains("waiting") && second.waitForReadyRead(10000))
+        secondErr += second.readAllStandardError();
+    EXPECT_EQ(QString(secondErr), waiting);
+    EXPECT_EQ(game.recordedRuns().size(), 1) << "only the first compiler runs";
+
+    testfiles::writeBytes(release, "");
+    ASSERT_TRUE(first.waitForFinished(20000));
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0);
+    firstOut += first.readAllStandardOutput();
+    const QByteArray secondOut = second.readAllStandardOutput();
+    EXPECT_EQ(game.recordedRuns().size(), 2);
+    EXPECT_TRUE(firstOut.contains("EditPackages=PkgA") && !firstOut.contains("PkgB")) << firstOut.constData();
+    EXPECT_TRUE(secondOut.contains("EditPackages=PkgB") && !secondOut.contains("PkgA"))
+        << secondOut.constData();
+    EXPECT_EQ(QString(secondErr + second.readAllStandardError()),
+              waiting + "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
+                        "brevlon: PkgB.u compiled: 0 errors, 0 warnings\n");
+}
+#endif
+
 TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
     WineDrive wine;
     ASSERT_TRUE(wine.ok());
@@ -206,6 +280,53 @@ TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
         problems[0].toObject(),
         (QJsonObject{{"file", source}, {"line", 12}, {"severity", "error"}, {"text", "Bad expression"}}));
 }
+
+TEST_F(CommandLine, AReportThatCannotBeWrittenKeepsTheOldOneAndGivesStatusTwo) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    game.installCompiler(SuccessScript);
+    const QString report = disk.path() + "/report.json";
+    testfiles::writeBytes(report, "{\"status\": \"earlier\"}\n");
+    ASSERT_TRUE(disk.fill());
+    const Outcome run = brevlon(QStringList{"compile", "MyPkg.u", "--report", report} + gameArgs());
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.endsWith("brevlon: Unable to write " + report + ": No space left on device\n"))
+        << run.err.toStdString();
+    EXPECT_EQ(testfiles::readBytes(report), "{\"status\": \"earlier\"}\n");
+}
+
+#ifdef Q_OS_UNIX
+TEST_F(CommandLine, TheReportGoesIntoDevicesAndPipesAndNeverThroughAPlantedLink) {
+    game.installCompiler(SuccessScript);
+    const Outcome toNull = brevlon(QStringList{"compile", "MyPkg.u", "--report", "/dev/null"} + gameArgs());
+    EXPECT_EQ(toNull.exitCode, 0) << toNull.err.toStdString();
+    EXPECT_TRUE(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
+
+    const Outcome toOutput = brevlon(QStringList{"make", "--report", "/dev/stdout"} + gameArgs());
+    EXPECT_EQ(toOutput.exitCode, 0) << toOutput.err.toStdString();
+    const qsizetype json = toOutput.out.indexOf("{");
+    ASSERT_GE(json, 0) << toOutput.out.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(toOutput.out.mid(json).toUtf8()).object()["status"].toString(),
+              "compiled");
+
+    if (::geteuid() != 0)
+        return; // a link of another user needs root to lay
+    const QString shared = game.rootPath() + "/shared";
+    const QString victim = game.rootPath() + "/.bashrc";
+    QDir().mkpath(shared);
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    testfiles::writeBytes(victim, "alias ls='ls --color'\n");
+    QFile::link(victim, shared + "/build.json");
+    ASSERT_EQ(::lchown(QFile::encodeName(shared + "/build.json").constData(), 65534, 65534), 0);
+    const Outcome planted =
+        brevlon(QStringList{"compile", "MyPkg.u", "--report", shared + "/build.json"} + gameArgs());
+    EXPECT_EQ(planted.exitCode, 2);
+    EXPECT_TRUE(planted.err.contains("Unable to write " + shared + "/build.json: It is a symbolic link"))
+        << planted.err.toStdString();
+    EXPECT_EQ(testfiles::readBytes(victim), "alias ls='ls --color'\n");
+}
+#endif
 
 TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
     game.write("UT2004.ini", "EditPackages=Core\r\n;EditPackages=Old\r\nEditPackages=Engine\r\n");
@@ -263,6 +384,7 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
     const QString gone = game.rootPath() + "/Tools/gone";
     const QString conf = platform::configFolder() + "/brevlon.conf";
     const QString missingMake = "brevlon: The compiler " + gone + " does not exist.\n";
+    game.writeSources("MyPkg"); // the package an earlier case built may be deleted
     const struct {
         const char* label;
         QString configured; // compiler/path in brevlon.conf; empty: none
@@ -394,6 +516,24 @@ TEST_F(CommandLine, ProblemPathsUnderAFolderNamedJoseNameFilesThatExist) {
     EXPECT_EQ(problems[1].toObject()["file"].toString(), actor);
 }
 
+TEST_F(CommandLine, PackagesSaysWhenTheRestOfALongListWasNotRead) {
+    for (const int entries : {1000, 1001}) {
+        SCOPED_TRACE(entries);
+        QByteArray config = "[Editor.EditorEngine]\r\n";
+        for (int i = 1; i <= entries; ++i)
+            config += "EditPackages=Pkg" + QByteArray::number(i) + "\r\n";
+        game.write("UT2004.ini", config);
+        const Outcome run = brevlon(QStringList{"packages"} + gameArgs());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.count('\n'), 1000);
+        EXPECT_TRUE(run.out.endsWith("Pkg1000\n"));
+        EXPECT_EQ(run.err, entries > 1000
+                               ? "brevlon: the configuration has more than 1000 EditPackages entries; "
+                                 "the rest was not read\n"
+                               : "");
+    }
+}
+
 TEST_F(CommandLine, HelpAndVersion) {
     const Outcome help = brevlon({"--help"});
     EXPECT_EQ(help.exitCode, 0);
@@ -407,17 +547,52 @@ TEST_F(CommandLine, HelpAndVersion) {
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(CommandLine, InterruptEndsTheCompilerAndWhatItStarted) {
+TEST_F(CommandLine, InterruptTerminateAndHangUpEndTheCompilerAndWhatItStarted) {
     game.installCompiler("linger\nout started\\n\nsleep 30000\n" + SuccessScript);
-    QProcess process;
-    ASSERT_TRUE(makeUntilStarted(process));
-    const QDeadlineTimer grandchildUp(10000);
-    while (game.read("grandchild.pid").isEmpty() && !grandchildUp.hasExpired())
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        QFile::remove(game.file("grandchild.pid"));
+        QProcess process;
+        ASSERT_TRUE(makeUntilStarted(process));
+        const QDeadlineTimer grandchildUp(10000);
+        while (game.read("grandchild.pid").isEmpty() && !grandchildUp.hasExpired())
+            QThread::msleep(10);
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(process.waitForFinished(10000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 130);
+        EXPECT_EQ(process.readAllStandardError(), "brevlon: stopped\n");
+        const qint64 child = game.read("child.pid").trimmed().toLongLong();
+        const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
+        ASSERT_GT(child, 0);
+        ASSERT_GT(grandchild, 0);
+        EXPECT_TRUE(processEnds(child));
+        EXPECT_TRUE(processEnds(grandchild));
+    }
+}
+
+TEST_F(CommandLine, AClosedOutputPipeEndsTheCompilerAndWhatItStarted) {
+    QByteArray script = "linger\nout started\\n\n";
+    for (int i = 0; i < 600; ++i)
+        script += "sleep 50\nout still compiling\\n\n";
+    game.installCompiler(script + SuccessScript);
+    const QString status = game.rootPath() + "/status.txt";
+    QProcess shell;
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert("STATUS", status);
+    shell.setProcessEnvironment(environment);
+    // As "brevlon make ... | head -1", keeping brevlon's exit status.
+    const QString report = game.rootPath() + "/report.json";
+    shell.start("/bin/sh", {"-c", "{ \"$0\" \"$@\"; echo $? >\"$STATUS\"; } | head -n 1", BREVLON_PATH,
+                            "make", "--game", game.directory(), "--report", report});
+    ASSERT_TRUE(shell.waitForFinished(30000));
+    EXPECT_EQ(shell.readAllStandardOutput(), "started\n");
+    EXPECT_EQ(shell.readAllStandardError(), "") << "it ends quietly";
+    const QDeadlineTimer written(10000);
+    while (testfiles::readBytes(status).isEmpty() && !written.hasExpired())
         QThread::msleep(10);
-    ::kill(pid_t(process.processId()), SIGINT);
-    ASSERT_TRUE(process.waitForFinished(10000));
-    EXPECT_EQ(process.exitCode(), 130);
-    EXPECT_EQ(process.readAllStandardError(), "brevlon: stopped\n");
+    EXPECT_EQ(testfiles::readBytes(status).trimmed(), "130") << "141 is death by SIGPIPE";
+    EXPECT_EQ(QJsonDocument::fromJson(testfiles::readBytes(report)).object()["status"].toString(), "stopped");
     const qint64 child = game.read("child.pid").trimmed().toLongLong();
     const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
     ASSERT_GT(child, 0);

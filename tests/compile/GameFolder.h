@@ -41,6 +41,12 @@ public:
         testfiles::writeBytes(file(name), bytes);
     }
     QByteArray read(const QString& name) const { return testfiles::readBytes(file(name)); }
+    // A package's sources, <game>/<package>/Classes/<package>.uc: the old package file may then be
+    // deleted, as the compile can build it again.
+    void writeSources(const QString& package) const {
+        testfiles::writeBytes(m_root.path() + "/UT2004/" + package + "/Classes/" + package + ".uc",
+                              "class " + package.toUtf8() + " extends Object;\n");
+    }
     bool exists(const QString& name) const { return QFile::exists(file(name)); }
 
     // The argument lines the stand-in compiler recorded, one per run.

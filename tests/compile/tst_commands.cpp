@@ -33,6 +33,7 @@ protected:
         host.lastError.clear();
         host.directory = game.directory();
         host.package = "MyPkg.u";
+        game.writeSources("MyPkg");
     }
 
     // The search's words for the game folder without a compiler.
@@ -211,6 +212,42 @@ TEST_F(CommandTest, ConfigurationChoice) {
     }
 }
 
+TEST_F(CommandTest, ConfigurationWithoutEntriesSaysWhyThePackageCouldNotBeAdded) {
+    const struct {
+        const char* name;
+        QByteArray config;
+        const char* cause;
+    } cases[] = {
+        {"CR-only line ends", "[Editor.EditorEngine]\rEditPackages=Core\r", "CR-only line ends?"},
+        {"UTF-16",
+         QByteArray("\xff\xfe"
+                    "E\0d\0i\0t\0",
+                    10),
+         "UTF-16?"},
+        {"empty file", "", "the file is empty"},
+        {"lower-case key", "[Editor.EditorEngine]\r\neditpackages=Core\r\n",
+         "\"EditPackages=\" in another letter case?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder fresh;
+        fresh.installCompiler("log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+        fresh.write("UT2004.ini", c.config);
+        ScriptedMessageBoxes::current().reset();
+        answerYes();
+        host.directory = fresh.directory();
+        host.editPackages = true;
+        host.compilePackage();
+        EXPECT_EQ(boxes(),
+                  (QStringList{Confirmation, Success,
+                               QString("MyPkg.u was not built: the compiler skipped it.\n"
+                                       "No EditPackages entries found in ut2004.ini (%1): MyPkg could "
+                                       "not be added.")
+                                   .arg(c.cause)}));
+        EXPECT_FALSE(fresh.exists("brevlon.ini"));
+    }
+}
+
 TEST_F(CommandTest, StalePackageDeletedFromTheSystemFolderOnly) {
     struct Case {
         const char* package;
@@ -240,6 +277,42 @@ TEST_F(CommandTest, StalePackageDeletedFromTheSystemFolderOnly) {
         EXPECT_TRUE(QFile::exists(outside));
     }
     EXPECT_EQ(game.recordedRuns().size(), int(std::size(cases)));
+}
+
+TEST_F(CommandTest, PackageWithoutSourcesIsKept) {
+    const struct {
+        const char* name;
+        std::vector<const char*> files; // under the game folder
+    } cases[] = {
+        {"no package folder", {}},
+        {"no Classes folder", {"Engine/Inc/Engine.h"}},
+        {"no .uc in Classes", {"Engine/Classes/Readme.txt", "Engine/Classes/Old/Actor.uc"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameFolder fresh;
+        fresh.installCompiler(SuccessScript);
+        fresh.write("ut2004.ini", GameIni);
+        fresh.write("Engine.u", "the game's own");
+        for (const char* file : c.files)
+            testfiles::writeBytes(fresh.rootPath() + "/UT2004/" + file, "x");
+        ScriptedMessageBoxes::current().reset();
+        answerYes();
+        host.directory = fresh.directory();
+        host.package = "Engine.u";
+        host.deleteBox = true;
+        const CommandResult result = host.compilePackage();
+        const QString message = "No sources for Engine in " +
+                                platform::nativePath(fresh.directory() + "\\Engine\\Classes") +
+                                ": Engine.u was kept.";
+        ASSERT_EQ(boxes().size(), 2);
+        expectBox(box(1), message, MessageIcon::None, "Error");
+        EXPECT_EQ(result.status, CommandResult::Status::NotCompiled);
+        EXPECT_EQ(host.lastError, message);
+        EXPECT_EQ(fresh.read("Engine.u"), "the game's own");
+        EXPECT_FALSE(fresh.exists("brevlon.ini"));
+        EXPECT_TRUE(fresh.recordedRuns().isEmpty());
+    }
 }
 
 // A native 64-bit compiler in System64 (the 469 and 3374 patches) writes the package beside
@@ -411,6 +484,26 @@ TEST_F(CommandTest, DefaultMakeRunsPlainMakeWithOrWithoutFinalBackslash) {
     EXPECT_EQ(game.recordedRuns(), (QStringList{"[make]", "[make]"}));
     EXPECT_EQ(host.ini, "ut2004");
     EXPECT_FALSE(game.exists("brevlon.ini"));
+}
+
+TEST_F(CommandTest, AtMostTenFailureBoxes) {
+    for (const int lines : {10, 11, 25}) {
+        SCOPED_TRACE(lines);
+        QByteArray script = "log ";
+        for (int i = 1; i <= lines; ++i)
+            script += "Log: Failure - line " + QByteArray::number(i) + "\\r\\n";
+        game.installCompiler(script + "Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+        ScriptedMessageBoxes::current().reset();
+        host.defaultMake();
+        QStringList expected;
+        for (int i = 1; i <= std::min(lines, 10); ++i)
+            expected.append(QString(" Failure - line %1").arg(i));
+        if (lines > 10)
+            expected.append(QString("…and %1 more failure lines; see UCC.log").arg(lines - 10));
+        expected.append(Success);
+        EXPECT_EQ(boxes(), expected);
+        EXPECT_EQ(host.lastError, QString(" Failure - line %1").arg(lines));
+    }
 }
 
 TEST_F(CommandTest, DefaultMakeWithoutCompiler) {

@@ -131,6 +131,17 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
         EXPECT_FALSE(parseProblemLine(line, systemFolder()).has_value());
         EXPECT_FALSE(problemSeverity(QString(line)).has_value());
     }
+    const QString withNul[] = {QString(QChar(0)) + "C:\\UT2004\\A.uc(12) : Error, NUL first",
+                               "C:\\UT2004\\A" + QString(QChar(0)) + ".uc(12) : Error, NUL inside",
+                               "Error: " + QString(2, QChar(0)) + "(12) : Error, NUL only"};
+    for (const QString& line : withNul) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_FALSE(parseProblemLine(line, systemFolder()).has_value());
+        EXPECT_FALSE(problemSeverity(line).has_value());
+        ConsoleProblems console(systemFolder());
+        console.addLine(line);
+        EXPECT_TRUE(collectProblems(line, console.problems(), systemFolder()).isEmpty());
+    }
 }
 
 // The console's quick look at a line finds what the parse finds.
@@ -155,11 +166,19 @@ TEST_F(ProblemLines, SeverityAgreesWithTheParse) {
         "Error: A.uc(1) : Error, e\r\n",
         " (1) : Error, a blank path",
         "A.uc(\xd9\xa1) : Error, a digit that is not ASCII",
+        "A.uc(1) : Error, x\nB.uc(2) : Warning, the path across the line break",
+        "A.uc(1) : Error, x\nB.uc(2) : Warning, y\nz",
     };
-    for (const char* line : lines) {
-        SCOPED_TRACE(line);
-        const std::optional<Problem> problem = parseProblemLine(QString::fromUtf8(line), systemFolder());
-        const std::optional<Severity> severity = problemSeverity(QString::fromUtf8(line));
+    QStringList texts;
+    for (const char* line : lines)
+        texts.append(QString::fromUtf8(line));
+    // NUL is no character of a path, but may be one of the text
+    texts.append("A.uc(1) : Error, " + QString(QChar(0)) + " in the text");
+    texts.append("Error: A" + QString(QChar(0)) + "(1) : Error, B.uc(2) : Warning, after the NUL");
+    for (const QString& line : texts) {
+        SCOPED_TRACE(line.toStdString());
+        const std::optional<Problem> problem = parseProblemLine(line, systemFolder());
+        const std::optional<Severity> severity = problemSeverity(line);
         ASSERT_EQ(severity.has_value(), problem.has_value());
         if (problem) {
             EXPECT_EQ(*severity, problem->severity);

@@ -1,6 +1,7 @@
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/SampleConfig.h"
 #include "platform/TextCodec.h"
+#include "support/FullDisk.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -9,6 +10,11 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using modUCC::CompileConfigResult;
 using modUCC::PrepareCompileConfig;
@@ -334,5 +340,86 @@ TEST_F(CompileConfigTest, FailsNamingTheFileAndTheReason) {
         for (const QString& path : m_restore)
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_restore.clear();
+    }
+}
+
+TEST(CompileConfigOnAFullDisk, FailsAndKeepsTheEarlierCopy) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    const QByteArray earlier = crlfLines({"EditPackages=Core", "EditPackages=Earlier"});
+    writeBytes(disk.path() + "/System/UT2004.ini", crlfLines({"[Editor.EditorEngine]", "EditPackages=Core"}));
+    writeBytes(disk.path() + "/System/brevlon.ini", earlier);
+    ASSERT_TRUE(disk.fill());
+    const CompileConfigResult result = PrepareCompileConfig(disk.path() + "/System/", "UT2004.ini", "MyPkg");
+    EXPECT_EQ(result.failure, CompileConfigResult::Failure::WriteOutput);
+    EXPECT_EQ(result.path, disk.path() + "/System/brevlon.ini");
+    EXPECT_EQ(result.reason, "No space left on device");
+    EXPECT_EQ(readBytes(disk.path() + "/System/brevlon.ini"), earlier);
+}
+
+#ifndef Q_OS_WIN
+TEST_F(CompileConfigTest, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherUserCouldHaveLaidIt) {
+    const QByteArray source = crlfLines({"[Editor.EditorEngine]", "EditPackages=Core"});
+    const QString elsewhere = m_dir.path() + "/elsewhere.ini";
+    struct Case {
+        const char* label;
+        bool anotherUsersLink;
+        bool anotherUsersFile;
+        bool sharedSystemFolder; // writable by every user
+        bool refused;
+    };
+    const Case cases[] = {
+        {"own link", false, false, false, false},
+        {"own link in a shared folder", false, false, true, false},
+        {"link to another user's file", false, true, false, true},
+        {"another user's link in a shared folder", true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        if ((c.anotherUsersLink || c.anotherUsersFile) && ::geteuid() != 0)
+            continue; // another user's files need root to lay
+        QDir(systemReal()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(systemReal()));
+        ASSERT_EQ(::chmod(QFile::encodeName(systemReal()).constData(), c.sharedSystemFolder ? 0777 : 0755),
+                  0);
+        writeBytes(elsewhere, "elsewhere\r\n");
+        ASSERT_TRUE(QFile::link(elsewhere, outputReal()));
+        if (c.anotherUsersLink) {
+            ASSERT_EQ(::lchown(QFile::encodeName(outputReal()).constData(), 65534, 65534), 0);
+        }
+        if (c.anotherUsersFile) {
+            ASSERT_EQ(::chown(QFile::encodeName(elsewhere).constData(), 65534, 65534), 0);
+        }
+        const CompileConfigResult result = prepare(source, "MyPkg");
+        EXPECT_EQ(result.ok(), !c.refused) << result.reason.toStdString();
+        EXPECT_EQ(readBytes(elsewhere).contains("EditPackages=MyPkg"), !c.refused);
+        EXPECT_TRUE(QFileInfo(outputReal()).isSymLink());
+        if (c.refused) {
+            EXPECT_EQ(result.path, outputReal());
+        }
+        ::chmod(QFile::encodeName(systemReal()).constData(), 0755);
+    }
+}
+#endif
+
+TEST(NoEntriesMessage, NamesTheLikelyCause) {
+    const struct {
+        QByteArray text;
+        const char* cause;
+    } cases[] = {
+        {"[Editor.EditorEngine]\rEditPackages=Core\rEditPackages=Engine\r", " (CR-only line ends?)"},
+        {QByteArray("\xff\xfe[\0E\0\r\0\n\0", 10), " (UTF-16?)"},
+        {"", " (the file is empty)"},
+        {"\r\n \r\n", " (the file is empty)"},
+        {"[Editor.EditorEngine]\r\neditpackages=Core\r\n", " (\"EditPackages=\" in another letter case?)"},
+        {"[Editor.EditorEngine]\r\nEditPackages=Core", " (no line end after the last entry?)"},
+        {"[Editor.EditorEngine]\r\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(
+            modUCC::NoEntriesMessage(c.text, "UT2004.ini", "MyPkg"),
+            QString("No EditPackages entries found in UT2004.ini%1: MyPkg could not be added.").arg(c.cause));
     }
 }

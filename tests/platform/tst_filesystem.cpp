@@ -2,6 +2,7 @@
 #include "platform/FileSystem.h"
 #include "platform/widgets/AppIcon.h"
 #include "support/EnvironmentGuard.h"
+#include "support/FullDisk.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
@@ -291,6 +292,34 @@ TEST_F(FileSystemTest, RefusedWriteLeavesEverythingAsItWas) {
     EXPECT_EQ(entries("ReadOnlyFolder"), QStringList{"brevlon.ini"});
     EXPECT_EQ(entries("Open"), (QStringList{"brevlon.ini", "ucc.ini"}));
     EXPECT_EQ(entries(""), (QStringList{"Locked", "Open", "ReadOnlyFolder"}));
+}
+
+TEST(FullDiskWrite, KeepsTheOldFileAndSaysTheSystemsReason) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    writeBytes(disk.path() + "/brevlon.ini", "old whole file");
+    ASSERT_TRUE(disk.fill());
+    struct Case {
+        const char* label;
+        const char* name;
+        qsizetype size;
+    };
+    // Small pieces wait in Qt's buffer, large ones go straight to the system.
+    const Case cases[] = {{"small, replacing", "brevlon.ini", 100},
+                          {"large, replacing", "brevlon.ini", 100000},
+                          {"small, new", "new.ini", 100},
+                          {"one byte, new", "one.ini", 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QString error;
+        EXPECT_FALSE(
+            platform::writeFileAtomically(disk.path() + "/" + c.name, QByteArray(c.size, 'n'), &error));
+        EXPECT_EQ(error, "No space left on device");
+    }
+    EXPECT_EQ(readBytes(disk.path() + "/brevlon.ini"), "old whole file");
+    EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"brevlon.ini", "filler"}));
 }
 
 TEST_F(FileSystemTest, FailedReadSaysWhy) {

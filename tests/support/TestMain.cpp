@@ -18,14 +18,21 @@ const struct {
     const char* variable;
     const char* folder;
 } IsolatedFolders[] = {
-    {"TMPDIR", "tmp"},      {"TMP", "tmp"}, {"TEMP", "tmp"}, {"HOME", "home"}, {"XDG_CONFIG_HOME", "config"},
+    {"TMPDIR", "tmp"},
+    {"TMP", "tmp"},
+    {"TEMP", "tmp"},
+    {"HOME", "home"},
+    {"XDG_CONFIG_HOME", "config"},
     {"APPDATA", "appdata"},
+    {"XDG_RUNTIME_DIR", "runtime"},
 };
 
 bool isolateFolders(const QString& root) {
     for (const auto& isolated : IsolatedFolders) {
         const QString folder = root + QLatin1Char('/') + QLatin1String(isolated.folder);
-        if (!QDir().mkpath(folder))
+        // The runtime folder must be the user's alone, or Qt will not take it.
+        if (!QDir().mkpath(folder) ||
+            !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
             return false;
         qputenv(isolated.variable, QFile::encodeName(QDir::toNativeSeparators(folder)));
     }

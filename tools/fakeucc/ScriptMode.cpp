@@ -16,6 +16,7 @@
 //   linger         starts a grandchild that keeps running (for a minute) and waits until its pid is in
 //                  grandchild.pid
 //   cwd            appends the current folder, as one line, to cwd.txt beside the program
+//   waitfor PATH   waits until the file PATH exists (a minute at most)
 //   prefdir PATH   acts as a native port: writes "WARNING: using preference directory: PATH" and an
 //                  LF to standard output, and writes UCC.log into the folder PATH from then on
 //   logto PATH     writes UCC.log into the folder PATH from then on, as a port does that names no folder
@@ -262,6 +263,10 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             QFile file(QDir(ownFolder).filePath(QString::fromLocal8Bit(operand)));
             write(stdout,
                   file.open(QIODevice::ReadOnly) ? file.readAll() : "no such file: " + operand + '\n');
+        } else if (command == "waitfor") {
+            const QString path = QString::fromLocal8Bit(operand);
+            for (int i = 0; i < 6000 && !QFileInfo::exists(path); ++i)
+                QThread::msleep(10);
         } else if (command == "crash") {
             std::abort();
         } else if (command == "cwd") {

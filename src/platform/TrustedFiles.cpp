@@ -1,0 +1,263 @@
+#include "platform/TrustedFiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+const QString Missing = QStringLiteral("The file does not exist.");
+const QString NotRegular = QStringLiteral("It is not a regular file.");
+const QString Link = QStringLiteral("It is a symbolic link.");
+
+// Reads at most maxBytes of an open file, and one byte more to learn whether there was more.
+void readBounded(QFile& file, qsizetype maxBytes, ReadResult& result) {
+    result.bytes = file.read(maxBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        result.error = file.errorString();
+        result.bytes.clear();
+        return;
+    }
+    result.truncated = result.bytes.size() > maxBytes;
+    if (result.truncated)
+        result.bytes.truncate(maxBytes);
+    result.ok = true;
+}
+
+#ifdef Q_OS_WIN
+ReadResult readFile(const QString& pathText, qsizetype maxBytes, bool trusted) {
+    ReadResult result;
+    const QString path = resolvePath(pathText);
+    const QFileInfo info(path);
+    if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
+        result.error = Missing;
+        return result;
+    }
+    if (trusted && info.isSymLink()) {
+        result.error = Link;
+        return result;
+    }
+    if (!info.isFile()) {
+        result.error = NotRegular;
+        return result;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    readBounded(file, maxBytes, result);
+    return result;
+}
+#else
+// The reason a file another user may have planted is not to be read; empty when it may be.
+QString distrust(const struct stat& status, uint ownerId) {
+    if (status.st_uid != ownerId)
+        return QStringLiteral("It belongs to another user.");
+    if (status.st_mode & (S_IWGRP | S_IWOTH))
+        return QStringLiteral("Other users may write to it.");
+    return {};
+}
+
+ReadResult readFile(const QString& pathText, qsizetype maxBytes, std::optional<uint> trustedOwner) {
+    ReadResult result;
+    const QString path = resolvePath(pathText);
+    if (path.isEmpty()) {
+        result.error = Missing;
+        return result;
+    }
+    // Non-blocking, so that a FIFO in the file's place cannot hold the program at the open.
+    const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (trustedOwner ? O_NOFOLLOW : 0);
+    const int fd = ::open(QFile::encodeName(path).constData(), flags);
+    if (fd < 0) {
+        result.error = errno == ENOENT  ? Missing
+                       : errno == ELOOP ? Link
+                                        : QString::fromLocal8Bit(strerror(errno));
+        return result;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.error = file.errorString();
+        return result;
+    }
+    struct stat status = {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        result.error = NotRegular;
+        return result;
+    }
+    if (trustedOwner) {
+        result.error = distrust(status, *trustedOwner);
+        if (!result.error.isEmpty())
+            return result;
+    }
+    readBounded(file, maxBytes, result);
+    return result;
+}
+#endif
+
+#ifndef Q_OS_WIN
+QString systemError() {
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+// Whether other users may put or replace entries in the folder.
+bool sharedFolder(const QByteArray& folder) {
+    struct stat status = {};
+    return ::stat(folder.constData(), &status) != 0 || (status.st_mode & (S_ISVTX | S_IWOTH));
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Writes the whole of bytes into what the path leads to, as it is, checking that it is still the
+// object looked at (expected) once opened.
+bool writeInPlace(const QByteArray& path, const QByteArray& bytes, const struct stat& expected,
+                  QString* error) {
+    // A pipe without a reader holds the write here, as a shell's redirection does.
+    const int fd = ::open(path.constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        *error = systemError();
+        return false;
+    }
+    struct stat opened = {};
+    if (::fstat(fd, &opened) != 0 || opened.st_dev != expected.st_dev || opened.st_ino != expected.st_ino) {
+        ::close(fd);
+        *error = QStringLiteral("The path was changed while it was written.");
+        return false;
+    }
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? systemError() : QStringLiteral("Nothing more could be written.");
+            ::close(fd);
+            return false;
+        }
+        written += n;
+    }
+    if (::close(fd) != 0) {
+        *error = systemError();
+        return false;
+    }
+    return true;
+}
+
+// Where a chain of links leads, refusing one that another user could have laid; false with the reason.
+// descriptor tells a link into /proc (/dev/stdout is one), whose end is an open file of the program.
+bool followLinks(QByteArray& path, uint ownerId, bool& descriptor, QString* error) {
+    descriptor = false;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat link = {};
+        if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return true;
+        if (link.st_uid != ownerId && sharedFolder(folderOf(path))) {
+            *error = QStringLiteral("It is a symbolic link that another user may have made, in a folder "
+                                    "that others may write to.");
+            return false;
+        }
+        char buffer[4096];
+        const ssize_t length = ::readlink(path.constData(), buffer, sizeof buffer - 1);
+        if (length < 0) {
+            *error = systemError();
+            return false;
+        }
+        QByteArray target(buffer, length);
+        if (!target.startsWith('/'))
+            target = folderOf(path) + '/' + target;
+        if (target.startsWith("/proc/")) {
+            descriptor = true;
+            return true;
+        }
+        path = target;
+    }
+    *error = QString::fromLocal8Bit(strerror(ELOOP));
+    return false;
+}
+#endif
+
+} // namespace
+
+bool writeFileSafely(const QString& pathText, const QByteArray& bytes, QString* error,
+                     std::optional<uint> ownerId) {
+    const QString resolved = resolvePath(pathText);
+#ifdef Q_OS_WIN
+    Q_UNUSED(ownerId);
+    const QFileInfo info(resolved);
+    if (resolved.isEmpty() || !info.exists() || info.isFile() || info.isDir())
+        return writeFileAtomically(pathText, bytes, error);
+    // A device such as NUL or CON.
+    QFile device(resolved);
+    if (!device.open(QIODevice::WriteOnly | QIODevice::Append) || device.write(bytes) != bytes.size() ||
+        !device.flush()) {
+        *error = device.errorString();
+        return false;
+    }
+    return true;
+#else
+    struct stat first = {};
+    if (resolved.isEmpty() || ::lstat(QFile::encodeName(resolved).constData(), &first) != 0 ||
+        S_ISREG(first.st_mode) || S_ISDIR(first.st_mode))
+        return writeFileAtomically(pathText, bytes, error);
+    QByteArray end = QFile::encodeName(resolved);
+    bool descriptor = false;
+    if (!followLinks(end, ownerId.value_or(currentUserId()), descriptor, error))
+        return false;
+    struct stat target = {};
+    const QByteArray opened = descriptor ? QFile::encodeName(resolved) : end;
+    if (::stat(opened.constData(), &target) != 0) {
+        // A link to nothing yet: the file it names is made.
+        return writeFileAtomically(QFile::decodeName(end), bytes, error);
+    }
+    if (S_ISREG(target.st_mode) && !descriptor) {
+        if (target.st_uid != ownerId.value_or(currentUserId())) {
+            *error = QStringLiteral("It is a symbolic link to a file of another user.");
+            return false;
+        }
+        return writeFileAtomically(QFile::decodeName(end), bytes, error);
+    }
+    if (S_ISDIR(target.st_mode))
+        return writeFileAtomically(QFile::decodeName(end), bytes, error);
+    return writeInPlace(opened, bytes, target, error);
+#endif
+}
+
+uint currentUserId() {
+#ifdef Q_OS_WIN
+    return 0;
+#else
+    return uint(::geteuid());
+#endif
+}
+
+ReadResult readFileStart(const QString& pathText, qsizetype maxBytes) {
+#ifdef Q_OS_WIN
+    return readFile(pathText, maxBytes, false);
+#else
+    return readFile(pathText, maxBytes, std::nullopt);
+#endif
+}
+
+ReadResult readTrustedFile(const QString& pathText, qsizetype maxBytes, std::optional<uint> ownerId) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(ownerId);
+    return readFile(pathText, maxBytes, true);
+#else
+    return readFile(pathText, maxBytes, ownerId.value_or(currentUserId()));
+#endif
+}
+
+} // namespace platform
