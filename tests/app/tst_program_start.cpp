@@ -17,15 +17,15 @@ namespace {
 TEST(ProgramStart, WithoutADisplayThatAnswersItSaysSoInOneLineAndExits) {
     QTemporaryDir runtime; // no compositor's socket in it
     ASSERT_TRUE(runtime.isValid());
-    const int unserved = unservedDisplayNumber(99);
-    ASSERT_GE(unserved, 0);
+    const DisplayNumber unserved(99);
+    ASSERT_TRUE(unserved.valid());
     const struct {
         const char* name;
         QString display;
         QString wayland;
     } cases[] = {
         {"NoVariables", QString(), QString()},
-        {"DisplayNobodyServes", ":" + QString::number(unserved), QString()},
+        {"DisplayNobodyServes", QString::fromLatin1(unserved.name()), QString()},
         {"WaylandWithoutCompositor", QString(), "wayland-0"},
     };
     for (const auto& c : cases) {

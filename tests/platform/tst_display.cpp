@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -31,15 +32,15 @@ class Display : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_runtime.isValid() && m_plugins.isValid() && m_noPlugins.isValid());
-        const int local = unservedDisplayNumber(150);
-        ASSERT_TRUE(local >= 0 && m_localX.listenLocal("/tmp/.X11-unix/X" + QByteArray::number(local), true));
-        const int tcp = unservedDisplayNumber(local + 1);
-        ASSERT_TRUE(tcp >= 0 && m_tcpX.listenTcp(6000 + tcp));
-        const int dead = unservedDisplayNumber(tcp + 1);
-        ASSERT_GE(dead, 0);
-        m_served = ":" + QByteArray::number(local);
-        m_servedTcp = "localhost:" + QByteArray::number(tcp) + ".0";
-        m_dead = ":" + QByteArray::number(dead);
+        const DisplayNumber& local = m_localX.emplace(150);
+        ASSERT_TRUE(local.valid() && m_localX->serveLocal());
+        const DisplayNumber& tcp = m_tcpX.emplace(local.number() + 1);
+        ASSERT_TRUE(tcp.valid() && m_tcpX->serveTcp());
+        const DisplayNumber& dead = m_deadX.emplace(tcp.number() + 1);
+        ASSERT_TRUE(dead.valid());
+        m_served = local.name();
+        m_servedTcp = "localhost" + tcp.name() + ".0";
+        m_dead = dead.name();
         ASSERT_TRUE(m_wayland.listenLocal(QFile::encodeName(m_runtime.path()) + "/wayland-7", false));
         testfiles::writeBytes(m_plugins.path() + "/libqwayland-generic.so", "plugin");
     }
@@ -51,7 +52,8 @@ protected:
 
 private:
     QTemporaryDir m_runtime, m_plugins, m_noPlugins;
-    ListeningSocket m_localX, m_tcpX, m_wayland;
+    std::optional<DisplayNumber> m_localX, m_tcpX, m_deadX;
+    ListeningSocket m_wayland;
 };
 
 TEST_F(Display, FoundWhereAServerAnswersOrAPluginNeedsNone) {
