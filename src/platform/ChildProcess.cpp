@@ -115,6 +115,21 @@ bool wineRuns32BitPrograms(const QString& wine) {
 }
 #endif
 
+#ifdef Q_OS_WIN
+// A job whose processes all end when its last handle closes: the compiler's tree ends with
+// Brevlon, however Brevlon ends.
+HANDLE createKillOnCloseJob() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job && !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+#endif
+
 } // namespace
 
 QString startFailureText(StartFailure failure) {
@@ -159,31 +174,31 @@ ChildProcess::~ChildProcess() {
 bool ChildProcess::start(const QString& programPathText, const QString& commandLine) {
     m_startFailure = StartFailure::None;
 #ifdef Q_OS_WIN
-    // CreateProcess gets the program path and the command line exactly as given, no window.
+    // CreateProcess gets the program path and the command line exactly as given, no window; the
+    // child starts suspended, so that it is in the job before it can start anything.
     auto application = std::make_shared<std::wstring>(programPathText.toStdWString());
     auto line = std::make_shared<std::wstring>(commandLine.toStdWString());
-    m_process.setCreateProcessArgumentsModifier([application, line](QProcess::CreateProcessArguments* args) {
-        args->applicationName = application->c_str();
-        args->arguments = line->data();
-        args->flags |= CREATE_NO_WINDOW;
-        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = SW_HIDE;
-    });
+    auto created = std::make_shared<PROCESS_INFORMATION*>(nullptr);
+    m_process.setCreateProcessArgumentsModifier(
+        [application, line, created](QProcess::CreateProcessArguments* args) {
+            args->applicationName = application->c_str();
+            args->arguments = line->data();
+            args->flags |= CREATE_NO_WINDOW | CREATE_SUSPENDED;
+            args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+            args->startupInfo->wShowWindow = SW_HIDE;
+            *created = args->processInformation;
+        });
     m_process.setProgram(programPathText);
     m_process.setNativeArguments(commandLine);
     m_process.start();
-    if (!m_process.waitForStarted(-1))
+    if (!m_process.waitForStarted(-1) || !*created)
         return fail(StartFailure::NoProgram);
-    // A job holds the child and everything it starts, so that all of it can be ended at once.
-    m_job = CreateJobObjectW(nullptr, nullptr);
-    if (m_job) {
-        HANDLE child =
-            OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(m_process.processId()));
-        if (child) {
-            AssignProcessToJobObject(m_job, child);
-            CloseHandle(child);
-        }
-    }
+    // QProcess keeps the handles of the information it gave CreateProcess while the child runs.
+    if (!m_job)
+        m_job = createKillOnCloseJob();
+    if (m_job)
+        AssignProcessToJobObject(m_job, (*created)->hProcess);
+    ResumeThread((*created)->hThread);
     return true;
 #else
     const QString file = programFile(programPathText);
