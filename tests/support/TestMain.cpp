@@ -16,8 +16,13 @@ const struct {
     const char* variable;
     const char* folder;
 } IsolatedFolders[] = {
-    {"TMPDIR", "tmp"},      {"TMP", "tmp"}, {"TEMP", "tmp"}, {"HOME", "home"}, {"XDG_CONFIG_HOME", "config"},
+    {"TMPDIR", "tmp"},
+    {"TMP", "tmp"},
+    {"TEMP", "tmp"},
+    {"HOME", "home"},
+    {"XDG_CONFIG_HOME", "config"},
     {"APPDATA", "appdata"},
+    {"USERPROFILE", "home"},
 };
 
 bool isolateFolders(const QString& root) {
@@ -41,6 +46,11 @@ int main(int argc, char** argv) {
         return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    // Offscreen looks for fonts in Qt's own lib/fonts, which the Windows builds do not have.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");
+#endif
     QApplication app(argc, argv);
     ScriptedMessageBoxes boxes;
     platform::installMessageBoxes(&boxes);
