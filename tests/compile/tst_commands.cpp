@@ -361,7 +361,8 @@ TEST_F(CommandTest, LogOfAnEarlierRunIsNotTheResult) {
     old.close();
     const CommandResult result = RunDefaultMake(host);
     EXPECT_EQ(boxes(), QStringList{"The compiler wrote no log this time: " +
-                                   QFileInfo(old).absoluteFilePath() + " is from an earlier run."});
+                                   QDir::toNativeSeparators(QFileInfo(old).absoluteFilePath()) +
+                                   " is from an earlier run."});
     EXPECT_EQ(result.status, CommandResult::Status::Failed);
     EXPECT_TRUE(result.log.path.isEmpty());
 }
@@ -381,10 +382,14 @@ TEST_F(CommandTest, NativePortsLogInThePreferenceFolderItNames) {
     const CommandResult result = CompilePackage(host);
     EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
     EXPECT_EQ(result.status, CommandResult::Status::Compiled);
-    EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
+    EXPECT_EQ(result.log.path,
+              QDir::toNativeSeparators(QFileInfo(preferences + "UCC.log").absoluteFilePath()));
 }
 
 TEST_F(CommandTest, NativePortsConfigurationInThePreferenceFolder) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the native ports and their preference folders are Linux's";
+#endif
     // The System folder holds no game configuration; the port keeps the user's in ~/.ut2004/System.
     const QString preferences = QDir::homePath() + "/.ut2004/System/";
     testfiles::writeBytes(preferences + "UT2004.ini", GameIni);

@@ -24,9 +24,17 @@ protected:
     // The real file behind C:\UT2004\MyPkg\Classes\MyMutator.uc.
     QString source() const { return wine.driveC() + "/UT2004/MyPkg/Classes/MyMutator.uc"; }
     QString systemFolder() const { return wine.driveC() + "/UT2004/System"; }
+    // The line with its "C:\\" on the test's drive.
+    QString line(const char* text) const { return wine.onDrive(QString::fromLatin1(text)); }
 
     WineDrive wine;
 };
+
+#ifdef Q_OS_WIN
+const Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
+#else
+const Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
+#endif
 
 // The file a parsed path names, compared through the links of the Wine prefix.
 QString realFile(const QString& path) {
@@ -35,7 +43,9 @@ QString realFile(const QString& path) {
 
 TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
     QDir().mkpath(systemFolder());
+#ifndef Q_OS_WIN
     const QString zPath = "Z:" + QString(source()).replace('/', '\\');
+#endif
     const struct {
         const char* name;
         QString line;
@@ -43,18 +53,21 @@ TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
         int lineNumber;
         QString text;
     } cases[] = {
-        {"console form", "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(12) : Error, Bad command or expression",
+        {"console form",
+         line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(12) : Error, Bad command or expression"),
          Severity::Error, 12, "Bad command or expression"},
         {"log error form",
-         "Error: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(61) : Error, 'X': Bad expression\r",
+         line("Error: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(61) : Error, 'X': Bad expression\r"),
          Severity::Error, 61, "'X': Bad expression"},
         {"log warning form",
-         "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(216) : Warning, 'Y' : unreferenced local "
-         "variable",
+         line("Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(216) : Warning, 'Y' : unreferenced local "
+              "variable"),
          Severity::Warning, 216, "'Y' : unreferenced local variable"},
-        {"letter case as on disk", "c:\\ut2004\\MYPKG\\classes\\mymutator.UC(3) : Warning, w",
+        {"letter case as on disk", line("c:\\ut2004\\MYPKG\\classes\\mymutator.UC(3) : Warning, w"),
          Severity::Warning, 3, "w"},
+#ifndef Q_OS_WIN
         {"drive Z: is the root", zPath + "(7) : Error, e", Severity::Error, 7, "e"},
+#endif
         {"relative to the working folder", "..\\MyPkg\\Classes\\MyMutator.uc(5) : Error, rel",
          Severity::Error, 5, "rel"},
         {"forward slashes of a native port", "../MyPkg/Classes/MyMutator.uc(9) : Warning, port",
@@ -64,8 +77,10 @@ TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
         SCOPED_TRACE(c.name);
         const std::optional<Problem> problem = ParseProblemLine(c.line, systemFolder());
         ASSERT_TRUE(problem.has_value());
-        EXPECT_EQ(realFile(problem->file).toStdString(), realFile(source()).toStdString());
-        EXPECT_TRUE(problem->file.endsWith("UT2004/MyPkg/Classes/MyMutator.uc"))
+        EXPECT_EQ(QString::compare(realFile(problem->file), realFile(source()), FileNameCase), 0)
+            << realFile(problem->file).toStdString();
+        EXPECT_TRUE(QDir::fromNativeSeparators(problem->file)
+                        .endsWith("UT2004/MyPkg/Classes/MyMutator.uc", FileNameCase))
             << problem->file.toStdString();
         EXPECT_EQ(problem->line, c.lineNumber);
         EXPECT_EQ(problem->severity, c.severity);
@@ -76,9 +91,9 @@ TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
 
 TEST_F(ProblemLines, KeepTheWrittenPathOfAMissingFile) {
     const std::optional<Problem> problem =
-        ParseProblemLine("C:\\UT2004\\Gone\\Classes\\Gone.uc(1) : Error, e", systemFolder());
+        ParseProblemLine(line("C:\\UT2004\\Gone\\Classes\\Gone.uc(1) : Error, e"), systemFolder());
     ASSERT_TRUE(problem.has_value());
-    EXPECT_EQ(problem->pathText, "C:\\UT2004\\Gone\\Classes\\Gone.uc");
+    EXPECT_EQ(problem->pathText, line("C:\\UT2004\\Gone\\Classes\\Gone.uc"));
     EXPECT_FALSE(QFileInfo::exists(problem->file));
     EXPECT_TRUE(problem->file.contains("Gone.uc")) << problem->file.toStdString();
 }
@@ -105,10 +120,11 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
 }
 
 TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
-    const QString log = "Log: Parsing\r\nError: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, b\r\n"
-                        "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n";
-    const QString console = "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n"
-                            "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c\r\n";
+    const QString log =
+        line("Log: Parsing\r\nError: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, b\r\n"
+             "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n");
+    const QString console = line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n"
+                                 "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c\r\n");
     const QList<Problem> problems = CollectProblems(log, console, systemFolder());
     ASSERT_EQ(problems.size(), 3);
     EXPECT_EQ(problems.at(0).text, "b");
