@@ -1,5 +1,12 @@
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_WIN
+#include "../compile/GameFolder.h"
+
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -20,6 +27,63 @@ TEST(ProgramStart, WithoutADisplayItSaysSoInOneLineAndExits) {
     EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
     EXPECT_TRUE(error.endsWith('\n'));
     EXPECT_EQ(brevlon.readAllStandardOutput(), "");
+}
+#endif
+
+#ifdef Q_OS_WIN
+// The console twin beside the window program.
+QString consoleProgram() {
+    return QString(QStringLiteral(BREVLON_PATH)).replace(QStringLiteral(".exe"), QStringLiteral(".com"));
+}
+
+TEST(ProgramStart, TheConsoleTwinPrintsItsVersion) {
+    QProcess brevlon;
+    brevlon.start(consoleProgram(), {"--version"});
+    ASSERT_TRUE(brevlon.waitForFinished(30000));
+    EXPECT_EQ(brevlon.exitCode(), 0);
+    EXPECT_EQ(brevlon.readAllStandardOutput(), "brevlon " BREVLON_VERSION "\r\n");
+}
+
+// "brevlon make" with a compiler that has started a grandchild and waits; stop ends Brevlon.
+void compilerTreeEndsWhenBrevlonEnds(const std::function<void(QProcess&)>& stop, int exitCode) {
+    GameFolder game;
+    game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+    game.installCompiler("linger\nout started\\n\nsleep 30000\n");
+    QProcess brevlon;
+    // Its own process group on this console, so that Ctrl+Break reaches it alone.
+    brevlon.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->flags = (args->flags & ~DWORD(CREATE_NO_WINDOW)) | CREATE_NEW_PROCESS_GROUP;
+    });
+    brevlon.start(consoleProgram(), {"make", "--game", game.directory()});
+    QByteArray out;
+    while (!out.contains("started") && brevlon.waitForReadyRead(20000))
+        out += brevlon.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("started")) << out.toStdString();
+    const qint64 child = game.read("child.pid").trimmed().toLongLong();
+    const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    ASSERT_GT(grandchild, 0);
+    stop(brevlon);
+    ASSERT_TRUE(brevlon.waitForFinished(10000));
+    if (exitCode >= 0) {
+        EXPECT_EQ(brevlon.exitCode(), exitCode);
+    }
+    EXPECT_TRUE(processEnds(child));
+    EXPECT_TRUE(processEnds(grandchild));
+}
+
+TEST(ProgramStart, KillingBrevlonEndsTheCompilerAndWhatItStarted) {
+    compilerTreeEndsWhenBrevlonEnds([](QProcess& brevlon) { brevlon.kill(); }, -1);
+}
+
+TEST(ProgramStart, CtrlBreakEndsTheCompilerAndWhatItStarted) {
+    if (!GetConsoleWindow() && !AttachConsole(ATTACH_PARENT_PROCESS) && !AllocConsole())
+        GTEST_SKIP() << "no console to send Ctrl+Break on";
+    compilerTreeEndsWhenBrevlonEnds(
+        [](QProcess& brevlon) {
+            ASSERT_TRUE(GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(brevlon.processId())));
+        },
+        130);
 }
 #endif
 

@@ -186,3 +186,84 @@ TEST_F(ChildProcessTest, WineRunsWithoutItsDiagnosticsUnlessTheUserAskedForThem)
     }
 }
 #endif
+
+#ifdef Q_OS_WIN
+#include "../compile/GameFolder.h"
+
+namespace {
+
+using platform::ChildProcess;
+using platform::StartFailure;
+
+QByteArray readToEnd(ChildProcess& child) {
+    QByteArray output;
+    const QDeadlineTimer deadline(60000);
+    while (!child.atEnd() && !deadline.hasExpired()) {
+        output += child.read(4096);
+        child.waitForOutput(50);
+    }
+    return output + child.read(4096);
+}
+
+// The stand-in compiler as ucc.exe of a game folder whose path has blanks.
+class WindowsChildProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        GameFolder::installCompilerIn(system(), {}, "ucc.exe");
+    }
+    QString system() const { return m_root.path() + "/UT 2004/System"; }
+    QString uccExeText() const { return QDir::toNativeSeparators(system() + "/ucc.exe"); }
+    void script(const QByteArray& lines) const {
+        testfiles::writeBytes(system() + "/fakeucc-script.txt", lines);
+    }
+    qint64 pid(const char* file) const {
+        return testfiles::readBytes(system() + "/" + file).trimmed().toLongLong();
+    }
+    bool grandchildUp() const {
+        const QDeadlineTimer deadline(10000);
+        while (pid("grandchild.pid") == 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        return pid("grandchild.pid") > 0;
+    }
+
+    QTemporaryDir m_root;
+};
+
+} // namespace
+
+TEST_F(WindowsChildProcess, CreateProcessGetsTheProgramAndTheCommandLineAsGiven) {
+    script("out ran\\r\\n\nexit 3\n");
+    ChildProcess child;
+    ASSERT_TRUE(child.start(uccExeText(), " make ini=brevlon.ini"));
+    EXPECT_EQ(readToEnd(child), "ran\r\n");
+    EXPECT_EQ(testfiles::readBytes(system() + "/args.txt"), "[make] [ini=brevlon.ini]\n");
+
+    ChildProcess missing;
+    EXPECT_FALSE(missing.start(uccExeText() + "-missing.exe", " make"));
+    EXPECT_EQ(missing.startFailure(), StartFailure::NoProgram);
+}
+
+TEST_F(WindowsChildProcess, KillAllEndsTheChildAndWhatItStarted) {
+    script("linger\nout up\\n\nsleep 30000\n");
+    ChildProcess child;
+    ASSERT_TRUE(child.start(uccExeText(), " make"));
+    ASSERT_TRUE(grandchildUp());
+    child.killAll();
+    EXPECT_TRUE(child.atEnd());
+    EXPECT_TRUE(processEnds(pid("child.pid")));
+    EXPECT_TRUE(processEnds(pid("grandchild.pid")));
+}
+
+TEST_F(WindowsChildProcess, WhatTheChildLeftRunningEndsWithTheJob) {
+    // The grandchild starts at once: the child was in the job before it ran.
+    script("linger\nexit 0\n");
+    auto child = std::make_unique<ChildProcess>();
+    ASSERT_TRUE(child->start(uccExeText(), " make"));
+    readToEnd(*child);
+    ASSERT_TRUE(grandchildUp());
+    EXPECT_FALSE(processEnds(pid("grandchild.pid"), 200)) << "it lingers while the job is open";
+    child.reset();
+    EXPECT_TRUE(processEnds(pid("grandchild.pid")));
+}
+#endif
