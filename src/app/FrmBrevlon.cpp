@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCompleter>
+#include <QDir>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QLabel>
@@ -405,6 +406,19 @@ void FrmBrevlon::ChooseDirectory() {
         QStringLiteral("Choose UT Directory"), platform::resolvePath(m_txtDirectory->text()));
     if (!chosen.isEmpty())
         takeGameFolder(chosen, QString());
+}
+
+void FrmBrevlon::openPaths(const QStringList& paths) {
+    for (const QString& path : paths) {
+        // A drive letter's path stays as it is: on Linux it names a folder of the Wine prefix.
+        const bool drivePath = path.size() > 1 && path.at(1) == QLatin1Char(':');
+        const DroppedGame game = GameFromDroppedPath(
+            drivePath || QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+        if (!game.directory.isEmpty()) {
+            takeGameFolder(game.directory, game.package);
+            return;
+        }
+    }
 }
 
 // As if the user had typed the folder (and the package) and left the box.

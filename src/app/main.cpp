@@ -3,8 +3,8 @@
 #include "platform/Display.h"
 #include "platform/StandardStreams.h"
 #include "platform/widgets/AppIcon.h"
-#include "platform/widgets/QtFolderChooser.h"
 #include "platform/widgets/QtChoiceQuestions.h"
+#include "platform/widgets/QtFolderChooser.h"
 #include "platform/widgets/QtMessageBoxes.h"
 
 #include <QApplication>
@@ -35,6 +35,8 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         FrmBrevlon window;
+        // Qt has taken its own options out: what is left are the paths handed over, if any.
+        window.openPaths(QApplication::arguments().mid(1));
         window.show();
         rc = QApplication::exec();
     }
