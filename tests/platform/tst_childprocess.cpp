@@ -245,7 +245,7 @@ TEST_F(WindowsChildProcess, CreateProcessGetsTheProgramAndTheCommandLineAsGiven)
 }
 
 TEST_F(WindowsChildProcess, KillAllEndsTheChildAndWhatItStarted) {
-    script("linger\nout up\\n\nsleep 30000\n");
+    script("linger\nsleep 30000\n");
     ChildProcess child;
     ASSERT_TRUE(child.start(uccExeText(), " make"));
     ASSERT_TRUE(grandchildUp());

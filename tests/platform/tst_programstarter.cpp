@@ -37,14 +37,20 @@ protected:
 #endif
     }
     // Waits for the editor to have run and Brevlon to have seen it end.
-    QByteArray argumentSeen() const {
+    QString argumentSeen() const {
         QByteArray text;
         for (int i = 0; i < 200 && text.isEmpty(); ++i) {
             QTest::qWait(50);
             text = testfiles::readBytes(recorded());
         }
         QTest::qWait(300);
-        return text.trimmed();
+        QString seen = QString::fromLocal8Bit(text.trimmed());
+#ifdef Q_OS_WIN
+        // The batch file sees the argument as cmd.exe passes it, in its quotes.
+        if (seen.size() >= 2 && seen.startsWith('"') && seen.endsWith('"'))
+            seen = seen.mid(1, seen.size() - 2);
+#endif
+        return seen;
     }
 
 #ifdef Q_OS_WIN
@@ -63,12 +69,7 @@ TEST_F(RealStarter, ABareNameOnPathGetsTheFileAsOneArgument) {
     installEditor(0);
     const QString file = QDir::toNativeSeparators(m_root.path() + "/UT 2004 & co/MyPkg/Classes/A.uc");
     ASSERT_TRUE(m_starter.startDetached("myeditor", {file}));
-#ifdef Q_OS_WIN
-    // The batch file sees the argument as cmd.exe passes it, in its quotes.
-    EXPECT_EQ(QString::fromLocal8Bit(argumentSeen()), '"' + file + '"');
-#else
-    EXPECT_EQ(QString::fromLocal8Bit(argumentSeen()), file);
-#endif
+    EXPECT_EQ(argumentSeen(), file);
     EXPECT_TRUE(ScriptedMessageBoxes::current().shown().isEmpty());
 }
 
