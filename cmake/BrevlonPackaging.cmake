@@ -23,7 +23,23 @@ if(WIN32 AND COMMAND qt_generate_deploy_app_script)
     else()
         qt_generate_deploy_app_script(TARGET brevlon OUTPUT_SCRIPT brevlon_deploy_script)
     endif()
+    # Windows 10 and later bring the D3D compiler, which the widgets never use; no translations.
+    install(CODE "set(__qt_deploy_tool_extra_options --no-system-d3d-compiler --no-translations)")
     install(SCRIPT ${brevlon_deploy_script})
+    if(CMAKE_STRIP AND NOT MSVC)
+        # The deployment copies the DLLs as they are: MinGW's libstdc++ alone has 20 MB of symbols.
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                file(GLOB brevlon_dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/*.dll\"
+                                       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/plugins/*/*.dll\")
+                foreach(dll IN LISTS brevlon_dlls)
+                    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\" RESULT_VARIABLE failed)
+                    if(failed)
+                        message(FATAL_ERROR \"Cannot strip \${dll}\")
+                    endif()
+                endforeach()
+            endif()")
+    endif()
 endif()
 
 if(UNIX AND NOT APPLE)
