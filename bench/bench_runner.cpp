@@ -1,15 +1,16 @@
-// Streams 1 MiB and 8 MiB of compiler output through the runner into a shown console box and
+// Streams 1 MiB and 8 MiB of compiler output through a compile job into a shown console box and
 // reports the median times: the cost should grow linearly with the output. One line in six is a
 // warning, marked as the window marks it.
 #include "app/ConsoleFeed.h"
 #include "app/ConsoleMarks.h"
 #include "compile/CompileHost.h"
-#include "compile/CompilerRunner.h"
-#include "platform/MessageBoxes.h"
+#include "compile/CompileJob.h"
+#include "compile/CompilePlan.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -21,38 +22,18 @@ namespace {
 
 class BenchHost : public CompileHost {
 public:
-    explicit BenchHost(const QString& directory) : m_directory(directory) {
+    BenchHost() {
         m_box.resize(800, 600);
         // The box as the window has it: problem lines marked as they arrive
         new ConsoleMarks(&m_box);
         m_box.show();
     }
-    QString directoryText() const override { return m_directory; }
-    QString iniText() const override { return {}; }
-    void setIniText(const QString&) override {}
-    QString packageText() const override { return {}; }
-    bool deleteChecked() const override { return false; }
-    bool editPackagesChecked() const override { return false; }
-    bool compiling() const override { return false; }
-    void setCompiling(bool) override {}
+    bool confirm(const Message&) override { return true; }
     std::unique_ptr<OutputSink> openOutput() override { return std::make_unique<ConsoleFeed>(&m_box); }
-    void showMessage(const platform::MessageRequest&) override {}
-    using CompileHost::showMessage;
-    bool confirm(const QString&, const QString&) override { return true; }
-    void setLastError(const QString&) override {}
-    bool stopRequested() const override { return false; }
     QPlainTextEdit* consoleBox() { return &m_box; }
 
 private:
-    QString m_directory;
     QPlainTextEdit m_box;
-};
-
-class SilentBoxes : public platform::MessageBoxes {
-public:
-    platform::MessageAnswer show(const platform::MessageRequest&) override {
-        return platform::MessageAnswer::Ok;
-    }
 };
 
 // Milliseconds for one run of the stand-in compiler writing the given number of bytes.
@@ -67,14 +48,28 @@ double timeRun(qint64 bytes) {
     script.write("lines " + QByteArray::number(bytes) + "\n");
     script.close();
 
-    BenchHost host(QDir::toNativeSeparators(root.path() + QStringLiteral("/UT2004")));
+    CompilePlan plan;
+    plan.command = CompileCommand::DefaultMake;
+    plan.directory = QDir::toNativeSeparators(root.path() + QStringLiteral("/UT2004"));
+    plan.systemFolder = plan.directory + QStringLiteral("\\System\\");
+    plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
+    plan.arguments = QStringList{QStringLiteral("make")};
+    BenchHost host;
+    CompileJob job(plan, host);
+    bool started = false;
+    QEventLoop loop;
+    QObject::connect(&job, &CompileJob::finished, [&](const CommandResult& result) {
+        started = result.compilerRan;
+        loop.quit();
+    });
     QElapsedTimer timer;
     timer.start();
-    if (RunAndCapture(host, host.directoryText() + QStringLiteral("\\System\\ucc.exe"),
-                      QStringLiteral(" make"))
-            .status == RunResult::Status::NotStarted)
-        qFatal("the stand-in compiler did not start");
+    job.start();
+    if (job.isRunning())
+        loop.exec();
     const double msecs = double(timer.nsecsElapsed()) / 1e6;
+    if (!started)
+        qFatal("the stand-in compiler did not start");
     if (host.consoleBox()->document()->characterCount() < bytes / 2)
         qFatal("the console box did not receive the output");
     return msecs;
@@ -94,8 +89,6 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    SilentBoxes boxes;
-    platform::installMessageBoxes(&boxes);
 
     const qint64 mebibyte = 1024 * 1024;
     timeRun(mebibyte); // warm-up: fonts, the first layout and the page cache
@@ -104,6 +97,5 @@ int main(int argc, char** argv) {
     std::printf("runner 1 MiB: %.0f ms (%.1f MiB/s)\n", small, 1.0 / (small / 1000.0));
     std::printf("runner 8 MiB: %.0f ms (%.1f MiB/s)\n", large, 8.0 / (large / 1000.0));
     std::printf("8 MiB / 1 MiB time ratio: %.2f (linear: about 8)\n", large / small);
-    platform::installMessageBoxes(nullptr);
     return 0;
 }

@@ -47,24 +47,19 @@ if(UNIX AND NOT APPLE)
     configure_file(docs/brevlon.1.in brevlon.1 @ONLY)
     configure_file(resources/debian/changelog.in changelog @ONLY)
 
-    # Debian keeps manual pages and changelogs compressed, without a time stamp.
-    find_program(BREVLON_GZIP gzip REQUIRED)
-    foreach(plain brevlon.1 changelog)
-        add_custom_command(OUTPUT ${plain}.gz
-            COMMAND ${BREVLON_GZIP} -9nc ${plain} > ${plain}.gz
-            DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/${plain}
-            WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-            VERBATIM)
-    endforeach()
-    add_custom_target(brevlon_docs ALL DEPENDS brevlon.1.gz changelog.gz)
-
     install(FILES resources/brevlon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${BREVLON_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES resources/brevlon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/brevlon.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-    install(FILES resources/debian/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/brevlon)
+    install(FILES ${CMAKE_CURRENT_BINARY_DIR}/brevlon.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+    # The Debian package alone gets the Debian changelog and copyright, and the manual page
+    # compressed as Debian keeps it (cmake/BrevlonDebianFiles.cmake, run by CPack).
+    set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/BrevlonDebianFiles.cmake)
+    set(CPACK_BREVLON_MANUAL_PAGE ${CMAKE_INSTALL_MANDIR}/man1/brevlon.1)
+    set(CPACK_BREVLON_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/brevlon)
+    set(CPACK_BREVLON_CHANGELOG ${CMAKE_CURRENT_BINARY_DIR}/changelog)
+    set(CPACK_BREVLON_COPYRIGHT ${CMAKE_CURRENT_SOURCE_DIR}/resources/debian/copyright)
 endif()
 
 set(CPACK_PACKAGE_NAME brevlon)
@@ -82,6 +77,7 @@ set(CPACK_PACKAGE_HOMEPAGE_URL ${BREVLON_HOMEPAGE})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Brevlon)
 set(CPACK_PACKAGE_EXECUTABLES brevlon Brevlon)
 set(CPACK_STRIP_FILES ON)
+set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 
 if(WIN32)
     set(CPACK_GENERATOR ZIP NSIS)
@@ -97,7 +93,7 @@ else()
     set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${BREVLON_MAINTAINER})
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland")
     set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
 endif()
 

@@ -18,7 +18,7 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QByteArray log(reinterpret_cast<const char*>(data), qsizetype(size));
-    const LogSummary summary = SummarizeLog(log);
+    const LogSummary summary = summarizeLog(log);
 
     const qsizetype lines = log.count('\n') + 1;
     require(summary.warnings + summary.errors <= lines);
@@ -28,12 +28,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         require(summary.failures.at(i).startsWith(QLatin1String(" Failure -")));
     }
     if (summary.succeeded)
-        require(summary.messages.last() == QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2")
-                                               .arg(summary.warnings)
-                                               .arg(summary.errors));
+        require(summary.messages.last() ==
+                QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2")
+                    .arg(summary.warnings)
+                    .arg(summary.errors));
 
     const QString text = platform::fromGameText(log);
-    for (const Problem& problem : CollectProblems(text, QString(), QString())) {
+    for (const Problem& problem : collectProblems(text, {}, QString())) {
         require(problem.line >= 0);
         require(text.contains(problem.pathText + QLatin1Char('(')));
         require(text.contains(problem.text));

@@ -8,6 +8,8 @@
 
 ConsoleFeed::ConsoleFeed(QPlainTextEdit* box) : m_box(box), m_marks(ConsoleMarks::of(box)) {
     m_sinceUpdate.start();
+    m_frame.setSingleShot(true);
+    QObject::connect(&m_frame, &QTimer::timeout, [this] { update(false); });
     if (!m_box)
         return;
     m_undoWasEnabled = m_box->isUndoRedoEnabled();
@@ -28,17 +30,13 @@ ConsoleFeed::~ConsoleFeed() {
 
 void ConsoleFeed::write(const QString& text) {
     m_output += text;
+    if (!m_frame.isActive())
+        m_frame.start(int(qMax<qint64>(0, FrameMsecs - m_sinceUpdate.elapsed())));
 }
 
-void ConsoleFeed::updateIfDue() {
-    if (m_sinceUpdate.elapsed() >= FrameMsecs)
-        update(false);
-}
-
-int ConsoleFeed::msecsUntilDue() const {
-    if (m_shown == m_output.size() && !m_boxChanged)
-        return -1;
-    return int(qMax<qint64>(0, FrameMsecs - m_sinceUpdate.elapsed()));
+void ConsoleFeed::finish() {
+    m_frame.stop();
+    update(true);
 }
 
 void ConsoleFeed::update(bool endOfRun) {

@@ -1,19 +1,20 @@
 #pragma once
 
-#include "compile/CompileHost.h"
+#include "compile/OutputSink.h"
 
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 
 class ConsoleMarks;
 class QPlainTextEdit;
 
 // Shows one run's output in the console box: clears the box, then appends what arrived at most
-// once per screen frame. When anything else changed the box meanwhile (the user typing, or a run
-// nested inside this one), the next update puts back the whole text of this run instead. The box's
-// marks, if it has them, are brought up to date after each update.
+// once per screen frame, on a timer of its own. When anything else changed the box meanwhile (the
+// user typing), the next update puts back the whole text of this run instead. The box's marks, if
+// it has them, are brought up to date after each update.
 class ConsoleFeed : public OutputSink {
 public:
     explicit ConsoleFeed(QPlainTextEdit* box);
@@ -21,12 +22,10 @@ public:
     ConsoleFeed(const ConsoleFeed&) = delete;
     ConsoleFeed& operator=(const ConsoleFeed&) = delete;
 
+    // Takes the text; the box shows it when the frame is due.
     void write(const QString& text) override;
-    // Updates the box when a frame has passed since the last update.
-    void updateIfDue() override;
-    int msecsUntilDue() const override;
     // Updates the box now, with everything held back included.
-    void finish() override { update(true); }
+    void finish() override;
     // Updates the box now; at the end of the run, with everything held back included.
     void update(bool endOfRun);
 
@@ -41,5 +40,6 @@ private:
     bool m_writing = false;
     bool m_undoWasEnabled = true;
     QElapsedTimer m_sinceUpdate;
+    QTimer m_frame;
     QMetaObject::Connection m_watch;
 };

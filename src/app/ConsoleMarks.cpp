@@ -17,7 +17,7 @@ const QLatin1String ProblemMark(") : ");
 
 // The state of a line that holds ") : ".
 int stateOfCandidate(QStringView line) {
-    const std::optional<Problem::Severity> severity = ProblemSeverity(line);
+    const std::optional<Problem::Severity> severity = problemSeverity(line);
     if (!severity)
         return Unmarked;
     return *severity == Problem::Severity::Error ? ErrorLine : WarningLine;

@@ -2,12 +2,10 @@
 
 #include "app/ConsoleMarks.h"
 #include "app/SourceEditor.h"
-#include "compile/Problems.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 
 #include <QAction>
-#include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -22,8 +20,9 @@ bool isProblem(const QTextBlock& block) {
 
 } // namespace
 
-ErrorNavigation::ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks)
-    : QObject(box), m_box(box), m_viewport(box->viewport()), m_marks(marks) {
+ErrorNavigation::ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks, ProblemLookup problemOn)
+    : QObject(box), m_box(box), m_viewport(box->viewport()), m_marks(marks),
+      m_problemOn(std::move(problemOn)) {
     m_box->installEventFilter(this);
     m_viewport->installEventFilter(this);
 }
@@ -36,12 +35,10 @@ void ErrorNavigation::addActions(QMenu* menu) {
         action->setEnabled(m_marks->hasProblems());
         connect(action, &QAction::triggered, this, handler);
         connect(m_marks, &ConsoleMarks::problemsChanged, action, &QAction::setEnabled);
-        return action;
     };
-    m_next = add("mnuNextError", QStringLiteral("Go to Next Error"), QKeySequence(Qt::Key_F8),
-                 [this] { goToNext(); });
-    m_previous = add("mnuPreviousError", QStringLiteral("Go to Previous Error"),
-                     QKeySequence(Qt::SHIFT | Qt::Key_F8), [this] { goToPrevious(); });
+    add("mnuNextError", QStringLiteral("Go to Next Error"), QKeySequence(Qt::Key_F8), [this] { goToNext(); });
+    add("mnuPreviousError", QStringLiteral("Go to Previous Error"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+        [this] { goToPrevious(); });
 }
 
 void ErrorNavigation::goToNext() {
@@ -96,9 +93,7 @@ void ErrorNavigation::select(const QTextBlock& block) {
 }
 
 void ErrorNavigation::openSource(const QTextBlock& block) {
-    // The compiler ran in the program's working folder: its relative paths start there
-    const std::optional<Problem> problem =
-        ParseProblemLine(block.text(), QDir::toNativeSeparators(QDir::currentPath()));
+    const std::optional<Problem> problem = m_problemOn(block.text());
     if (!problem)
         return;
     if (!platform::fileExists(problem->file)) {

@@ -1,22 +1,29 @@
 #pragma once
 
+#include "compile/Problems.h"
+
 #include <QObject>
+#include <functional>
+#include <optional>
 
 class ConsoleMarks;
-class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QTextBlock;
 
 // Goes from the console's problem lines to their source: "Go to Next Error" (F8) and "Go to
 // Previous Error" (Shift+F8), Enter and a double-click on a problem line. Going to a line selects
-// it, scrolls it into view and opens its file at the line in the source editor.
+// it, scrolls it into view and opens its file at the line in the source editor, as the run that
+// printed the line resolved it.
 class ErrorNavigation : public QObject {
     Q_OBJECT
 
 public:
+    // The problem a line of the console names, as its run resolved it.
+    using ProblemLookup = std::function<std::optional<Problem>(QStringView line)>;
+
     // Becomes a child of the box; the menu items are enabled while the marks find problems.
-    ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks);
+    ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks, ProblemLookup problemOn);
 
     // Appends the two menu items.
     void addActions(QMenu* menu);
@@ -38,6 +45,5 @@ private:
     // Kept, not asked of the box: the filter also sees events while the box is being destroyed.
     QWidget* m_viewport;
     ConsoleMarks* m_marks;
-    QAction* m_next = nullptr;
-    QAction* m_previous = nullptr;
+    ProblemLookup m_problemOn;
 };

@@ -26,7 +26,7 @@ bool carriesLocalFiles(const QMimeData* data) {
 
 } // namespace
 
-DroppedGame GameFromDroppedPath(const QString& localPath) {
+DroppedGame gameFromDroppedPath(const QString& localPath) {
     QString path = QDir::fromNativeSeparators(localPath);
     while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
         path.chop(1);
@@ -54,13 +54,13 @@ DroppedGame GameFromDroppedPath(const QString& localPath) {
     return game;
 }
 
-DroppedGame GameFromDrop(const QMimeData* data) {
+DroppedGame gameFromDrop(const QMimeData* data) {
     if (!carriesLocalFiles(data))
         return {};
     for (const QUrl& url : data->urls()) {
         if (!url.isLocalFile())
             continue;
-        const DroppedGame game = GameFromDroppedPath(url.toLocalFile());
+        const DroppedGame game = gameFromDroppedPath(url.toLocalFile());
         if (!game.directory.isEmpty())
             return game;
     }
@@ -85,7 +85,7 @@ bool FolderDropFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!carriesLocalFiles(drop->mimeData()))
         return QObject::eventFilter(watched, event);
     // Files are never taken as text: those that name no game are refused
-    const DroppedGame game = GameFromDrop(drop->mimeData());
+    const DroppedGame game = gameFromDrop(drop->mimeData());
     if (game.directory.isEmpty()) {
         drop->ignore();
         return true;

@@ -15,10 +15,10 @@ struct DroppedGame {
 
 // A folder names itself; "<game>/MyPkg/Classes/X.uc" and "<game>/System/MyPkg.u" name the game
 // folder and MyPkg.u. Anything else names nothing.
-DroppedGame GameFromDroppedPath(const QString& localPath);
+DroppedGame gameFromDroppedPath(const QString& localPath);
 
 // The first local file or folder of the drag that names a game folder.
-DroppedGame GameFromDrop(const QMimeData* data);
+DroppedGame gameFromDrop(const QMimeData* data);
 
 // Takes drops of game folders and package files on the window and on every control that would
 // otherwise take the dropped path as text, and refuses other files; drops of text keep their usual

@@ -35,7 +35,7 @@ QString path() {
 
 QString readPath() {
     const QString saved = path();
-    if (modUCC::PathExists(saved, false) || !modUCC::PathExists(tempFolderPath(), false))
+    if (platform::fileExists(saved) || !platform::fileExists(tempFolderPath()))
         return saved;
     return tempFolderPath();
 }
@@ -60,7 +60,7 @@ QStringList splitLines(const QByteArray& bytes) {
 }
 
 bool readLines(const QString& pathText, QStringList* lines) {
-    if (!modUCC::PathExists(pathText, false))
+    if (!platform::fileExists(pathText))
         return false;
     const platform::ReadResult read = platform::readWholeFile(pathText);
     if (!read.ok)

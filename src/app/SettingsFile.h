@@ -16,6 +16,8 @@ struct StoredValues {
     QString selectedLog; // SelectedLog
 };
 
+// The reader keeps at most this many lines; only the first five are used, so a longer file is read
+// no further.
 inline constexpr int MaxLines = 101;
 
 const QString& headerLine();

@@ -54,11 +54,11 @@ QString expand(const QString& argument, const QString& file, int line) {
 } // namespace
 
 QString command() {
-    return OpenPreferences()->value(CommandKey).toString();
+    return openPreferences()->value(CommandKey).toString();
 }
 
 void setCommand(const QString& command) {
-    const auto preferences = OpenPreferences();
+    const auto preferences = openPreferences();
     if (command.isEmpty())
         preferences->remove(CommandKey);
     else
@@ -89,7 +89,7 @@ void choose() {
 void open(const QString& file, int line) {
     QStringList arguments = platform::splitCommandLine(command());
     if (arguments.isEmpty()) {
-        OpenInNotepad(file);
+        openInViewer(file);
         return;
     }
     const QString program = arguments.takeFirst();

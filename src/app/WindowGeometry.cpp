@@ -42,12 +42,12 @@ void GrowingLayout::apply() {
     }
 }
 
-void RestoreWindowGeometry(QWidget* window) {
-    const QByteArray saved = OpenPreferences()->value(GeometryKey).toByteArray();
+void restoreWindowGeometry(QWidget* window) {
+    const QByteArray saved = openPreferences()->value(GeometryKey).toByteArray();
     if (!saved.isEmpty())
         window->restoreGeometry(saved);
 }
 
-void SaveWindowGeometry(const QWidget* window) {
-    OpenPreferences()->setValue(GeometryKey, window->saveGeometry());
+void saveWindowGeometry(const QWidget* window) {
+    openPreferences()->setValue(GeometryKey, window->saveGeometry());
 }

@@ -44,5 +44,5 @@ private:
 };
 
 // The window's size and position between runs, kept in the preferences.
-void RestoreWindowGeometry(QWidget* window);
-void SaveWindowGeometry(const QWidget* window);
+void restoreWindowGeometry(QWidget* window);
+void saveWindowGeometry(const QWidget* window);

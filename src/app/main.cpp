@@ -1,4 +1,5 @@
-#include "app/FrmBrevlon.h"
+#include "BrevlonVersion.h"
+#include "app/MainWindow.h"
 #include "cli/CommandLine.h"
 #include "platform/Display.h"
 #include "platform/StandardStreams.h"
@@ -10,8 +11,8 @@
 #include <QApplication>
 
 int main(int argc, char** argv) {
-    if (cli::WantsCommandLine(argc, argv))
-        return cli::RunCommandLine(argc, argv);
+    if (cli::wantsCommandLine(argc, argv))
+        return cli::runCommandLine(argc, argv);
     if (!platform::displayAvailable(argc, argv)) {
         platform::writeStandardError(QStringLiteral(
             "brevlon: no display found; start it in a desktop session, or see `brevlon --help` for the "
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Brevlon"));
     QApplication::setApplicationVersion(QStringLiteral(BREVLON_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("brevlon"));
-    QApplication::setWindowIcon(BrevlonIcon());
+    QApplication::setWindowIcon(brevlonIcon());
 
     platform::QtMessageBoxes boxes;
     platform::installMessageBoxes(&boxes);
@@ -34,7 +35,7 @@ int main(int argc, char** argv) {
 
     int rc = 0;
     {
-        FrmBrevlon window;
+        MainWindow window;
         // Qt has taken its own options out: what is left are the paths handed over, if any.
         window.openPaths(QApplication::arguments().mid(1));
         window.show();

@@ -1,7 +1,10 @@
 #include "cli/CommandLine.h"
 
+#include "BrevlonVersion.h"
 #include "cli/CommandLineHost.h"
-#include "compile/CompileCommands.h"
+#include "compile/CommandResult.h"
+#include "compile/CompileJob.h"
+#include "compile/CompilePlan.h"
 #include "gamefiles/PackageList.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
@@ -13,12 +16,16 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 
 namespace cli {
 
 namespace {
 
 enum ExitStatus { Compiled = 0, Failed = 1, NotCompiled = 2, Interrupted = 130 };
+
+// How often a run looks whether Ctrl+C was pressed.
+constexpr int InterruptPollMsecs = 50;
 
 const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"), QStringLiteral("packages")};
 
@@ -108,7 +115,7 @@ public:
     // status to end with.
     int parse(const QStringList& arguments) {
         if (!m_parser.parse(arguments)) {
-            PrintMessage(m_parser.errorText());
+            printMessage(m_parser.errorText());
             return NotCompiled;
         }
         if (m_parser.isSet(QStringLiteral("help"))) {
@@ -118,13 +125,13 @@ public:
         // The command itself is the first positional argument.
         const qsizetype wanted = m_positional.isEmpty() ? 1 : 2;
         if (m_parser.positionalArguments().size() != wanted) {
-            PrintMessage(m_positional.isEmpty()
+            printMessage(m_positional.isEmpty()
                              ? QStringLiteral("%1 takes no arguments besides its options").arg(m_command)
                              : QStringLiteral("%1 needs one %2").arg(m_command, m_positional));
             return NotCompiled;
         }
         if (!m_parser.isSet(GameOption)) {
-            PrintMessage(QStringLiteral("%1 needs --game DIR").arg(m_command));
+            printMessage(QStringLiteral("%1 needs --game DIR").arg(m_command));
             return NotCompiled;
         }
         return -1;
@@ -139,21 +146,48 @@ private:
     QString m_positional;
 };
 
-// Prints the problems again in the GNU form, writes the report, and gives the exit status.
+// Runs the compile command to its result: the same preparation, job and summary as the window's,
+// under this program's event loop.
+CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
+    const Preparation preparation = prepareCompile(request, host);
+    if (!preparation.plan)
+        return preparation.result;
+    CommandResult result;
+    CompileJob job(*preparation.plan, host);
+    QObject::connect(&job, &CompileJob::finished, [&result](const CommandResult& finished) {
+        result = finished;
+        QCoreApplication::exit(0);
+    });
+    QTimer interrupts;
+    QObject::connect(&interrupts, &QTimer::timeout, &job, [&job] {
+        if (platform::interruptRequested())
+            job.stop();
+    });
+    interrupts.start(InterruptPollMsecs);
+    job.start();
+    if (job.isRunning())
+        QCoreApplication::exec();
+    return result;
+}
+
+// Prints the messages, the problems again in the GNU form, writes the report, and gives the exit
+// status.
 int finishCompile(const CommandLineHost& host, const CommandResult& result,
                   const QCommandLineParser& options) {
+    for (const Message& message : result.messages)
+        printMessage(message.oneLine());
     if (!host.outputAtLineStart())
         platform::writeStandardOutput(QStringLiteral("\n"));
     for (const Problem& problem : result.problems)
-        platform::writeStandardOutput(GnuProblemLine(problem) + QLatin1Char('\n'));
+        platform::writeStandardOutput(gnuProblemLine(problem) + QLatin1Char('\n'));
     int status = exitStatus(result.status);
     if (result.status == CommandResult::Status::Stopped)
-        PrintMessage(QStringLiteral("stopped"));
+        printMessage(QStringLiteral("stopped"));
     if (options.isSet(ReportOption)) {
         const QString reportPath = options.value(ReportOption);
         QString error;
         if (!platform::writeFileAtomically(reportPath, reportJson(result), &error)) {
-            PrintMessage(
+            printMessage(
                 QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(reportPath), error));
             if (status != Interrupted)
                 status = NotCompiled;
@@ -169,14 +203,17 @@ int compileCommand(const QStringList& arguments) {
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const QCommandLineParser& options = parser.options();
-    CommandLineHost host;
-    host.directory = options.value(GameOption);
-    host.ini = options.value(IniOption);
+    CompileRequest request;
+    request.command = CompileCommand::CompilePackage;
+    request.directory = options.value(GameOption);
+    request.customIni = options.value(IniOption);
     // As the package box leaves it: the file name without any folder part.
-    host.package = modUCC::LastPathComponent(parser.positional());
-    host.deleteBox = !options.isSet(KeepOption);
-    host.editPackages = !options.isSet(NoEditPackagesOption);
-    return finishCompile(host, CompilePackage(host), options);
+    request.package = modUCC::LastPathComponent(parser.positional());
+    request.deleteOldPackage = !options.isSet(KeepOption);
+    request.addToEditPackages = !options.isSet(NoEditPackagesOption);
+    CommandLineHost host;
+    const CommandResult result = runCompile(request, host);
+    return finishCompile(host, result, options);
 }
 
 int makeCommand(const QStringList& arguments) {
@@ -187,9 +224,12 @@ int makeCommand(const QStringList& arguments) {
         {GameOption, ReportOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
+    CompileRequest request;
+    request.command = CompileCommand::DefaultMake;
+    request.directory = parser.options().value(GameOption);
     CommandLineHost host;
-    host.directory = parser.options().value(GameOption);
-    return finishCompile(host, RunDefaultMake(host), parser.options());
+    const CommandResult result = runCompile(request, host);
+    return finishCompile(host, result, parser.options());
 }
 
 int packagesCommand(const QStringList& arguments) {
@@ -201,7 +241,7 @@ int packagesCommand(const QStringList& arguments) {
     const modUCC::PackageListing listing =
         modUCC::ListEditPackages(parser.options().value(GameOption), parser.options().value(IniOption));
     if (!listing.failure.isEmpty()) {
-        PrintMessage(listing.failure);
+        printMessage(listing.failure);
         return NotCompiled;
     }
     for (const QString& name : listing.names)
@@ -227,7 +267,7 @@ QString generalHelp() {
 
 } // namespace
 
-bool WantsCommandLine(int argc, char** argv) {
+bool wantsCommandLine(int argc, char** argv) {
     if (argc < 2)
         return false;
     const QString first = QString::fromLocal8Bit(argv[1]);
@@ -248,7 +288,7 @@ bool WantsCommandLine(int argc, char** argv) {
     return !first.startsWith(QLatin1Char('-')) || generalOptions.contains(first);
 }
 
-int RunCommandLine(int argc, char** argv) {
+int runCommandLine(int argc, char** argv) {
     platform::attachParentConsole();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("brevlon"));
@@ -265,7 +305,7 @@ int RunCommandLine(int argc, char** argv) {
         return 0;
     }
     if (!Commands.contains(command)) {
-        PrintMessage(QStringLiteral("unknown command \"%1\"; see brevlon --help").arg(command));
+        printMessage(QStringLiteral("unknown command \"%1\"; see brevlon --help").arg(command));
         return NotCompiled;
     }
     platform::catchInterrupts();

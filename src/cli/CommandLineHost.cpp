@@ -1,9 +1,6 @@
 #include "cli/CommandLineHost.h"
 
-#include "platform/Interrupts.h"
 #include "platform/StandardStreams.h"
-
-#include <QRegularExpression>
 
 namespace {
 
@@ -25,26 +22,15 @@ private:
 
 } // namespace
 
+bool CommandLineHost::confirm(const Message&) {
+    return true;
+}
+
 std::unique_ptr<OutputSink> CommandLineHost::openOutput() {
     m_atLineStart = true;
     return std::make_unique<StandardOutputSink>(m_atLineStart);
 }
 
-void CommandLineHost::showMessage(const platform::MessageRequest& message) {
-    PrintMessage(message.text);
-}
-
-bool CommandLineHost::confirm(const QString&, const QString&) {
-    return true;
-}
-
-bool CommandLineHost::stopRequested() const {
-    return platform::interruptRequested();
-}
-
-void PrintMessage(const QString& text) {
-    static const QRegularExpression lineBreak(QStringLiteral("\\s*\\r?\\n\\s*"));
-    QString line = text;
-    line.replace(lineBreak, QStringLiteral(" "));
-    platform::writeStandardError(QStringLiteral("brevlon: ") + line.trimmed() + QLatin1Char('\n'));
+void printMessage(const QString& text) {
+    platform::writeStandardError(QStringLiteral("brevlon: ") + text + QLatin1Char('\n'));
 }

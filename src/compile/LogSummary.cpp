@@ -1,10 +1,7 @@
 #include "compile/LogSummary.h"
 
-#include "compile/CompileHost.h"
-#include "compile/CompilerRunner.h"
 #include "gamefiles/Paths.h"
 #include "gamefiles/PreferenceFolders.h"
-#include "platform/EventYield.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
@@ -46,14 +43,13 @@ bool writtenSince(const QString& path, const QDateTime& start) {
 
 // The log this run wrote: a native port's in its preference folder (the one its output names, else
 // the newest known one written since the start), else the System folder's.
-QString runLogPath(const QString& directory, const RunResult& run) {
-    const QString named = modUCC::PreferenceFolderNamedIn(run.output);
-    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), run.started))
+QString runLogPath(const QString& directory, const QString& named, const QDateTime& started) {
+    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), started))
         return named + QStringLiteral("UCC.log");
     QString newest;
     for (const QString& folder : modUCC::KnownPreferenceFolders()) {
         const QString log = folder + QStringLiteral("UCC.log");
-        if (run.started.isValid() && writtenSince(log, run.started) &&
+        if (started.isValid() && writtenSince(log, started) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
@@ -91,40 +87,28 @@ LogSummary summarizeText(const QString& text) {
 
 } // namespace
 
-LogSummary SummarizeLog(const QByteArray& logBytes) {
+LogSummary summarizeLog(const QByteArray& logBytes) {
     return summarizeText(platform::fromGameText(logBytes));
 }
 
-LogReading ReadLog(CompileHost& host, const RunResult& run) {
+LogReading readRunLog(const QString& directory, const QString& namedPreferenceFolder,
+                      const QDateTime& started) {
     LogReading reading;
-    const QString directory = host.directoryText();
-    if (!modUCC::PathExists(directory, true))
+    if (!platform::folderExists(directory))
         return reading;
-    const QString logPath = runLogPath(directory, run);
-    if (!modUCC::PathExists(logPath, false))
+    const QString logPath = runLogPath(directory, namedPreferenceFolder, started);
+    if (!platform::fileExists(logPath))
         return reading;
-    if (!writtenSince(logPath, run.started)) {
-        host.showMessage(QStringLiteral("The compiler wrote no log this time: %1 is from an earlier run.")
-                             .arg(platform::nativePath(logPath)));
+    if (!writtenSince(logPath, started)) {
+        reading.stalePath = platform::nativePath(logPath);
         return reading;
     }
     const platform::ReadResult log = platform::readWholeFile(logPath);
     if (!log.ok || log.bytes.isEmpty())
         return reading;
-
     reading.path = platform::nativePath(logPath);
     reading.inPreferenceFolder = logPath != systemLogPath(directory);
     reading.text = platform::fromGameText(log.bytes);
     reading.summary = summarizeText(reading.text);
-    const QStringList& messages = reading.summary.messages;
-    for (qsizetype i = 0; i < messages.size(); ++i) {
-        platform::yieldToEvents();
-        if (host.stopRequested())
-            break;
-        // The failure lines come first, the success message last.
-        if (i < reading.summary.failures.size())
-            host.setLastError(messages.at(i));
-        host.showMessage(messages.at(i));
-    }
     return reading;
 }

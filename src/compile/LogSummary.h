@@ -1,10 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QStringList>
-
-class CompileHost;
-struct RunResult;
 
 // What UCC.log says of a compile.
 struct LogSummary {
@@ -16,17 +14,19 @@ struct LogSummary {
 };
 
 // Reads a log's bytes by the log's line rules.
-LogSummary SummarizeLog(const QByteArray& logBytes);
+LogSummary summarizeLog(const QByteArray& logBytes);
 
-// The log a run was summarised from.
+// The log a run wrote, read.
 struct LogReading {
-    QString path;        // native path of the log read, empty when none was
+    QString path;                    // native path of the log read, empty when none was
     bool inPreferenceFolder = false; // a native port's log in the user's preference folder
-    QString text; // its decoded text
+    QString stalePath;               // native path of the log found when the run wrote none: an earlier run's
+    QString text;                    // its decoded text
     LogSummary summary;
 };
 
-// Finds the log that the run wrote, summarises it and shows the result through the host: its
-// messages one after the other (a failure line also becomes LastError), or, when the log there was
-// not written during the run, a message saying so. Without a run start time any log is taken.
-LogReading ReadLog(CompileHost& host, const RunResult& run);
+// Finds the log that a run in the game directory wrote and reads it: a native port's in its
+// preference folder (the one its output named, else the newest known one written since the start),
+// else the System folder's. Without a start time any log is taken.
+LogReading readRunLog(const QString& directory, const QString& namedPreferenceFolder,
+                      const QDateTime& started);

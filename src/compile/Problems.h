@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -21,16 +23,46 @@ struct Problem {
 
 // The problem a line holds, its path mapped through the platform layer (a relative path is taken
 // from workingFolder); nothing for any other line.
-std::optional<Problem> ParseProblemLine(const QString& line, const QString& workingFolder);
+std::optional<Problem> parseProblemLine(const QString& line, const QString& workingFolder);
 
-// The severity of a problem line, by the same form but without looking at any file; nothing for
-// any other line.
-std::optional<Problem::Severity> ProblemSeverity(QStringView line);
+// The severity of a problem line, by the same form but without looking at any file (for colouring
+// a line); nothing for any other line.
+std::optional<Problem::Severity> problemSeverity(QStringView line);
 
-// The problems of a run: those of the log's lines, then those of the console's lines that the log
-// does not hold already; each problem once, in the order first seen.
-QList<Problem> CollectProblems(const QString& logText, const QString& consoleText,
+// Problems each once, in the order first seen.
+class ProblemSet {
+public:
+    // False when the set holds that problem already.
+    bool add(const Problem& problem);
+    const QList<Problem>& list() const { return m_problems; }
+
+private:
+    QList<Problem> m_problems;
+    QSet<QString> m_keys;
+};
+
+// The problem lines of one run's console, each resolved once, when it arrives, against the working
+// folder of the compiler that printed it.
+class ConsoleProblems {
+public:
+    explicit ConsoleProblems(const QString& workingFolder = QString()) : m_workingFolder(workingFolder) {}
+
+    // A line of the console, without its line break.
+    void addLine(QStringView line);
+    // The problem that a line of this run's console names; nothing for any other line.
+    std::optional<Problem> problemOn(QStringView line) const;
+    const QList<Problem>& problems() const { return m_problems.list(); }
+
+private:
+    QString m_workingFolder;
+    QHash<QString, Problem> m_lines; // each problem line seen, as the console shows it
+    ProblemSet m_problems;
+};
+
+// The problems of a run: those of the log's lines, then those of the console that the log does
+// not hold already; each problem once, in the order first seen.
+QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
                                const QString& workingFolder);
 
 // "<native path>:<line>: error: <text>", the form editors' and CI systems' error parsers read.
-QString GnuProblemLine(const Problem& problem);
+QString gnuProblemLine(const Problem& problem);

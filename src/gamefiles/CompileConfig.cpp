@@ -7,8 +7,10 @@
 namespace modUCC {
 
 namespace {
+// At most this many searches for the EditPackages key, one fewer than the package list makes: a
+// package listed further down is not seen, and the copy lists it once more.
 constexpr int CompileConfigPassLimit = 999;
-}
+} // namespace
 
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
                                          const QString& packageBaseName, const QString& sourceFolder) {

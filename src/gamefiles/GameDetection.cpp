@@ -2,14 +2,15 @@
 
 #include "gamefiles/Paths.h"
 #include "gamefiles/PreferenceFolders.h"
+#include "platform/FileSystem.h"
 
 namespace modUCC {
 
 bool DetectGame(const QString& directory, QString& iniName) {
-    if (!PathExists(directory, true))
+    if (!platform::folderExists(directory))
         return false;
     QString base = NormalizeDir(directory);
-    if (!EndsWith(base, QStringLiteral("system") + DirectorySeparator(directory), true))
+    if (!base.endsWith(QStringLiteral("system") + DirectorySeparator(directory), Qt::CaseInsensitive))
         base = AppendSystemFolder(base);
     return FindConfigIn(base, iniName);
 }
@@ -19,7 +20,7 @@ bool FindConfigIn(const QString& folder, QString& iniName) {
                                              "unreal.ini"};
     for (const char* candidate : candidates) {
         const QString name = QString::fromLatin1(candidate);
-        if (PathExists(folder + name, false)) {
+        if (platform::fileExists(folder + name)) {
             iniName = name;
             return true;
         }

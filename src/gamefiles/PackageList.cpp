@@ -9,8 +9,9 @@
 namespace modUCC {
 
 namespace {
+// At most this many searches for the EditPackages key: the list shows the first 1000 entries.
 constexpr int PackageScanPasses = 1000;
-}
+} // namespace
 
 PackageListing ListEditPackages(const QString& directory, const QString& iniText) {
     PackageListing listing;
@@ -19,10 +20,11 @@ PackageListing ListEditPackages(const QString& directory, const QString& iniText
     QString iniFolder = systemFolder;
     if (!DetectGame(directory, iniName)) {
         // A native port may keep the game's configuration in its preference folder instead.
-        const QString preferences = PathExists(directory, true) ? PreferenceFolderConfig(iniName) : QString();
+        const QString preferences =
+            platform::folderExists(directory) ? PreferenceFolderConfig(iniName) : QString();
         if (!preferences.isEmpty()) {
             iniFolder = preferences;
-        } else if (!PathExists(systemFolder + iniText, false)) {
+        } else if (!platform::fileExists(systemFolder + iniText)) {
             listing.failure =
                 QStringLiteral("Unable to find a matching .ini file! Check if the UT directory is correct");
             return listing;

@@ -26,16 +26,8 @@ QString WithDirectorySeparators(const QString& text) {
     return result;
 }
 
-bool EndsWith(const QString& text, const QString& suffix, bool ignoreCase) {
-    const QString t = ignoreCase ? text.toLower() : text;
-    const QString s = ignoreCase ? suffix.toLower() : suffix;
-    return t.right(s.size()) == s;
-}
-
 bool PathExists(const QString& path, bool isFolder) {
-    const bool isFile = platform::fileExists(path);
-    const bool isDir = platform::folderExists(path);
-    return isFolder ? isDir : isFile;
+    return isFolder ? platform::folderExists(path) : platform::fileExists(path);
 }
 
 QChar DirectorySeparator(const QString& directoryText) {

@@ -12,10 +12,8 @@ QString NormalizeDir(const QString& text);
 // becomes "/".
 QString WithDirectorySeparators(const QString& text);
 
-// Whether text ends with suffix, character for character, optionally ignoring letter case.
-bool EndsWith(const QString& text, const QString& suffix, bool ignoreCase);
-
 // Whether a folder (isFolder) or a regular file exists at the path; one never counts as the other.
+// New code asks platform::folderExists or platform::fileExists.
 bool PathExists(const QString& path, bool isFolder);
 
 // The separator of paths built from this directory text: "/" for a Linux path (one starting with

@@ -3,26 +3,28 @@
 #include "platform/FileSystem.h"
 #include "platform/ProgramStarter.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
-#include <QTimer>
 
 #ifdef Q_OS_WIN
-#include <memory>
-#include <string>
 #include <windows.h>
 #else
 #include <signal.h>
 #include <unistd.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 #endif
 
 namespace platform {
 
 namespace {
+
+// A killed child is gone at once; this only bounds the wait for the system to say so.
+constexpr int KillWaitMsecs = 5000;
 
 #ifndef Q_OS_WIN
 const QString NativeCompilerName = QStringLiteral("ucc-bin");
@@ -132,22 +134,23 @@ HANDLE createKillOnCloseJob() {
 
 } // namespace
 
-QString startFailureText(StartFailure failure) {
+QStringList startFailureLines(StartFailure failure) {
     switch (failure) {
     case StartFailure::None:
         break;
     case StartFailure::NoProgram:
-        return QStringLiteral("The compiler program was not found.");
+        return {QStringLiteral("The compiler program was not found.")};
     case StartFailure::NoWine:
-        return QStringLiteral("ucc.exe is a Windows program, and Wine, which runs it here, was not found.");
+        return {QStringLiteral("ucc.exe is a Windows program, and Wine, which runs it here, was not found.")};
     case StartFailure::Wine32Missing:
-        return QStringLiteral(
-            "ucc.exe is a 32-bit Windows program, and this Wine cannot run 32-bit programs: "
-            "its 32-bit part is missing. Nothing was started.\n\n"
-            "On Debian, install it as root with:\n"
-            "dpkg --add-architecture i386\n"
-            "apt-get update\n"
-            "apt-get install wine32");
+        return {
+            QStringLiteral("ucc.exe is a 32-bit Windows program, and this Wine cannot run 32-bit programs: "
+                           "its 32-bit part is missing. Nothing was started."),
+            QString(),
+            QStringLiteral("On Debian, install it as root with:"),
+            QStringLiteral("dpkg --add-architecture i386"),
+            QStringLiteral("apt-get update"),
+            QStringLiteral("apt-get install wine32")};
     }
     return {};
 }
@@ -157,54 +160,56 @@ bool ChildProcess::fail(StartFailure failure) {
     return false;
 }
 
-ChildProcess::ChildProcess() {
+ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardInputFile(QProcess::nullDevice());
+    connect(&m_process, &QProcess::started, this, [this] {
+        joinJob();
+        emit started();
+    });
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &ChildProcess::outputReady);
+    connect(&m_process, &QProcess::finished, this, &ChildProcess::finished);
+    // Important to get a failed start: no finished() follows it
+    connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            m_startFailure = StartFailure::NoProgram;
+            emit failedToStart();
+        }
+    });
 }
 
 ChildProcess::~ChildProcess() {
-    if (m_process.state() != QProcess::NotRunning)
+    if (m_process.state() != QProcess::NotRunning) {
+        // Nobody listens any more
+        m_process.disconnect(this);
         killAll();
+        m_process.waitForFinished(KillWaitMsecs);
+    }
 #ifdef Q_OS_WIN
     if (m_job)
         CloseHandle(m_job);
 #endif
 }
 
-bool ChildProcess::start(const QString& programPathText, const QString& commandLine) {
+bool ChildProcess::start(const QString& programPathText, const QStringList& arguments) {
     m_startFailure = StartFailure::None;
 #ifdef Q_OS_WIN
-    // CreateProcess gets the program path and the command line exactly as given, no window; the
-    // child starts suspended, so that it is in the job before it can start anything.
-    auto application = std::make_shared<std::wstring>(programPathText.toStdWString());
-    auto line = std::make_shared<std::wstring>(commandLine.toStdWString());
-    auto created = std::make_shared<PROCESS_INFORMATION*>(nullptr);
-    m_process.setCreateProcessArgumentsModifier(
-        [application, line, created](QProcess::CreateProcessArguments* args) {
-            args->applicationName = application->c_str();
-            args->arguments = line->data();
-            args->flags |= CREATE_NO_WINDOW | CREATE_SUSPENDED;
-            args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-            args->startupInfo->wShowWindow = SW_HIDE;
-            *created = args->processInformation;
-        });
-    m_process.setProgram(programPathText);
-    m_process.setNativeArguments(commandLine);
-    m_process.start();
-    if (!m_process.waitForStarted(-1) || !*created)
-        return fail(StartFailure::NoProgram);
-    // QProcess keeps the handles of the information it gave CreateProcess while the child runs.
-    if (!m_job)
-        m_job = createKillOnCloseJob();
-    if (m_job)
-        AssignProcessToJobObject(m_job, (*created)->hProcess);
-    ResumeThread((*created)->hThread);
+    // QProcess quotes each argument as CreateProcess expects; no window of its own. The child starts
+    // suspended, so that it is in the job before it can start anything.
+    m_created = nullptr;
+    m_process.setCreateProcessArgumentsModifier([this](QProcess::CreateProcessArguments* args) {
+        args->flags |= CREATE_NO_WINDOW | CREATE_SUSPENDED;
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow = SW_HIDE;
+        m_created = args->processInformation;
+    });
+    m_process.start(programPathText, arguments);
     return true;
 #else
     const QString file = programFile(programPathText);
     if (file.isEmpty())
         return fail(StartFailure::NoProgram);
-    QStringList arguments = commandLine.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QStringList childArguments = arguments;
     QString program = file;
     if (isWindowsExecutable(file)) {
         program = findOnPath(QStringLiteral("wine"));
@@ -212,7 +217,7 @@ bool ChildProcess::start(const QString& programPathText, const QString& commandL
             return fail(StartFailure::NoWine);
         if (is32BitWindowsExecutable(file) && !wineRuns32BitPrograms(program))
             return fail(StartFailure::Wine32Missing);
-        arguments.prepend(file);
+        childArguments.prepend(file);
         // Wine's own diagnostics stay out of the console.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!environment.contains(QStringLiteral("WINEDEBUG")))
@@ -222,12 +227,33 @@ bool ChildProcess::start(const QString& programPathText, const QString& commandL
         m_process.setWorkingDirectory(
             QFileInfo(file).absolutePath()); // the ports find their files from there
     }
-    // Its own process group, so that ending the run also ends what the child started.
-    m_process.setChildProcessModifier([] { ::setpgid(0, 0); });
-    m_process.start(program, arguments);
-    if (!m_process.waitForStarted(-1))
-        return fail(StartFailure::NoProgram);
+    const pid_t parent = ::getpid();
+    m_process.setChildProcessModifier([parent] {
+        // Its own process group, so that ending the run also ends what the child started.
+        ::setpgid(0, 0);
+#ifdef Q_OS_LINUX
+        // The compiler ends with Brevlon, however Brevlon ends; a parent gone already is missed by it.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+#endif
+    });
+    m_process.start(program, childArguments);
     return true;
+#endif
+}
+
+void ChildProcess::joinJob() {
+#ifdef Q_OS_WIN
+    // QProcess keeps the handles of the information it gave CreateProcess while the child runs.
+    const auto* created = static_cast<const PROCESS_INFORMATION*>(m_created);
+    if (!created)
+        return;
+    if (!m_job)
+        m_job = createKillOnCloseJob();
+    if (m_job)
+        AssignProcessToJobObject(m_job, created->hProcess);
+    ResumeThread(created->hThread);
 #endif
 }
 
@@ -236,24 +262,8 @@ QString ChildProcess::workingFolder() const {
     return QDir::toNativeSeparators(folder.isEmpty() ? QDir::currentPath() : folder);
 }
 
-QByteArray ChildProcess::read(qsizetype maxBytes) {
-    if (m_process.bytesAvailable() <= 0)
-        return {};
-    return m_process.read(maxBytes);
-}
-
-bool ChildProcess::atEnd() const {
-    return m_process.state() == QProcess::NotRunning && m_process.bytesAvailable() <= 0;
-}
-
-void ChildProcess::waitForOutput(int maxMsecs) {
-    if (m_process.bytesAvailable() > 0 || m_process.state() == QProcess::NotRunning)
-        return;
-    // The child's output and its exit arrive as events; the timer bounds the wait.
-    QTimer guard;
-    guard.setSingleShot(true);
-    guard.start(qMax(1, maxMsecs));
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+QByteArray ChildProcess::readAll() {
+    return m_process.readAll();
 }
 
 void ChildProcess::killAll() {
@@ -268,7 +278,6 @@ void ChildProcess::killAll() {
         ::kill(-pid_t(pid), SIGKILL);
 #endif
     m_process.kill();
-    m_process.waitForFinished(5000);
 }
 
 } // namespace platform

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QStringList>
+
 namespace platform {
 
-// Whether the window system can be reached: on Linux a platform plugin that needs no display
-// (QT_QPA_PLATFORM or -platform, e.g. offscreen), or DISPLAY or WAYLAND_DISPLAY set for one that
-// does. Always true on Windows and macOS.
+// Whether the window system can be reached, checked before Qt would abort on failing to: on
+// Linux a platform plugin that needs no display (QT_QPA_PLATFORM or -platform, e.g. offscreen),
+// an X server that takes a connection at DISPLAY, or a Wayland compositor's socket at
+// WAYLAND_DISPLAY with Qt's Wayland plugin installed. Always true on Windows and macOS.
 bool displayAvailable(int argc, char** argv);
+
+// The same, with Qt's Wayland plugin looked for in these folders of platform plugins.
+bool displayAvailable(int argc, char** argv, const QStringList& pluginFolders);
 
 } // namespace platform

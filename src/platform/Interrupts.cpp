@@ -40,6 +40,8 @@ void catchInterrupts() {
     sigemptyset(&action.sa_mask);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // A closed terminal too: the run then ends as after Ctrl+C, with what it set up taken down
+    sigaction(SIGHUP, &action, nullptr);
 #endif
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
-// Ctrl+C for a program without a window: SIGINT and SIGTERM (the console control events on
-// Windows) set a flag that the running command looks at, instead of ending the program at once.
+// Ctrl+C for a program without a window: SIGINT, SIGTERM and SIGHUP (the console control events
+// on Windows) set a flag that the running command looks at, instead of ending the program at once.
 namespace platform {
 
 void catchInterrupts();

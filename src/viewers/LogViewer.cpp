@@ -14,7 +14,7 @@ namespace {
 QString viewerProgram() {
 #ifdef Q_OS_WIN
     static const QString notepad = QStringLiteral("C:\\WINDOWS\\NOTEPAD.EXE");
-    return modUCC::PathExists(notepad, false) ? notepad : QString();
+    return platform::fileExists(notepad) ? notepad : QString();
 #else
     // The desktop's opener stands in for Notepad.
     return platform::findOnPath(QStringLiteral("xdg-open"));
@@ -28,8 +28,8 @@ QString logFolder(const ViewerHost& host) {
 
 } // namespace
 
-void OpenInNotepad(const QString& path) {
-    if (!modUCC::PathExists(path, false))
+void openInViewer(const QString& path) {
+    if (!platform::fileExists(path))
         return;
     const QString viewer = viewerProgram();
     if (viewer.isEmpty()) {
@@ -44,24 +44,24 @@ void OpenInNotepad(const QString& path) {
             QStringLiteral("Unable to start %1 to show %2").arg(platform::nativePath(viewer), file));
 }
 
-void ViewSelectedLog(ViewerHost& host) {
+void viewSelectedLog(ViewerHost& host) {
     const QString name = host.logListText();
     host.setSelectedLog(name);
-    OpenInNotepad(logFolder(host) + name);
+    openInViewer(logFolder(host) + name);
 }
 
-void ViewUccLog(ViewerHost& host) {
+void viewUccLog(ViewerHost& host) {
     // A native port's log is the one its last compile wrote.
     if (!host.portLogPath().isEmpty()) {
-        OpenInNotepad(host.portLogPath());
+        openInViewer(host.portLogPath());
         return;
     }
     // The directory text is used as typed: without a final "\" this names no file.
-    OpenInNotepad(modUCC::AppendSystemFolder(host.directoryText()) + QStringLiteral("ucc.log"));
+    openInViewer(modUCC::AppendSystemFolder(host.directoryText()) + QStringLiteral("ucc.log"));
 }
 
-void RememberSelectedLog(ViewerHost& host) {
+void rememberSelectedLog(ViewerHost& host) {
     const QString name = host.logListText();
-    if (modUCC::PathExists(logFolder(host) + name, false))
+    if (platform::fileExists(logFolder(host) + name))
         host.setSelectedLog(name);
 }

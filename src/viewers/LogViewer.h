@@ -5,11 +5,11 @@
 class ViewerHost;
 
 // Opens the file in the viewer program (Notepad, or the desktop's opener), when the file exists.
-void OpenInNotepad(const QString& path);
+void openInViewer(const QString& path);
 
 // "View Log": remembers the log list's text and opens that log of the System folder.
-void ViewSelectedLog(ViewerHost& host);
+void viewSelectedLog(ViewerHost& host);
 // "Load UCC.log" and "View UCC.log".
-void ViewUccLog(ViewerHost& host);
+void viewUccLog(ViewerHost& host);
 // An entry of the log list became selected: remember it when its file exists.
-void RememberSelectedLog(ViewerHost& host);
+void rememberSelectedLog(ViewerHost& host);

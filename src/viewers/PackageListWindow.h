@@ -3,5 +3,5 @@
 class ViewerHost;
 class QWidget;
 
-// "View Package List" and "View EditPackages": loads FrmBrevlon2 afresh and shows it modally.
-void ShowPackageList(ViewerHost& host, QWidget* parent);
+// "View Package List" and "View EditPackages": loads PackageListDialog afresh and shows it modally.
+void showPackageList(ViewerHost& host, QWidget* parent);

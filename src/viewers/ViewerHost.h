@@ -10,7 +10,6 @@ public:
     virtual QString directoryText() const = 0; // TxtDirectory
     virtual QString iniText() const = 0;       // TxtINI
     virtual QString logListText() const = 0;   // the current text of cmbLogs
-    virtual QString selectedLog() const = 0;   // SelectedLog
     virtual void setSelectedLog(const QString& name) = 0;
     // The log the last compile read when a native port wrote it outside the System folder; empty
     // otherwise.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/FrmBrevlon.h"
+#include "app/MainWindow.h"
+#include "support/EnvironmentGuard.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
@@ -25,26 +26,18 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(m_temp.isValid());
-        m_savedConfig = qgetenv("XDG_CONFIG_HOME");
-        m_savedAppData = qgetenv("APPDATA");
-        m_savedWine = qgetenv("WINEPREFIX");
-        m_hadWine = qEnvironmentVariableIsSet("WINEPREFIX");
         m_tempFolder = std::make_unique<TempFolderOverride>(m_temp.path());
-        qputenv("XDG_CONFIG_HOME", (m_temp.path() + "/config").toLocal8Bit());
-        qputenv("APPDATA", QDir::toNativeSeparators(m_temp.path() + "/appdata").toLocal8Bit());
-        qputenv("WINEPREFIX", (m_temp.path() + "/no-wine").toLocal8Bit());
+        m_environment = std::make_unique<EnvironmentGuard>();
+        m_environment->setPath("XDG_CONFIG_HOME", m_temp.path() + "/config");
+        m_environment->setPath("APPDATA", m_temp.path() + "/appdata");
+        m_environment->setPath("WINEPREFIX", m_temp.path() + "/no-wine");
         ScriptedMessageBoxes::current().reset();
     }
 
     void TearDown() override {
         m_window.reset();
         m_tempFolder.reset();
-        qputenv("XDG_CONFIG_HOME", m_savedConfig);
-        qputenv("APPDATA", m_savedAppData);
-        if (m_hadWine)
-            qputenv("WINEPREFIX", m_savedWine);
-        else
-            qunsetenv("WINEPREFIX");
+        m_environment.reset();
     }
 
 #ifdef Q_OS_WIN
@@ -77,9 +70,9 @@ protected:
         return m_temp.path() + "/" + relative;
     }
 
-    FrmBrevlon& window() {
+    MainWindow& window() {
         if (!m_window)
-            m_window = std::make_unique<FrmBrevlon>();
+            m_window = std::make_unique<MainWindow>();
         return *m_window;
     }
 
@@ -89,12 +82,17 @@ protected:
     }
 
     // The window shown and active, the focus where the start-up put it.
-    FrmBrevlon& shownWindow() {
-        FrmBrevlon& w = window();
+    MainWindow& shownWindow() {
+        MainWindow& w = window();
         w.show();
         QApplication::setActiveWindow(&w);
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         return w;
+    }
+
+    // Waits until the compile that a command started has ended and its result is shown.
+    bool waitForCompile() {
+        return QTest::qWaitFor([this] { return !window().compileRunning(); }, 60000);
     }
 
     template <typename T> T* control(const char* name) {
@@ -115,9 +113,6 @@ protected:
 private:
     QTemporaryDir m_temp;
     std::unique_ptr<TempFolderOverride> m_tempFolder;
-    QByteArray m_savedConfig;
-    QByteArray m_savedAppData;
-    QByteArray m_savedWine;
-    bool m_hadWine = false;
-    std::unique_ptr<FrmBrevlon> m_window;
+    std::unique_ptr<EnvironmentGuard> m_environment;
+    std::unique_ptr<MainWindow> m_window;
 };

@@ -35,7 +35,7 @@ Shown shown(const QTextBlock& block) {
 QList<Shown> expectedMarks(const QPlainTextEdit& box) {
     QList<Shown> marks;
     for (QTextBlock block = box.document()->firstBlock(); block.isValid(); block = block.next()) {
-        const std::optional<Severity> severity = ProblemSeverity(block.text());
+        const std::optional<Severity> severity = problemSeverity(block.text());
         marks.append({severity, severity ? ConsoleMarks::colourOf(*severity, box.palette()) : QColor()});
     }
     return marks;

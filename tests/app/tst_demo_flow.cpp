@@ -1,8 +1,9 @@
 // The demo installation from click to summary: the real main window compiles the demo package with
 // the demo compiler, laid out from the repository's demo folder.
-#include "app/FrmBrevlon.h"
+#include "app/MainWindow.h"
 #include "app/SettingsFile.h"
 #include "platform/FileSystem.h"
+#include "support/EnvironmentGuard.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
 
@@ -50,6 +51,8 @@ class DemoFlow : public ::testing::Test {
 protected:
     void SetUp() override {
         ScriptedMessageBoxes::current().reset();
+        // The demo compiler without the pauses that let a user watch it
+        m_fast = std::make_unique<EnvironmentGuard>("FAKEUCC_FAST", "1");
         ASSERT_TRUE(m_root.isValid());
         ASSERT_TRUE(QFileInfo(demoTemplate() + QStringLiteral("/System/UT2004.ini")).isFile());
         m_game = m_root.path() + QStringLiteral("/UT2004");
@@ -62,7 +65,7 @@ protected:
         testfiles::writeBytes(platform::nativePath(settingsfile::path()),
                               testfiles::crlfLines({"***UCC configuration file by Vantorbellix***", "MyPkg.u",
                                                     directory.constData(), "", "UCC.log"}));
-        m_window = std::make_unique<FrmBrevlon>();
+        m_window = std::make_unique<MainWindow>();
         m_window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -70,6 +73,7 @@ protected:
     void TearDown() override {
         if (m_window)
             m_window->close();
+        m_fast.reset();
     }
 
     QString systemFile(const QString& name) const { return m_game + QStringLiteral("/System/") + name; }
@@ -85,6 +89,7 @@ protected:
         ScriptedMessageBoxes::current().reset();
         ScriptedMessageBoxes::current().answerNext(platform::MessageAnswer::Yes);
         QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->compileRunning(); }, 60000));
         return control<QPlainTextEdit>("TxtOutput")->toPlainText();
     }
 
@@ -92,7 +97,8 @@ protected:
 
     QTemporaryDir m_root;
     QString m_game;
-    std::unique_ptr<FrmBrevlon> m_window;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<EnvironmentGuard> m_fast;
 };
 
 TEST_F(DemoFlow, CompilesTheDemoPackageThenSkipsItOnceBuilt) {

@@ -44,15 +44,6 @@ bool sameArguments(const QStringList& got, const QStringList& expected) {
 #endif
 }
 
-// PATH as it was, when the test is over.
-class PathGuard {
-public:
-    ~PathGuard() { qputenv("PATH", m_saved); }
-
-private:
-    QByteArray m_saved = qgetenv("PATH");
-};
-
 class ErrorNavigationTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -63,12 +54,12 @@ protected:
         QDir().mkpath(m_bin);
 #ifdef Q_OS_WIN
         // The stand-in compiler still finds its DLLs: Qt's, beside which MinGW's runtime lies too.
-        qputenv("PATH",
-                QFile::encodeName(QDir::toNativeSeparators(m_bin) + ";" +
-                                  QDir::toNativeSeparators(QLibraryInfo::path(QLibraryInfo::BinariesPath)) +
-                                  ";" + qEnvironmentVariable("SystemRoot") + "\\System32"));
+        m_path.set("PATH",
+                   QFile::encodeName(QDir::toNativeSeparators(m_bin) + ";" +
+                                     QDir::toNativeSeparators(QLibraryInfo::path(QLibraryInfo::BinariesPath)) +
+                                     ";" + qEnvironmentVariable("SystemRoot") + "\\System32"));
 #else
-        qputenv("PATH", QFile::encodeName(m_bin));
+        m_path.set("PATH", QFile::encodeName(m_bin));
 #endif
         for (const char* name : {"MyMutator.uc", "MyMessage.uc"})
             testfiles::writeBytes(gameFolder() + "/MyPkg/Classes/" + name, "class X;\r\n");
@@ -102,6 +93,7 @@ protected:
         control<QLineEdit>("TxtDirectory")->setText(on(Game));
         boxes().reset();
         QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+        ASSERT_TRUE(waitForCompile());
     }
     void runTheUsualFailure() {
         runFailing({"Log: Compiling MyMutator", on(ErrorLine1), on(WarningLine), on(ErrorLine2), "end"});
@@ -130,7 +122,7 @@ protected:
 
     std::unique_ptr<WineDrive> m_wine;
     QString m_bin;
-    PathGuard m_path;
+    EnvironmentGuard m_path;
     RecordingProgramStarter m_starter;
     ScriptedChoiceQuestions m_questions;
 };

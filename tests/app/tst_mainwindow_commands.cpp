@@ -1,3 +1,4 @@
+#include "BrevlonVersion.h"
 #include "MainWindowFixture.h"
 
 #include <QAction>
@@ -53,6 +54,8 @@ TEST_F(Commands, AboutNamesTheProgramAndItsVersion) {
     EXPECT_TRUE(box.text.startsWith(QStringLiteral("Brevlon " BREVLON_VERSION))) << box.text.toStdString();
     EXPECT_FALSE(box.text.contains("http")) << box.text.toStdString();
     EXPECT_FALSE(box.text.contains("www")) << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains("GNU General Public License, version 3 or later"))
+        << box.text.toStdString();
     EXPECT_EQ(box.caption, "Brevlon");
     EXPECT_EQ(box.buttons, platform::MessageButtons::Ok);
 }
@@ -81,9 +84,9 @@ TEST_F(Commands, ResetDefaultsRestoresFieldsAndSavesButKeepsTheLogList) {
 }
 
 TEST_F(Commands, ClosingSavesTheFieldsWhicheverWayTheWindowCloses) {
-    const std::function<void(FrmBrevlon&)> ways[] = {
-        [](FrmBrevlon& w) { w.close(); },
-        [this](FrmBrevlon&) { control<QAction>("mnuQuit")->trigger(); },
+    const std::function<void(MainWindow&)> ways[] = {
+        [](MainWindow& w) { w.close(); },
+        [this](MainWindow&) { control<QAction>("mnuQuit")->trigger(); },
     };
     for (const auto& way : ways) {
         resetWindow();
@@ -109,44 +112,13 @@ bool programEndsAfter(const std::function<void()>& body) {
     return QApplication::exec() == 0;
 }
 
-TEST_F(Commands, CloseDuringACompileWaitsForTheOutermostCommand) {
-    shownWindow();
-    bool hiddenInside = false;
-    bool flagInside = false;
-    bool flagBeforeClose = true;
-    bool flagAfterInner = false;
-    const bool ended = programEndsAfter([&] {
-        window().runCompileCommand([&](CompileHost& host) {
-            window().runCompileCommand([&](CompileHost& inner) {
-                flagBeforeClose = inner.stopRequested();
-                control<QLineEdit>("TxtCustomU")->setText("Closing.u");
-                window().close();
-                hiddenInside = !window().isVisible();
-                flagInside = inner.stopRequested();
-                return CommandResult();
-            });
-            // The inner command has returned, the outer one is still on the stack
-            flagAfterInner = host.stopRequested();
-            QTest::qWait(20);
-            return CommandResult();
-        });
-    });
-    EXPECT_TRUE(ended) << "the program ends once the command has returned";
-    EXPECT_FALSE(flagBeforeClose);
-    EXPECT_TRUE(hiddenInside);
-    EXPECT_TRUE(flagInside);
-    EXPECT_TRUE(flagAfterInner);
-    EXPECT_EQ(settingsBytes(), testfiles::crlfLines({"***UCC configuration file by Vantorbellix***",
-                                                     "Closing.u", "C:\\UT2004\\", "", "UCC.log"}));
-}
-
 TEST_F(Commands, CloseWithoutACommandEndsTheProgramAtOnce) {
     shownWindow();
     const bool ended = programEndsAfter([this] { EXPECT_TRUE(window().close()); });
     EXPECT_TRUE(ended);
-    EXPECT_FALSE(window().closeRequested());
 }
 
+// Closing during a compile stops the compiler, saves the fields as they are then, and closes.
 TEST_F(Commands, ClosingDuringARealCompileStopsItAndEndsTheProgram) {
     const QString game = folderText("game");
     const QString system = realPath("game/System");
@@ -157,23 +129,29 @@ TEST_F(Commands, ClosingDuringARealCompileStopsItAndEndsTheProgram) {
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game + "\\");
     auto* console = control<QPlainTextEdit>("TxtOutput");
+    bool closed = false;
     const bool ended = programEndsAfter([&] {
         // Close once the compiler has shown that it runs
         auto* poll = new QTimer(&window());
         QObject::connect(poll, &QTimer::timeout, [&, poll] {
             if (console->toPlainText().contains("started")) {
                 poll->stop();
-                window().close();
+                control<QLineEdit>("TxtCustomU")->setText("Closing.u");
+                closed = window().close();
             }
         });
         poll->start(10);
         QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
     });
     EXPECT_TRUE(ended);
-    EXPECT_TRUE(window().closeRequested());
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(window().isVisible());
+    EXPECT_TRUE(waitForCompile()) << "the stopped run's end comes";
     EXPECT_FALSE(console->toPlainText().contains("late"));
     EXPECT_TRUE(boxes().shown().isEmpty()) << boxes().texts().join(" | ").toStdString();
-    EXPECT_TRUE(settingsBytes().contains(QString(game + "\\").toLocal8Bit()));
+    EXPECT_EQ(settingsBytes(),
+              testfiles::crlfLines({"***UCC configuration file by Vantorbellix***", "Closing.u",
+                                    QString(game + "\\").toLocal8Bit().constData(), "", "UCC.log"}));
 }
 
 } // namespace

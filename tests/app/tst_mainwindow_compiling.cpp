@@ -3,11 +3,13 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTimer>
 #include <optional>
 
 namespace {
@@ -15,8 +17,8 @@ namespace {
 using platform::MessageAnswer;
 
 // The commands that must not start while a compiler runs.
-const char* const GuardedCommands[] = {"cmdCustomFile", "cmdDefaultMake", "cmdEditPackages", "mnuReset",
-                                       "mnuEditPackages"};
+const char* const GuardedCommands[] = {"cmdCustomFile",  "cmdDefaultMake", "cmdEditPackages",
+                                       "mnuCompileFile", "mnuReset",       "mnuEditPackages"};
 
 // What the window shows, taken while the compiler runs and again after the command.
 struct WindowState {
@@ -92,7 +94,7 @@ TEST_F(Compiling, CommandsWaitForTheRunningCompilerWhicheverWayItEnds) {
             game.installCompiler(way.script);
         shownWindow();
         control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
-        window().RefreshLogList();
+        window().refreshLogList();
         auto* console = control<QPlainTextEdit>("TxtOutput");
         auto* logs = control<QComboBox>("cmbLogs");
         ASSERT_EQ(logs->count(), 0);
@@ -111,6 +113,7 @@ TEST_F(Compiling, CommandsWaitForTheRunningCompilerWhicheverWayItEnds) {
         });
         boxes().answerNext(MessageAnswer::Yes);
         QTest::mouseClick(control<QPushButton>(way.button), Qt::LeftButton);
+        ASSERT_TRUE(waitForCompile());
 
         if (way.script.isEmpty()) {
             EXPECT_FALSE(during) << "nothing ran";
@@ -131,7 +134,6 @@ TEST_F(Compiling, CommandsWaitForTheRunningCompilerWhicheverWayItEnds) {
         EXPECT_EQ(after.textBox, Qt::IBeamCursor);
         EXPECT_EQ(after.consoleText, Qt::IBeamCursor);
         EXPECT_EQ(after.consoleDescription, "");
-        EXPECT_EQ(window().stopRequested(), way.stop != Stop::No);
 
         if (way.stop != Stop::No) {
             EXPECT_EQ(console->toPlainText(), "started\nStopped.");
@@ -163,22 +165,118 @@ TEST_F(Compiling, TheNextCommandAfterAStopRunsToItsEnd) {
             control<QAction>("mnuStop")->trigger();
     });
     QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
     ASSERT_EQ(console->toPlainText(), "started\nStopped.");
     QObject::disconnect(stopWhenStarted);
 
     game.installCompiler("out again\\r\\n\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
     QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
-    EXPECT_FALSE(window().stopRequested());
+    ASSERT_TRUE(waitForCompile());
     EXPECT_EQ(console->toPlainText(), "again\n");
     EXPECT_EQ(boxes().texts(), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
+}
+
+// The run takes the fields once: editing every one of them while its compiler runs changes neither
+// its compile nor its summary. The directory's slashes are left alone meanwhile.
+TEST_F(Compiling, TheSummarySurvivesEditingEveryFieldDuringTheRun) {
+    game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+    game.installCompiler(
+        "out started\\r\\n\nsleep 400\nbuild fake.u\n"
+        "log Log: Failure - first\\r\\n\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    shownWindow();
+    auto* directory = control<QLineEdit>("TxtDirectory");
+    directory->setText(game.directory() + QDir::separator());
+    control<QLineEdit>("TxtCustomU")->setText("fake.u");
+    auto* console = control<QPlainTextEdit>("TxtOutput");
+    bool edited = false;
+    QString directoryDuringRun;
+    QObject::connect(console, &QPlainTextEdit::textChanged, &window(), [&] {
+        if (edited || !console->toPlainText().contains("started"))
+            return;
+        edited = true;
+        directory->setText("C:/Elsewhere/");
+        directoryDuringRun = directory->text();
+        control<QLineEdit>("TxtINI")->setText("other");
+        control<QLineEdit>("TxtCustomU")->setText("Other.u");
+        control<QCheckBox>("chkDelete")->setChecked(false);
+        control<QCheckBox>("chkEditPackages")->setChecked(false);
+    });
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(boxes().texts(), (QStringList{"Are you sure you want to compile?", " Failure - first",
+                                            "Compiling was successful! Warnings: 0, Errors: 0"}));
+    EXPECT_EQ(window().lastError(), " Failure - first");
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=brevlon.ini]"});
+    EXPECT_EQ(directoryDuringRun, "C:/Elsewhere/");
+    directory->setText("C:/Elsewhere/again");
+    EXPECT_EQ(directory->text(), "C:\\Elsewhere\\again");
+}
+
+TEST_F(Compiling, TextTypedDuringTheRunIsReplacedByTheRunsOutput) {
+    game.installCompiler("out first\\r\\n\nsleep 400\nout second\\r\\n\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+    auto* console = control<QPlainTextEdit>("TxtOutput");
+    bool typed = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (typed || console->toPlainText() != "first\n")
+            return;
+        typed = true;
+        console->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(console, "typed");
+    });
+    poll.start(5);
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_TRUE(typed);
+    EXPECT_EQ(console->toPlainText(), "first\nsecond\n");
+    EXPECT_TRUE(console->textCursor().atEnd());
+}
+
+TEST_F(Compiling, ClosingTheWindowDuringTheSummaryEndsIt) {
+    game.installCompiler("log Log: Failure - first\\r\\nLog: Failure - second\\r\\nLog: Success\\r\\n\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+    boxes().onNextBox([this] { window().close(); });
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_EQ(boxes().texts(), QStringList{" Failure - first"});
+}
+
+TEST_F(Compiling, F7CompilesTheFileAfterTheQuestion) {
+    game.installCompiler(
+        "out started\\r\\n\nbuild fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    for (const MessageAnswer answer : {MessageAnswer::No, MessageAnswer::Yes}) {
+        const bool yes = answer == MessageAnswer::Yes;
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        resetWindow();
+        boxes().reset();
+        shownWindow();
+        control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+        control<QLineEdit>("TxtINI")->setFocus();
+        boxes().answerNext(answer);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+        ASSERT_TRUE(waitForCompile());
+        ASSERT_GE(boxes().shown().size(), 1);
+        EXPECT_EQ(boxes().shown().first().text, "Are you sure you want to compile?");
+        EXPECT_EQ(boxes().shown().first().caption, "Compiling");
+        EXPECT_EQ(boxes().shown().first().buttons, platform::MessageButtons::YesNo);
+        EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), yes ? "started\n" : "");
+        EXPECT_EQ(boxes().texts().mid(1),
+                  yes ? QStringList{"Compiling was successful! Warnings: 0, Errors: 0"} : QStringList());
+    }
 }
 
 TEST_F(Compiling, EscWithoutACompileDoesNothing) {
     shownWindow();
     control<QLineEdit>("TxtINI")->setFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    EXPECT_FALSE(window().stopRequested());
+    EXPECT_FALSE(window().compileRunning());
     EXPECT_TRUE(window().isVisible());
+    EXPECT_TRUE(boxes().shown().isEmpty());
 }
 
 } // namespace

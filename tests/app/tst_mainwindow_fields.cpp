@@ -46,15 +46,12 @@ private:
     QString m_saved;
 };
 
-TEST_F(Fields, TypedSlashesBecomeBackslashesUnlessCompiling) {
+// While a compile runs they stay (tst_mainwindow_compiling).
+TEST_F(Fields, TypedSlashesBecomeBackslashes) {
     shownWindow();
-    for (const bool compiling : {false, true}) {
-        SCOPED_TRACE(compiling ? "compiling" : "idle");
-        window().setCompiling(compiling);
-        directory()->clear();
-        QTest::keyClicks(directory(), "C:/UT2004/");
-        EXPECT_EQ(directory()->text(), compiling ? "C:/UT2004/" : "C:\\UT2004\\");
-    }
+    directory()->clear();
+    QTest::keyClicks(directory(), "C:/UT2004/");
+    EXPECT_EQ(directory()->text(), "C:\\UT2004\\");
 }
 
 #ifndef Q_OS_WIN

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -43,6 +44,18 @@ TEST_P(Fonts, TypedTextLeavesMarksInTheBox) {
 }
 
 INSTANTIATE_TEST_SUITE_P(TextBoxes, Fonts, ::testing::Values("TxtDirectory", "TxtINI", "TxtCustomU"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return std::string(info.param);
+                         [](const ::testing::TestParamInfo<const char*>& test) {
+                             return std::string(test.param);
                          });
+
+// The compiler draws its headings with rules of "-" as long as the text they frame.
+TEST_F(MainWindowTest, ConsoleUsesTheSystemsFixedWidthFontSoRulesLineUp) {
+    const QFont font = control<QPlainTextEdit>("TxtOutput")->font();
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    EXPECT_EQ(font.family(), fixed.family());
+    EXPECT_EQ(font.pointSizeF(), fixed.pointSizeF());
+    const QFontMetrics metrics(font);
+    const QString heading = "Core - Release";
+    EXPECT_EQ(metrics.horizontalAdvance(QString(heading.size(), '-')), metrics.horizontalAdvance(heading));
+    EXPECT_EQ(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("WWWW"));
+}

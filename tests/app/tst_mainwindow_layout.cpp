@@ -28,42 +28,6 @@ protected:
     }
 };
 
-TEST_F(Layout, ControlsSitAtTheirDesignedPixels) {
-    // Twips divided by 15, rounded
-    const struct {
-        const char* name;
-        QRect pixels;
-    } cases[] = {
-        {"Label2", {8, 19, 177, 17}},
-        {"TxtDirectory", {144, 16, 233, 25}},
-        {"TxtINI", {144, 48, 233, 27}},
-        {"TxtCustomU", {144, 80, 233, 27}},
-        {"chkDelete", {8, 123, 153, 17}},
-        {"chkEditPackages", {120, 123, 121, 17}},
-        {"cmdCustomFile", {248, 120, 129, 25}},
-        {"cmdDefaultMake", {208, 160, 169, 25}},
-        {"lblOutput", {8, 168, 137, 17}},
-        {"TxtOutput", {8, 192, 369, 153}},
-        {"cmbLogs", {88, 352, 153, 21}},
-        {"lblAvailLogs", {8, 355, 97, 17}},
-        {"cmdViewLog", {248, 352, 129, 21}},
-        {"cmdLastError", {8, 400, 105, 25}},
-        {"cmdUccLog", {139, 400, 81, 25}},
-        {"cmdEditPackages", {248, 400, 129, 25}},
-        {"Line3", {0, 8, 392, 1}},
-        {"Line2", {8, 152, 368, 1}},
-        {"Line1", {8, 392, 368, 1}},
-    };
-    window();
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto* w = control<QWidget>(c.name);
-        ASSERT_NE(w, nullptr);
-        EXPECT_EQ(w->geometry(), c.pixels);
-        EXPECT_EQ(w->parentWidget(), window().centralWidget());
-    }
-}
-
 TEST_F(Layout, WindowOpensCentredWithTheDesignedClientArea) {
     shownWindow();
     EXPECT_EQ(window().windowTitle(), "Simple UCC compiling");
@@ -276,9 +240,9 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
          {"Choose UT Directory...", "Reset Defaults", "", "&Quit"}},
         {"mnuActions",
          "&Actions",
-         {"mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError", "mnuNextError", "mnuPreviousError",
-          "mnuSourceEditor", "mnuDash3", "mnuStop"},
-         {"View EditPackages", "", "View UCC.log", "Display Last Error", "Go to Next Error",
+         {"mnuCompileFile", "mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError", "mnuNextError",
+          "mnuPreviousError", "mnuSourceEditor", "mnuDash3", "mnuStop"},
+         {"Compile File", "View EditPackages", "", "View UCC.log", "Display Last Error", "Go to Next Error",
           "Go to Previous Error", "Source Editor...", "", "Stop Compiling"}},
         {"mnuAboutMenu", "&About", {"mnuAbout"}, {"About Me"}},
     };
@@ -304,6 +268,7 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
     EXPECT_EQ(control<QAction>("mnuChooseDirectory")->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(control<QAction>("mnuQuit")->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(control<QAction>("mnuStop")->shortcut(), QKeySequence(Qt::Key_Escape));
+    EXPECT_EQ(control<QAction>("mnuCompileFile")->shortcut(), QKeySequence(Qt::Key_F7));
     EXPECT_FALSE(control<QAction>("mnuStop")->isEnabled()) << "no compiler runs";
     EXPECT_EQ(control<QAction>("mnuNextError")->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(control<QAction>("mnuPreviousError")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));

@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(DefaultsCase{"noFile", {}, true}, DefaultsCase{"emptyFile", "", false},
                       DefaultsCase{"threeLines", crlfLines({"header", "Mine.u", "D:\\UT\\"}), false},
                       DefaultsCase{"threeLinesLastWithoutEnd", "header\r\nMine.u\r\nD:\\UT\\", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(StartUp, TakesAFileOfFiveLinesAndLeavesItUnchanged) {
     const QByteArray file = crlfLines({"", "Mine.u", "D:\\Games\\UT\\", "custom.ini", "Server.log", "extra"});
@@ -92,7 +92,7 @@ TEST_F(StartUp, StoredSlashesAreShownAndSavedAsBackslashes) {
     writeSettings(crlfLines({"h", "Mine.u", "D:/Games/UT2004/", "", "UCC.log"}));
     window();
     EXPECT_EQ(directory(), "D:\\Games\\UT2004\\");
-    window().SaveSettings();
+    window().saveSettings();
     EXPECT_EQ(settingsBytes(), crlfLines({"***UCC configuration file by Vantorbellix***", "Mine.u",
                                           "D:\\Games\\UT2004\\", "", "UCC.log"}));
 }
@@ -105,7 +105,7 @@ TEST_F(StartUp, ReadsTheTemporaryFoldersFileOnceAndSavesInTheConfigurationFolder
     EXPECT_EQ(package(), "Old.u");
     EXPECT_EQ(directory(), "D:\\UT\\");
     EXPECT_FALSE(QFileInfo::exists(settingsPath()));
-    window().SaveSettings();
+    window().saveSettings();
     EXPECT_EQ(settingsBytes(), crlfLines({"***UCC configuration file by Vantorbellix***", "Old.u", "D:\\UT\\",
                                           "x.ini", "Server.log"}));
     EXPECT_EQ(testfiles::readBytes(tempSettingsPath()), earlier);
@@ -118,7 +118,7 @@ TEST_F(StartUp, StoredLinuxPathIsShownAndSavedWithSlashes) {
     window();
     EXPECT_EQ(directory(), realPath("game") + "/");
     EXPECT_EQ(control<QComboBox>("cmbLogs")->currentText(), "UCC.log");
-    window().SaveSettings();
+    window().saveSettings();
     EXPECT_EQ(settingsBytes(), crlfLines({"***UCC configuration file by Vantorbellix***", "Mine.u",
                                           (realPath("game") + "/").toUtf8().constData(), "", "UCC.log"}));
 }

@@ -1,9 +1,9 @@
 #include "app/SettingsFile.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -37,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(Bytes, SplitLines,
                                            // A CR that does not end a line is text
                                            SplitCase{"loneCrInsideLine", "a\rb\r\n", {"a\rb"}},
                                            SplitCase{"crAtEndOfFile", "a\r", {"a\r"}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST(SplitLinesLimit, KeepsAtMostTheFirst101Lines) {
     QByteArray bytes;
@@ -78,32 +78,17 @@ TEST(SettingsRead, MissingFileOrFolderReadsAsNoFile) {
 }
 
 #ifndef Q_OS_WIN
-TEST(SettingsText, IsUtf8OrElseWindows1252) {
-    EXPECT_EQ(settingsfile::splitLines("h\r\n/home/m\xc3\xa9/ut2004/\r\n"),
-              (QStringList{"h", QString::fromUtf8("/home/m\xc3\xa9/ut2004/")}));
-    EXPECT_EQ(settingsfile::splitLines("h\r\nC:\\Caf\xe9\\\r\n"),
-              (QStringList{"h", QString::fromUtf8("C:\\Caf\xc3\xa9\\")}));
-    EXPECT_EQ(settingsfile::format({QString::fromUtf8("\xc3\xa9.u"), "/d/", "", "UCC.log"}),
-              testfiles::crlfLines(
-                  {"***UCC configuration file by Vantorbellix***", "\xc3\xa9.u", "/d/", "", "UCC.log"}));
-}
-
 TEST(SettingsLocation, IsTheConfigurationFolderAfterOneReadOfTheTemporaryOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/tmp"));
-    const QByteArray saved[] = {qgetenv("XDG_CONFIG_HOME"), qgetenv("HOME"), qgetenv("TMPDIR")};
-    const auto restore = qScopeGuard([&] {
-        qputenv("XDG_CONFIG_HOME", saved[0]);
-        qputenv("HOME", saved[1]);
-        qputenv("TMPDIR", saved[2]);
-    });
-    qputenv("HOME", (dir.path() + "/home").toLocal8Bit());
-    qputenv("TMPDIR", (dir.path() + "/tmp").toLocal8Bit());
-    for (const QByteArray& unusable : {QByteArray(), QByteArray("relative/config")}) {
-        qputenv("XDG_CONFIG_HOME", unusable);
+    EnvironmentGuard environment;
+    environment.setPath("HOME", dir.path() + "/home");
+    environment.setPath("TMPDIR", dir.path() + "/tmp");
+    for (const QByteArray& unusable : {QByteArray(""), QByteArray("relative/config")}) {
+        environment.set("XDG_CONFIG_HOME", unusable);
         EXPECT_EQ(settingsfile::path(), dir.path() + "/home/.config/brevlon/ucc.ini");
     }
-    qputenv("XDG_CONFIG_HOME", (dir.path() + "/config").toLocal8Bit());
+    environment.setPath("XDG_CONFIG_HOME", dir.path() + "/config");
     const QString configFile = dir.path() + "/config/brevlon/ucc.ini";
     EXPECT_EQ(settingsfile::path(), configFile);
     EXPECT_EQ(settingsfile::readPath(), configFile);

@@ -2,6 +2,7 @@
 // in a temporary game folder.
 #include "../compile/GameFolder.h"
 #include "../platform/EnvironmentGuards.h"
+#include "BrevlonVersion.h"
 #include "cli/CommandLine.h"
 
 #include <QJsonArray>
@@ -62,6 +63,15 @@ class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override { game.write("UT2004.ini", GameIni); }
     QStringList gameArgs() const { return {"--game", game.directory()}; }
+    // Starts "brevlon make" and waits until the compiler has written "started".
+    bool makeUntilStarted(QProcess& process) const {
+        process.setProcessEnvironment(withoutDisplay());
+        process.start(QStringLiteral(BREVLON_PATH), QStringList{"make"} + gameArgs());
+        QByteArray out;
+        while (!out.contains("started") && process.waitForReadyRead(10000))
+            out += process.readAllStandardOutput();
+        return out.contains("started");
+    }
 
     GameFolder game;
 };
@@ -161,6 +171,15 @@ TEST_F(CommandLine, CompileWritesTheSameConfigurationAndCommandLineAsTheWindow) 
     EXPECT_EQ(game.recordedRuns(), (QStringList{"[make] [ini=brevlon.ini]", "[make] [ini=ut2004.ini]"}));
 }
 
+TEST_F(CommandLine, ACustomConfigurationWithBlanksReachesTheCompilerAsOneArgument) {
+    game.installCompiler(SuccessScript);
+    game.write("My Mod.ini", GameIni);
+    const Outcome run =
+        brevlon(QStringList{"compile", "MyPkg.u", "--ini", "My Mod.ini", "--no-edit-packages"} + gameArgs());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=My Mod.ini]"});
+}
+
 TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
     WineDrive wine;
     ASSERT_TRUE(wine.ok());
@@ -247,7 +266,7 @@ TEST_F(CommandLine, FoldersAndGameFilesHandedOverOpenTheWindow) {
         std::vector<char*> argv;
         for (QByteArray& argument : bytes)
             argv.push_back(argument.data());
-        EXPECT_EQ(cli::WantsCommandLine(int(argv.size()), argv.data()), c.commandLine);
+        EXPECT_EQ(cli::wantsCommandLine(int(argv.size()), argv.data()), c.commandLine);
     }
 }
 
@@ -267,13 +286,7 @@ TEST_F(CommandLine, HelpAndVersion) {
 TEST_F(CommandLine, InterruptEndsTheCompilerAndWhatItStarted) {
     game.installCompiler("linger\nout started\\n\nsleep 30000\n" + SuccessScript);
     QProcess process;
-    process.setProcessEnvironment(withoutDisplay());
-    process.start(QStringLiteral(BREVLON_PATH), QStringList{"make"} + gameArgs());
-    ASSERT_TRUE(process.waitForStarted());
-    QByteArray out;
-    while (!out.contains("started") && process.waitForReadyRead(10000))
-        out += process.readAllStandardOutput();
-    ASSERT_TRUE(out.contains("started"));
+    ASSERT_TRUE(makeUntilStarted(process));
     const QDeadlineTimer grandchildUp(10000);
     while (game.read("grandchild.pid").isEmpty() && !grandchildUp.hasExpired())
         QThread::msleep(10);
@@ -287,6 +300,19 @@ TEST_F(CommandLine, InterruptEndsTheCompilerAndWhatItStarted) {
     ASSERT_GT(grandchild, 0);
     EXPECT_TRUE(processEnds(child));
     EXPECT_TRUE(processEnds(grandchild));
+}
+#endif
+
+#ifdef Q_OS_LINUX
+TEST_F(CommandLine, TheCompilerEndsWhenBrevlonIsKilled) {
+    game.installCompiler("out started\\n\nsleep 30000\n" + SuccessScript);
+    QProcess process;
+    ASSERT_TRUE(makeUntilStarted(process));
+    const qint64 child = game.read("child.pid").trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    process.kill();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_TRUE(processEnds(child));
 }
 #endif
 

@@ -1,11 +1,15 @@
 #pragma once
 
-#include "app/ConsoleFeed.h"
+#include "compile/CommandResult.h"
 #include "compile/CompileHost.h"
+#include "compile/CompileJob.h"
+#include "compile/CompilePlan.h"
 #include "platform/MessageBoxes.h"
 
-#include <QPlainTextEdit>
+#include <QEventLoop>
+#include <QPointer>
 #include <QString>
+#include <functional>
 #include <ostream>
 
 // Readable texts in the failure messages of the tests.
@@ -13,45 +17,82 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// The window's part that the compile commands see: plain fields, a real console box fed as the
-// window feeds it, and the message boxes of the platform layer (scripted in the tests).
+// Keeps what a run writes, as it arrives.
+class TextSink : public OutputSink {
+public:
+    explicit TextSink(QString& text) : m_text(text) {}
+    void write(const QString& text) override { m_text += text; }
+    void finish() override {}
+
+private:
+    QString& m_text;
+};
+
+// A front end as the compile commands see it: plain fields, a plain output, and the message boxes
+// of the platform layer (scripted in the tests). It runs a command as the window does: prepares it,
+// runs its job to the end under an event loop, then shows the result's messages.
 class FakeCompileHost : public CompileHost {
 public:
-    explicit FakeCompileHost(QPlainTextEdit* sharedBox = nullptr)
-        : m_box(sharedBox ? sharedBox : &m_ownBox) {}
-
     QString directory;
     QString ini;
     QString package;
     bool deleteBox = false;
     bool editPackages = false;
-    bool compilingFlag = false;
-    bool closing = false;
     QString lastError;
+    QString output;           // what the last run wrote; a run whose compiler starts clears it
+    QPointer<CompileJob> job; // while one runs
 
-    QString directoryText() const override { return directory; }
-    QString iniText() const override { return ini; }
-    void setIniText(const QString& text) override { ini = text; }
-    QString packageText() const override { return package; }
-    bool deleteChecked() const override { return deleteBox; }
-    bool editPackagesChecked() const override { return editPackages; }
-    bool compiling() const override { return compilingFlag; }
-    void setCompiling(bool compiling) override { compilingFlag = compiling; }
-    std::unique_ptr<OutputSink> openOutput() override { return std::make_unique<ConsoleFeed>(m_box); }
-    void showMessage(const platform::MessageRequest& message) override {
-        platform::messageBoxes().show(message);
+    bool confirm(const Message& question) override {
+        return platform::askYesNo(question.text(), question.caption);
     }
-    using CompileHost::showMessage;
-    bool confirm(const QString& text, const QString& caption) override {
-        return platform::askYesNo(text, caption);
+    std::unique_ptr<OutputSink> openOutput() override {
+        output.clear();
+        return std::make_unique<TextSink>(output);
     }
-    void setLastError(const QString& text) override { lastError = text; }
-    bool stopRequested() const override { return closing; }
 
-    QPlainTextEdit* consoleBox() { return m_box; }
-    QString boxText() const { return m_box->toPlainText(); }
+    CompileRequest request(CompileCommand command) const {
+        CompileRequest r;
+        r.command = command;
+        r.directory = directory;
+        r.customIni = ini;
+        r.package = package;
+        r.deleteOldPackage = deleteBox;
+        r.addToEditPackages = editPackages;
+        return r;
+    }
 
-private:
-    QPlainTextEdit m_ownBox;
-    QPlainTextEdit* m_box;
+    // Runs the plan's job to its end; its result, not shown.
+    CommandResult runPlan(const CompilePlan& plan) {
+        CommandResult result;
+        CompileJob running(plan, *this);
+        job = &running;
+        QEventLoop loop;
+        QObject::connect(&running, &CompileJob::finished, [&](const CommandResult& finished) {
+            result = finished;
+            loop.quit();
+        });
+        running.start();
+        if (running.isRunning())
+            loop.exec();
+        job = nullptr;
+        return result;
+    }
+
+    // Shows the result as the window does.
+    void show(const CommandResult& result) {
+        if (!result.lastError.isEmpty())
+            lastError = result.lastError;
+        for (const Message& message : result.messages)
+            platform::messageBoxes().show(message.request());
+    }
+
+    CommandResult run(CompileCommand command) {
+        const Preparation preparation = prepareCompile(request(command), *this);
+        ini = preparation.customIni;
+        const CommandResult result = preparation.plan ? runPlan(*preparation.plan) : preparation.result;
+        show(result);
+        return result;
+    }
+    CommandResult compilePackage() { return run(CompileCommand::CompilePackage); }
+    CommandResult defaultMake() { return run(CompileCommand::DefaultMake); }
 };

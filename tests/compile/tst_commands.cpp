@@ -1,6 +1,5 @@
 #include "FakeCompileHost.h"
 #include "GameFolder.h"
-#include "compile/CompileCommands.h"
 #include "gamefiles/PackageList.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -60,31 +59,30 @@ TEST_F(CommandTest, PackageNameTest) {
         SCOPED_TRACE(c.package);
         ScriptedMessageBoxes::current().reset();
         host.package = c.package;
-        host.compilingFlag = true;
-        CompilePackage(host);
+        host.compilePackage();
         ASSERT_EQ(boxes().size(), 1);
         if (c.passes) {
             EXPECT_EQ(boxes().first(), Confirmation);
         } else {
             expectBox(box(0), "no *.u file given in first input box", MessageIcon::None, "Brevlon");
-            EXPECT_TRUE(host.compilingFlag);
         }
     }
 }
 
 TEST_F(CommandTest, MissingDirectoryIsTheOnlyMessage) {
-    const std::pair<const char*, CommandResult (*)(CompileHost&)> commands[] = {
-        {"Compile File", CompilePackage}, {"Run default UCC Make", RunDefaultMake}};
+    const std::pair<const char*, CompileCommand> commands[] = {
+        {"Compile File", CompileCommand::CompilePackage},
+        {"Run default UCC Make", CompileCommand::DefaultMake}};
     game.installCompiler(SuccessScript);
     host.directory = game.directory() + "-missing";
     for (const auto& [name, command] : commands) {
         SCOPED_TRACE(name);
         ScriptedMessageBoxes::current().reset();
-        host.consoleBox()->setPlainText("previous run");
-        command(host);
+        host.output = "previous run";
+        host.run(command);
         ASSERT_EQ(boxes().size(), 1);
         expectBox(box(0), "Unable to find directory: \r\n" + host.directory, MessageIcon::None, "Brevlon");
-        EXPECT_EQ(host.boxText(), "previous run");
+        EXPECT_EQ(host.output, "previous run");
     }
     EXPECT_TRUE(game.recordedRuns().isEmpty());
 }
@@ -96,13 +94,12 @@ TEST_F(CommandTest, AnsweringNoChangesNothing) {
     host.ini = "custom";
     host.deleteBox = true;
     host.editPackages = true;
-    CompilePackage(host);
+    host.compilePackage();
     ASSERT_EQ(boxes(), QStringList{Confirmation});
     EXPECT_EQ(box(0).buttons, MessageButtons::YesNo);
     EXPECT_EQ(box(0).icon, MessageIcon::None);
     EXPECT_EQ(box(0).caption, "Compiling");
     EXPECT_EQ(host.ini, "custom");
-    EXPECT_FALSE(host.compilingFlag);
     EXPECT_TRUE(game.exists("MyPkg.u"));
     EXPECT_FALSE(game.exists("brevlon.ini"));
     EXPECT_TRUE(game.recordedRuns().isEmpty());
@@ -189,7 +186,7 @@ TEST_F(CommandTest, ConfigurationChoice) {
         host.directory = fresh.directory();
         host.ini = c.ini;
         host.editPackages = c.editPackages;
-        CompilePackage(host);
+        host.compilePackage();
         EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
         EXPECT_EQ(fresh.recordedRuns(), QStringList{c.arguments});
         EXPECT_EQ(host.ini, c.iniAfter);
@@ -224,7 +221,7 @@ TEST_F(CommandTest, StalePackageDeletedFromTheSystemFolderOnly) {
         answerYes();
         host.package = c.package;
         host.deleteBox = c.deleteChecked;
-        CompilePackage(host);
+        host.compilePackage();
         ASSERT_EQ(boxes().size(), 3);
         EXPECT_EQ(boxes().mid(0, 2), (QStringList{Confirmation, Success}));
         EXPECT_TRUE(boxes().at(2).startsWith("MyPkg.u was not built: the compiler skipped it.\n"));
@@ -240,7 +237,7 @@ TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompile) {
     QFile::setPermissions(game.file("MyPkg.u"), QFile::ReadOwner | QFile::ReadUser);
     answerYes();
     host.deleteBox = true;
-    CompilePackage(host);
+    host.compilePackage();
     const QString message = "Unable to delete " + platform::nativePath(host.directory + "\\System\\MyPkg.u");
     ASSERT_EQ(boxes().size(), 2);
     expectBox(box(1), message, MessageIcon::None, "Error");
@@ -248,7 +245,6 @@ TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompile) {
     EXPECT_EQ(host.lastError, message);
     EXPECT_TRUE(game.exists("MyPkg.u"));
     EXPECT_TRUE(game.recordedRuns().isEmpty());
-    EXPECT_FALSE(host.compilingFlag);
 }
 
 TEST_F(CommandTest, ConfigurationThatCannotBePreparedStopsTheCompile) {
@@ -276,7 +272,7 @@ TEST_F(CommandTest, ConfigurationThatCannotBePreparedStopsTheCompile) {
         answerYes();
         host.directory = fresh.directory() + c.directory;
         host.editPackages = true;
-        CompilePackage(host);
+        host.compilePackage();
         ASSERT_EQ(boxes().size(), 2);
         const QString message = boxes().at(1);
         EXPECT_TRUE(message.startsWith(c.messageStart)) << message.toStdString();
@@ -285,37 +281,39 @@ TEST_F(CommandTest, ConfigurationThatCannotBePreparedStopsTheCompile) {
         EXPECT_EQ(box(1).caption, "Error");
         EXPECT_EQ(host.lastError, message);
         EXPECT_TRUE(fresh.recordedRuns().isEmpty());
-        EXPECT_FALSE(host.compilingFlag);
     }
 }
 
 TEST_F(CommandTest, CompilerThatCannotStart) {
     game.write("MyPkg.u", "old package");
     game.write("ut2004.ini", GameIni);
-    host.consoleBox()->setPlainText("previous run");
+    host.output = "previous run";
     host.deleteBox = true;
     answerYes();
-    CompilePackage(host);
+    host.compilePackage();
     ASSERT_EQ(boxes().size(), 2);
     expectBox(box(1), "Failed to execute ucc make!", MessageIcon::None, "Error");
     EXPECT_EQ(host.lastError, "Failed to execute ucc make!");
     EXPECT_FALSE(game.exists("MyPkg.u"));
-    EXPECT_FALSE(host.compilingFlag);
-    EXPECT_EQ(host.boxText(), "previous run");
+    EXPECT_EQ(host.output, "previous run");
 }
 
-TEST_F(CommandTest, CompileHoldsCompilingWhileTheCompilerRuns) {
+TEST_F(CommandTest, FieldsEditedWhileTheCompilerRunsChangeNothingOfTheRun) {
     game.installCompiler("sleep 300\n" + SuccessScript);
     game.write("ut2004.ini", GameIni);
     host.editPackages = true;
-    bool compilingDuringRun = false;
-    QTimer::singleShot(100, [&] { compilingDuringRun = host.compilingFlag; });
+    bool editedDuringRun = false;
+    QTimer::singleShot(100, [&] {
+        editedDuringRun = host.job && host.job->isRunning();
+        host.directory = game.directory() + "-elsewhere";
+        host.package = "Other.u";
+        host.deleteBox = true;
+    });
     answerYes();
-    CompilePackage(host);
-    EXPECT_TRUE(compilingDuringRun);
-    EXPECT_FALSE(host.compilingFlag);
+    host.compilePackage();
+    EXPECT_TRUE(editedDuringRun);
     EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
-    EXPECT_EQ(host.boxText(), "compiling\n");
+    EXPECT_EQ(host.output, "compiling\n");
     EXPECT_TRUE(host.lastError.isEmpty());
 }
 
@@ -328,7 +326,7 @@ TEST_F(CommandTest, DefaultMakeRunsPlainMakeWithOrWithoutFinalBackslash) {
         SCOPED_TRACE(directory.toStdString());
         ScriptedMessageBoxes::current().reset();
         host.directory = directory;
-        RunDefaultMake(host);
+        host.defaultMake();
         EXPECT_EQ(boxes(), QStringList{Success});
     }
     EXPECT_EQ(game.recordedRuns(), (QStringList{"[make]", "[make]"}));
@@ -337,18 +335,12 @@ TEST_F(CommandTest, DefaultMakeRunsPlainMakeWithOrWithoutFinalBackslash) {
 }
 
 TEST_F(CommandTest, DefaultMakeWithoutCompiler) {
-    host.consoleBox()->setPlainText("previous run");
-    for (const bool compiling : {false, true}) {
-        ScriptedMessageBoxes::current().reset();
-        host.compilingFlag = compiling;
-        RunDefaultMake(host);
-        ASSERT_EQ(boxes().size(), 1);
-        expectBox(box(0), "Could not find ucc.exe in the given directory!", MessageIcon::Critical,
-                  "No UCC.exe");
-        EXPECT_EQ(host.compilingFlag, compiling);
-    }
+    host.output = "previous run";
+    host.defaultMake();
+    ASSERT_EQ(boxes().size(), 1);
+    expectBox(box(0), "Could not find ucc.exe in the given directory!", MessageIcon::Critical, "No UCC.exe");
     EXPECT_EQ(host.lastError, "Could not find ucc.exe in the given directory!");
-    EXPECT_EQ(host.boxText(), "previous run");
+    EXPECT_EQ(host.output, "previous run");
 }
 
 TEST_F(CommandTest, LogOfAnEarlierRunIsNotTheResult) {
@@ -359,7 +351,7 @@ TEST_F(CommandTest, LogOfAnEarlierRunIsNotTheResult) {
     ASSERT_TRUE(
         old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     old.close();
-    const CommandResult result = RunDefaultMake(host);
+    const CommandResult result = host.defaultMake();
     EXPECT_EQ(boxes(), QStringList{"The compiler wrote no log this time: " +
                                    QDir::toNativeSeparators(QFileInfo(old).absoluteFilePath()) +
                                    " is from an earlier run."});
@@ -379,7 +371,7 @@ TEST_F(CommandTest, NativePortsLogInThePreferenceFolderItNames) {
         old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     old.close();
     answerYes();
-    const CommandResult result = CompilePackage(host);
+    const CommandResult result = host.compilePackage();
     EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
     EXPECT_EQ(result.status, CommandResult::Status::Compiled);
     EXPECT_EQ(result.log.path,
@@ -396,7 +388,7 @@ TEST_F(CommandTest, NativePortsConfigurationInThePreferenceFolder) {
     game.installCompiler(SuccessScript);
     host.editPackages = true;
     answerYes();
-    CompilePackage(host);
+    host.compilePackage();
     EXPECT_EQ(game.read("brevlon.ini"),
               GameIni.left(GameIni.size() - 4) + "\r\nEditPackages=MyPkg\r\n\r\n\r\n\r\n");
     EXPECT_EQ(testfiles::readBytes(preferences + "UT2004.ini"), GameIni);
@@ -411,7 +403,7 @@ TEST_F(CommandTest, PackageNameOutsideTheGamesCodePageIsRefused) {
     host.package = QString::fromUtf8("Пакет.u");
     host.editPackages = true;
     answerYes();
-    EXPECT_EQ(CompilePackage(host).status, CommandResult::Status::NotCompiled);
+    EXPECT_EQ(host.compilePackage().status, CommandResult::Status::NotCompiled);
     ASSERT_EQ(boxes().size(), 2);
     EXPECT_TRUE(boxes().at(1).startsWith(QString::fromUtf8("The package name \"Пакет\" cannot be written")))
         << boxes().at(1).toStdString();

@@ -1,7 +1,7 @@
 #include "FakeCompileHost.h"
 #include "GameFolder.h"
-#include "compile/CompilerRunner.h"
 #include "compile/LogSummary.h"
+#include "compile/RunSummary.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,16 @@ namespace {
 
 QString success(int warnings, int errors) {
     return QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2").arg(warnings).arg(errors);
+}
+
+// The summary of a finished plain make in the directory, with any log there taken as its own.
+CommandResult summaryOf(const QString& directory) {
+    CompilePlan plan;
+    plan.command = CompileCommand::DefaultMake;
+    plan.directory = directory;
+    RunRecord run;
+    run.status = RunRecord::Status::Finished;
+    return summarizeRun(plan, run, readRunFiles(plan, run));
 }
 
 struct LogCase {
@@ -37,7 +47,7 @@ class LogRules : public LogSummaryTest, public ::testing::WithParamInterface<Log
 
 TEST_P(LogRules, GiveTheseBoxes) {
     game.write("UCC.log", GetParam().log);
-    ReadLog(host, RunResult());
+    host.show(summaryOf(host.directory));
     EXPECT_EQ(boxes(), GetParam().boxes);
     for (const auto& box : ScriptedMessageBoxes::current().shown()) {
         EXPECT_EQ(box.caption, "Brevlon");
@@ -86,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"BareFailureMarker", "Log: Failure -\r\n", {" Failure -"}},
         LogCase{"LinesEndingInLfAlone", "Error: a\nError: b\nLog: Success - 2 error(s)", {success(0, 2)}},
         LogCase{"LoneCrEndsNoLine", "Error: a\rLog: Success\r\n", {}}),
-    [](const ::testing::TestParamInfo<LogCase>& info) { return info.param.name; });
+    [](const ::testing::TestParamInfo<LogCase>& test) { return test.param.name; });
 
 // The shape of the UT2004 compiler's log: statistics line per package, closing summary line.
 class RealLogShape : public LogSummaryTest, public ::testing::WithParamInterface<int> {};
@@ -107,7 +117,7 @@ TEST_P(RealLogShape, CountsTheCompilersOwnWarnings) {
            " warning(s)\n"
            "Exit: Preparing to exit.\n";
     game.write("UCC.log", log);
-    ReadLog(host, RunResult());
+    host.show(summaryOf(host.directory));
     EXPECT_EQ(boxes(), QStringList{success(warnings, 0)});
 }
 
@@ -119,7 +129,7 @@ TEST_F(LogSummaryTest, FindsTheLogWithOrWithoutTheFinalBackslash) {
         SCOPED_TRACE(directory.toStdString());
         ScriptedMessageBoxes::current().reset();
         host.directory = directory;
-        ReadLog(host, RunResult());
+        host.show(summaryOf(host.directory));
         EXPECT_EQ(boxes(), QStringList{success(0, 0)});
     }
 }
@@ -140,20 +150,13 @@ TEST_F(LogSummaryTest, EndsSilentlyWithoutALogToRead) {
         GameFolder fresh;
         host.directory = fresh.directory();
         c.arrange(fresh);
-        ReadLog(host, RunResult());
+        host.show(summaryOf(host.directory));
         EXPECT_TRUE(boxes().isEmpty());
     }
 }
 
 TEST_F(LogSummaryTest, FailureLineBecomesTheLastError) {
     game.write("UCC.log", "Log: Failure - 1 error(s), 0 warning(s)\r\n");
-    ReadLog(host, RunResult());
+    host.show(summaryOf(host.directory));
     EXPECT_EQ(host.lastError, " Failure - 1 error(s), 0 warning(s)");
-}
-
-TEST_F(LogSummaryTest, StopsWhenTheWindowIsClosed) {
-    game.write("UCC.log", "Log: Failure - first\r\nLog: Failure - second\r\nLog: Success\r\n");
-    ScriptedMessageBoxes::current().onNextBox([&] { host.closing = true; });
-    ReadLog(host, RunResult());
-    EXPECT_EQ(boxes(), QStringList{" Failure - first"});
 }

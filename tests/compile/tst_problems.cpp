@@ -75,7 +75,7 @@ TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<Problem> problem = ParseProblemLine(c.line, systemFolder());
+        const std::optional<Problem> problem = parseProblemLine(c.line, systemFolder());
         ASSERT_TRUE(problem.has_value());
         EXPECT_EQ(QString::compare(realFile(problem->file), realFile(source()), FileNameCase), 0)
             << realFile(problem->file).toStdString();
@@ -85,13 +85,13 @@ TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
         EXPECT_EQ(problem->line, c.lineNumber);
         EXPECT_EQ(problem->severity, c.severity);
         EXPECT_EQ(problem->text.toStdString(), c.text.toStdString());
-        EXPECT_EQ(ProblemSeverity(c.line), c.severity);
+        EXPECT_EQ(problemSeverity(c.line), c.severity);
     }
 }
 
 TEST_F(ProblemLines, KeepTheWrittenPathOfAMissingFile) {
     const std::optional<Problem> problem =
-        ParseProblemLine(line("C:\\UT2004\\Gone\\Classes\\Gone.uc(1) : Error, e"), systemFolder());
+        parseProblemLine(line("C:\\UT2004\\Gone\\Classes\\Gone.uc(1) : Error, e"), systemFolder());
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->pathText, line("C:\\UT2004\\Gone\\Classes\\Gone.uc"));
     EXPECT_FALSE(QFileInfo::exists(problem->file));
@@ -114,8 +114,8 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
     };
     for (const char* line : lines) {
         SCOPED_TRACE(line);
-        EXPECT_FALSE(ParseProblemLine(line, systemFolder()).has_value());
-        EXPECT_FALSE(ProblemSeverity(QString(line)).has_value());
+        EXPECT_FALSE(parseProblemLine(line, systemFolder()).has_value());
+        EXPECT_FALSE(problemSeverity(QString(line)).has_value());
     }
 }
 
@@ -123,15 +123,24 @@ TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
     const QString log =
         line("Log: Parsing\r\nError: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, b\r\n"
              "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n");
-    const QString console = line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n"
-                                 "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c\r\n");
-    const QList<Problem> problems = CollectProblems(log, console, systemFolder());
+    const QStringList console = {line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a"),
+                                 line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c"),
+                                 line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c"),
+                                 "Log: no problem"};
+    ConsoleProblems consoleProblems(systemFolder());
+    for (const QString& text : console)
+        consoleProblems.addLine(text);
+    ASSERT_EQ(consoleProblems.problems().size(), 2);
+    EXPECT_EQ(consoleProblems.problemOn(console.at(1)), consoleProblems.problems().at(1));
+    EXPECT_FALSE(consoleProblems.problemOn(console.at(3)).has_value());
+    EXPECT_FALSE(consoleProblems.problemOn(line("C:\\UT2004\\B.uc(1) : Error, never printed")).has_value());
+    const QList<Problem> problems = collectProblems(log, consoleProblems.problems(), systemFolder());
     ASSERT_EQ(problems.size(), 3);
     EXPECT_EQ(problems.at(0).text, "b");
     EXPECT_EQ(problems.at(1).text, "a");
     EXPECT_EQ(problems.at(2).text, "c");
-    EXPECT_EQ(GnuProblemLine(problems.at(0)), problems.at(0).file + ":2: error: b");
-    EXPECT_EQ(GnuProblemLine(problems.at(1)), problems.at(1).file + ":1: warning: a");
+    EXPECT_EQ(gnuProblemLine(problems.at(0)), problems.at(0).file + ":2: error: b");
+    EXPECT_EQ(gnuProblemLine(problems.at(1)), problems.at(1).file + ":1: warning: a");
 }
 
 } // namespace

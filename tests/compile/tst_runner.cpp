@@ -1,20 +1,31 @@
 #include "FakeCompileHost.h"
 #include "GameFolder.h"
-#include "compile/CompilerRunner.h"
-#include "compile/LogSummary.h"
 #include "platform/TextCodec.h"
+#include "support/EnvironmentGuard.h"
 #include "support/ScriptedMessageBoxes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QByteArray SuccessLog = "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n";
+const QString NotStarted = "not started";
+
+// The plain make of a game folder, with the arguments given.
+CompilePlan makePlan(const QString& directory, const QStringList& arguments = {"make"}) {
+    CompilePlan plan;
+    plan.command = CompileCommand::DefaultMake;
+    plan.directory = directory;
+    plan.systemFolder = directory + "\\System\\";
+    plan.program = plan.systemFolder + "ucc.exe";
+    plan.arguments = arguments;
+    plan.notStarted = makeMessage({NotStarted});
+    return plan;
+}
 
 class RunnerTest : public ::testing::Test {
 protected:
@@ -23,31 +34,16 @@ protected:
         host.directory = game.directory();
     }
 
-    QString programPath() const { return host.directory + "\\System\\ucc.exe"; }
-    // Runs the compiler and, as the commands do, summarises its log; false when it did not start.
-    bool run(const QString& commandLine = " make") { return runWith(host, programPath(), commandLine); }
-    static bool runWith(FakeCompileHost& runHost, const QString& program, const QString& commandLine) {
-        const RunResult result = RunAndCapture(runHost, program, commandLine);
-        if (result.status == RunResult::Status::Finished)
-            ReadLog(runHost, result);
-        return result.status != RunResult::Status::NotStarted;
+    // Runs the compiler and shows the result as the window does; false when it did not start.
+    bool run(const QStringList& arguments = {"make"}) {
+        const CommandResult result = host.runPlan(makePlan(game.directory(), arguments));
+        host.show(result);
+        return result.compilerRan;
     }
     QStringList boxes() const { return ScriptedMessageBoxes::current().texts(); }
 
     GameFolder game;
     FakeCompileHost host;
-};
-
-// Temporarily replaces PATH.
-class PathOverride {
-public:
-    explicit PathOverride(const QString& path) : m_old(qgetenv("PATH")) {
-        qputenv("PATH", QFile::encodeName(path));
-    }
-    ~PathOverride() { qputenv("PATH", m_old); }
-
-private:
-    QByteArray m_old;
 };
 
 } // namespace
@@ -58,71 +54,58 @@ TEST_F(RunnerTest, OutputAndErrorShowInTheOrderWrittenBeforeTheSummary) {
                          "out Log: three\\r\\n\n"
                          "err Warning: four\n" +
                          SuccessLog);
-    QString boxAtSummary;
-    ScriptedMessageBoxes::current().onNextBox([&] { boxAtSummary = host.boxText(); });
-    ASSERT_TRUE(run(" make ini=brevlon.ini"));
+    QString outputAtSummary;
+    ScriptedMessageBoxes::current().onNextBox([&] { outputAtSummary = host.output; });
+    ASSERT_TRUE(run({"make", "ini=brevlon.ini"}));
     const QString output = "Log: one\nError: two\nLog: three\nWarning: four";
-    EXPECT_EQ(host.boxText(), output);
-    EXPECT_EQ(boxAtSummary, output);
+    EXPECT_EQ(host.output, output);
+    EXPECT_EQ(outputAtSummary, output);
     EXPECT_EQ(boxes(), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
     EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=brevlon.ini]"});
-    EXPECT_TRUE(host.consoleBox()->textCursor().atEnd());
 }
 
-TEST_F(RunnerTest, SilentCompilerClearsTheBoxAndStillGetsItsSummary) {
+TEST_F(RunnerTest, EachArgumentReachesTheCompilerWhole) {
     game.installCompiler(SuccessLog);
-    host.consoleBox()->setPlainText("previous run");
+    ASSERT_TRUE(run({"make", "ini=My Mod.ini", "-x \"quoted\""}));
+    EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=My Mod.ini] [-x \"quoted\"]"});
+}
+
+TEST_F(RunnerTest, SilentCompilerClearsTheOutputAndStillGetsItsSummary) {
+    game.installCompiler(SuccessLog);
+    host.output = "previous run";
     ASSERT_TRUE(run());
-    EXPECT_EQ(host.boxText(), "");
+    EXPECT_EQ(host.output, "");
     EXPECT_EQ(boxes().size(), 1);
 }
 
 TEST_F(RunnerTest, CrLfSplitBetweenReadsGivesOneLineBreak) {
     game.installCompiler("out one\\r\nsleep 150\nout \\ntwo\\r\nsleep 150\nout \\nthree\\r\\n\n");
     ASSERT_TRUE(run());
-    EXPECT_EQ(host.boxText(), "one\ntwo\nthree\n");
-    EXPECT_EQ(host.consoleBox()->blockCount(), 4);
+    EXPECT_EQ(host.output, "one\ntwo\nthree\n");
 }
 
 TEST_F(RunnerTest, GameTextKeepsEveryByte) {
     // The first read of 256 bytes ends with the 0xE9 of "é"; the output ends in another one.
     game.installCompiler("out " + QByteArray(255, 'a') + "\\xe9\\nCompiling Caf\\xe9\n");
     ASSERT_TRUE(run());
-    EXPECT_EQ(host.boxText(), platform::fromGameText(QByteArray(255, 'a') + "\xe9\nCompiling Caf\xe9"));
+    EXPECT_EQ(host.output, platform::fromGameText(QByteArray(255, 'a') + "\xe9\nCompiling Caf\xe9"));
 #ifndef Q_OS_WIN
-    EXPECT_TRUE(host.boxText().endsWith(QString::fromUtf8("a\xc3\xa9\nCompiling Caf\xc3\xa9")));
+    EXPECT_TRUE(host.output.endsWith(QString::fromUtf8("a\xc3\xa9\nCompiling Caf\xc3\xa9")));
 #endif
 }
 
-TEST_F(RunnerTest, WindowEventsRunWhileTheCompilerIsSilent) {
+TEST_F(RunnerTest, EventsRunWhileTheCompilerIsSilent) {
     game.installCompiler("out before\\n\nsleep 600\nout after\\n\n");
     int ticksWhileSilent = 0;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        if (host.boxText() == "before\n")
+        if (host.output == "before\n")
             ++ticksWhileSilent;
     });
     timer.start(20);
     ASSERT_TRUE(run());
     EXPECT_GE(ticksWhileSilent, 5);
-    EXPECT_EQ(host.boxText(), "before\nafter\n");
-}
-
-TEST_F(RunnerTest, TextTypedDuringTheRunIsReplacedByTheRunsOutput) {
-    game.installCompiler("out first\\r\\n\nsleep 400\nout second\\r\\n\n");
-    bool typed = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (typed || host.boxText() != "first\n")
-            return;
-        typed = true;
-        host.consoleBox()->moveCursor(QTextCursor::Start);
-        QTest::keyClicks(host.consoleBox(), "typed");
-    });
-    poll.start(5);
-    ASSERT_TRUE(run());
-    EXPECT_TRUE(typed);
-    EXPECT_EQ(host.boxText(), "first\nsecond\n");
+    EXPECT_EQ(host.output, "before\nafter\n");
 }
 
 TEST_F(RunnerTest, StartFailureLeavesEverythingAlone) {
@@ -134,29 +117,33 @@ TEST_F(RunnerTest, StartFailureLeavesEverythingAlone) {
         {"no program file", {}},
 #ifdef Q_OS_UNIX
         {"Windows executable without wine", QByteArray("MZ\x90\0\x03\0\0\0", 8)},
+        {"no program but a file that cannot run", "not a program"},
 #endif
     };
     const QTemporaryDir emptyPath;
-    const PathOverride noWine(emptyPath.path());
+    const EnvironmentGuard noWine("PATH", QFile::encodeName(emptyPath.path()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedMessageBoxes::current().reset();
         QFile::remove(game.file("ucc.exe"));
-        if (!c.program.isEmpty())
+        if (!c.program.isEmpty()) {
             game.write("ucc.exe", c.program);
+            QFile::setPermissions(game.file("ucc.exe"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         game.write("UCC.log", "Log: Success - 0 error(s), 0 warning(s)\r\n");
-        host.consoleBox()->setPlainText("previous run");
+        host.output = "previous run";
         EXPECT_FALSE(run());
-        EXPECT_EQ(host.boxText(), "previous run");
-        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_EQ(host.output, "previous run");
+        EXPECT_EQ(boxes(), QStringList{NotStarted}) << "no summary";
     }
 }
 
 #ifdef Q_OS_UNIX
 TEST_F(RunnerTest, NativeCompilerReplacesAMissingUccExe) {
     game.installCompiler("out native\\n\n", "ucc-bin");
-    ASSERT_TRUE(run(" make ini=UT2004.ini"));
-    EXPECT_EQ(host.boxText(), "native\n");
+    ASSERT_TRUE(run({"make", "ini=UT2004.ini"}));
+    EXPECT_EQ(host.output, "native\n");
     EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=UT2004.ini]"});
 }
 
@@ -168,21 +155,21 @@ TEST_F(RunnerTest, WindowsExecutableRunsThroughWineFromPath) {
                           "#!/bin/sh\nexec '" + QFile::encodeName(real) + "/fakeucc' \"$@\"\n");
     QFile::setPermissions(bin.path() + "/wine", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     game.write("ucc.exe", QByteArray("MZ\x90\0\x03\0\0\0", 8));
-    const PathOverride withWine(bin.path());
-    ASSERT_TRUE(run(" make ini=UT2004.ini"));
-    EXPECT_EQ(host.boxText(), "through wine\n");
+    const EnvironmentGuard withWine("PATH", QFile::encodeName(bin.path()));
+    ASSERT_TRUE(run({"make", "ini=UT2004.ini"}));
+    EXPECT_EQ(host.output, "through wine\n");
     const QString exe = QFileInfo(game.file("ucc.exe")).absoluteFilePath();
     EXPECT_EQ(QString::fromLocal8Bit(testfiles::readBytes(real + "/args.txt")),
               "[" + exe + "] [make] [ini=UT2004.ini]\n");
 }
 
-TEST_F(RunnerTest, ClosingTheWindowEndsTheCompilerAndWhatItStartedWithoutSummary) {
+TEST_F(RunnerTest, StopEndsTheCompilerAndWhatItStartedWithoutSummary) {
     game.installCompiler(SuccessLog + "linger\nout started\\n\nsleep 30000\n");
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (game.exists("grandchild.pid") && !game.read("grandchild.pid").isEmpty() &&
-            host.boxText() == "started\n")
-            host.closing = true;
+            host.output == "started\n" && host.job)
+            host.job->stop();
     });
     poll.start(10);
     EXPECT_TRUE(run());
@@ -192,9 +179,8 @@ TEST_F(RunnerTest, ClosingTheWindowEndsTheCompilerAndWhatItStartedWithoutSummary
 }
 #endif
 
-// A run started inside a yield of another runs to its end, summary included, before the first
-// run reads again; the first then puts its own output back.
-TEST_F(RunnerTest, NestedRunCompletesBeforeTheOuterRunGoesOn) {
+// Two runs at once, as in two windows: each keeps its own output and its own summary.
+TEST_F(RunnerTest, RunsSideBySideKeepTheirOwnOutputAndSummary) {
     const QByteArray warning = "log Warning: C:\\\\A.uc(1) : Warning, 'X' : unused\\r\\n\n";
     game.installCompiler(warning + "log Log: Success - 0 error(s), 1 warning(s)\\r\\n\n"
                                    "out outer one\\n\nsleep 200\nout outer two\\n\nsleep 300\n"
@@ -203,27 +189,26 @@ TEST_F(RunnerTest, NestedRunCompletesBeforeTheOuterRunGoesOn) {
     innerGame.installCompiler(warning + warning +
                               "log Log: Success - 0 error(s), 2 warning(s)\\r\\n\n"
                               "sleep 400\nout inner\\n\n");
-    FakeCompileHost innerHost(host.consoleBox());
-    innerHost.directory = innerGame.directory();
-
-    QString boxAfterInner;
-    QStringList boxesAfterInner;
-    bool innerStarted = false;
+    FakeCompileHost innerHost;
+    CompileJob inner(makePlan(innerGame.directory()), innerHost);
+    CommandResult innerResult;
+    QString outerOutputWhenInnerEnded;
+    QObject::connect(&inner, &CompileJob::finished, [&](const CommandResult& result) {
+        innerResult = result;
+        outerOutputWhenInnerEnded = host.output;
+    });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (innerStarted || host.boxText() != "outer one\n")
-            return;
-        innerStarted = true;
-        EXPECT_TRUE(runWith(innerHost, innerHost.directory + "\\System\\ucc.exe", " make"));
-        boxAfterInner = host.boxText();
-        boxesAfterInner = boxes();
+        if (!inner.isRunning() && innerResult.messages.isEmpty() && host.output == "outer one\n")
+            inner.start();
     });
     poll.start(5);
     ASSERT_TRUE(run());
-    ASSERT_TRUE(innerStarted);
-    EXPECT_EQ(boxAfterInner, "inner\n");
-    EXPECT_EQ(boxesAfterInner, QStringList{"Compiling was successful! Warnings: 2, Errors: 0"});
-    EXPECT_EQ(host.boxText(), "outer one\nouter two\nouter three\n");
-    EXPECT_EQ(boxes(), (QStringList{"Compiling was successful! Warnings: 2, Errors: 0",
-                                    "Compiling was successful! Warnings: 1, Errors: 0"}));
+    ASSERT_TRUE(innerResult.compilerRan);
+    EXPECT_EQ(innerHost.output, "inner\n");
+    ASSERT_EQ(innerResult.messages.size(), 1);
+    EXPECT_EQ(innerResult.messages.first().text(), "Compiling was successful! Warnings: 2, Errors: 0");
+    EXPECT_TRUE(outerOutputWhenInnerEnded.startsWith("outer one\n")) << "the outer run went on meanwhile";
+    EXPECT_EQ(host.output, "outer one\nouter two\nouter three\n");
+    EXPECT_EQ(boxes(), QStringList{"Compiling was successful! Warnings: 1, Errors: 0"});
 }

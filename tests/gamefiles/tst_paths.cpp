@@ -1,5 +1,6 @@
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
@@ -8,7 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using modUCC::EndsWith;
 using modUCC::GetTempFolder;
 using modUCC::NormalizeDir;
 using modUCC::PathExists;
@@ -89,32 +89,6 @@ TEST(DriveLetterPaths, KeepTheirBackslashes) {
     }
 }
 
-TEST(EndsWith, ComparesTheLastCharacters) {
-    struct Case {
-        QString text;
-        QString suffix;
-        bool ignoreCase;
-        bool expected;
-    };
-    const Case cases[] = {
-        {"C:\\UT2004\\System\\", "system\\", true, true},
-        {"C:\\UT2004\\System\\", "system\\", false, false},
-        {"C:\\UT2004\\System\\", "System\\", false, true},
-        {"C:\\UT2004\\SYSTEM\\", "SyStEm\\", true, true},
-        {"m\\", "system\\", true, false},
-        {"C:\\Games\\MySystem\\", "system\\", true, true},
-        {"C:\\UT2004\\System", "system\\", true, false},
-        {"anything", "", false, true},
-        {"", "", true, true},
-        {"", "x", false, false},
-        {"system\\", "system\\", false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE((c.text + " | " + c.suffix).toStdString());
-        EXPECT_EQ(EndsWith(c.text, c.suffix, c.ignoreCase), c.expected);
-    }
-}
-
 class PathExistsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -160,10 +134,7 @@ TEST_F(PathExistsTest, SeesFilesCreatedAndDeletedBetweenCalls) {
 
 class GetTempFolderTest : public ::testing::Test {
 protected:
-    void SetUp() override { m_saved = qgetenv("TMPDIR"); }
-    void TearDown() override { qputenv("TMPDIR", m_saved); }
-
-    QByteArray m_saved;
+    EnvironmentGuard m_environment;
 };
 
 #ifndef Q_OS_WIN
@@ -172,7 +143,7 @@ TEST_F(GetTempFolderTest, NamesTmpdirWithOneTrailingSlash) {
     ASSERT_TRUE(dir.isValid());
     for (const QString& tmpdir : {dir.path(), dir.path() + "/"}) {
         SCOPED_TRACE(tmpdir.toStdString());
-        qputenv("TMPDIR", tmpdir.toLocal8Bit());
+        m_environment.set("TMPDIR", QFile::encodeName(tmpdir));
         EXPECT_EQ(GetTempFolder(), dir.path() + "/");
     }
 }
@@ -180,15 +151,13 @@ TEST_F(GetTempFolderTest, NamesTmpdirWithOneTrailingSlash) {
 TEST(HomeFolder, StandsForALeadingTilde) {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
+    const EnvironmentGuard environment("HOME", QFile::encodeName(home.path()));
     testfiles::writeBytes(home.path() + "/ut2004/System/UT2004.ini", "[URL]\r\n");
     EXPECT_TRUE(PathExists("~", true));
     EXPECT_TRUE(PathExists("~/ut2004/system/", true));
     EXPECT_TRUE(PathExists("~\\UT2004\\System\\ut2004.ini", false));
     EXPECT_FALSE(PathExists("~ut2004", true));
     EXPECT_EQ(platform::nativePath("~/ut2004/System/ut2004.ini"), home.path() + "/ut2004/System/UT2004.ini");
-    qputenv("HOME", savedHome);
 }
 #endif
 

@@ -1,4 +1,6 @@
 // The Debian package, made by CPack from this build tree's install, unpacked and looked into.
+#include "BrevlonVersion.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -43,6 +45,15 @@ std::string describe(const Outcome& r) {
 const QString Version = QStringLiteral(BREVLON_VERSION);
 const QString MetainfoFile = QStringLiteral("usr/share/metainfo/" BREVLON_APP_ID ".metainfo.xml");
 
+// The files under root, relative to it, sorted.
+QString filesUnder(const QString& root) {
+    QStringList files;
+    for (QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        files.append(QDir(root).relativeFilePath(it.next()));
+    files.sort();
+    return files.join('\n');
+}
+
 // Made once for all tests: the install staged with its binary stripped, packed by CPack with the
 // build's own configuration, and unpacked with dpkg-deb.
 struct Package {
@@ -50,19 +61,19 @@ struct Package {
     QString deb;
     QString failure;
 
+    QString stage() const { return dir.path() + "/stage"; }
     QString root() const { return dir.path() + "/root"; }
     QString file(const QString& relative) const { return root() + "/" + relative; }
 
     void make() {
-        const QString stage = dir.path() + "/stage";
         const Outcome install =
-            run(BREVLON_CMAKE, {"--install", BREVLON_BUILD_DIR, "--prefix", stage + "/usr", "--strip"});
+            run(BREVLON_CMAKE, {"--install", BREVLON_BUILD_DIR, "--prefix", stage() + "/usr", "--strip"});
         if (install.exitCode != 0)
             return fail("cmake --install", install);
-        const Outcome pack =
-            run(BREVLON_CPACK,
-                {"-G", "DEB", "-B", dir.path() + "/out", "--config", BREVLON_BUILD_DIR "/CPackConfig.cmake",
-                 "-D", "CPACK_INSTALL_CMAKE_PROJECTS=", "-D", "CPACK_INSTALLED_DIRECTORIES=" + stage + ";."});
+        const Outcome pack = run(BREVLON_CPACK, {"-G", "DEB", "-B", dir.path() + "/out", "--config",
+                                                 BREVLON_BUILD_DIR "/CPackConfig.cmake", "-D",
+                                                 "CPACK_INSTALL_CMAKE_PROJECTS=", "-D",
+                                                 "CPACK_INSTALLED_DIRECTORIES=" + stage() + ";."});
         const QStringList debs = QDir(dir.path() + "/out").entryList({"*.deb"}, QDir::Files);
         if (pack.exitCode != 0 || debs.size() != 1)
             return fail("cpack", pack);
@@ -108,11 +119,6 @@ std::unique_ptr<Package> PackageTest::s_package;
 } // namespace
 
 TEST_F(PackageTest, HoldsTheProgramItsPagesAndNothingElse) {
-    QStringList files;
-    for (QDirIterator it(package().root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-         it.hasNext();)
-        files.append(QDir(package().root()).relativeFilePath(it.next()));
-    files.sort();
     QStringList expected = {
         "usr/bin/brevlon",
         "usr/share/applications/brevlon.desktop",
@@ -123,8 +129,21 @@ TEST_F(PackageTest, HoldsTheProgramItsPagesAndNothingElse) {
         "usr/share/doc/brevlon/changelog.gz",
     };
     expected.sort();
-    EXPECT_EQ(files.join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(filesUnder(package().root()).toStdString(), expected.join('\n').toStdString());
     EXPECT_TRUE(QFileInfo(package().file("usr/bin/brevlon")).isExecutable());
+}
+
+// The Debian files and the compression are the package's: a plain install has the page as it is.
+TEST_F(PackageTest, InstallHoldsThePlainManualPageAndNoDebianFiles) {
+    QStringList expected = {
+        "usr/bin/brevlon",
+        "usr/share/applications/brevlon.desktop",
+        MetainfoFile,
+        "usr/share/icons/hicolor/scalable/apps/brevlon.svg",
+        "usr/share/man/man1/brevlon.1",
+    };
+    expected.sort();
+    EXPECT_EQ(filesUnder(package().stage()).toStdString(), expected.join('\n').toStdString());
 }
 
 TEST_F(PackageTest, ControlFieldsGiveTheVersionSectionAndTheLibrariesFound) {
@@ -137,6 +156,8 @@ TEST_F(PackageTest, ControlFieldsGiveTheVersionSectionAndTheLibrariesFound) {
     const QString depends = field("Depends");
     for (const char* library : {"libc6", "libqt6core6", "libqt6widgets6"})
         EXPECT_TRUE(depends.contains(library)) << library << " in " << depends.toStdString();
+    // The window on a Wayland desktop needs Qt's Wayland plugin, which Debian ships apart
+    EXPECT_TRUE(field("Recommends").contains("qt6-wayland")) << field("Recommends").toStdString();
 }
 
 TEST_F(PackageTest, ProgramIsStripped) {
@@ -155,6 +176,17 @@ TEST_F(PackageTest, PagesShowTheProjectVersion) {
     EXPECT_TRUE(metainfo.contains("<release version=\"" + Version + "\"")) << metainfo.toStdString();
     EXPECT_TRUE(gunzipped("usr/share/man/man1/brevlon.1.gz").contains("\"Brevlon " + Version + "\""));
     EXPECT_TRUE(gunzipped("usr/share/doc/brevlon/changelog.gz").startsWith("brevlon (" + Version + ")"));
+}
+
+TEST_F(PackageTest, CopyrightAndMetainfoNameTheLicence) {
+    const auto read = [](const QString& relative) {
+        QFile file(package().file(relative));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString copyright = read("usr/share/doc/brevlon/copyright");
+    EXPECT_TRUE(copyright.contains("License: GPL-3+")) << copyright.toStdString();
+    EXPECT_TRUE(copyright.contains("/usr/share/common-licenses/GPL-3")) << copyright.toStdString();
+    EXPECT_TRUE(read(MetainfoFile).contains("<project_license>GPL-3.0-or-later</project_license>"));
 }
 
 TEST_F(PackageTest, UnpackedProgramPrintsItsVersion) {
@@ -214,6 +246,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Checker{"lintian", {"--no-cfg", "--fail-on", "error"}, QString(), false},
                       Checker{"desktop-file-validate", {}, "usr/share/applications/brevlon.desktop", true},
                       Checker{"appstreamcli", {"validate", "--no-net", "--no-color"}, MetainfoFile, false}),
-    [](const ::testing::TestParamInfo<Checker>& info) {
-        return QString(info.param.name).remove('-').toStdString();
+    [](const ::testing::TestParamInfo<Checker>& test) {
+        return QString(test.param.name).remove('-').toStdString();
     });

@@ -1,28 +1,23 @@
 #pragma once
 
-#include <QByteArray>
+#include "support/EnvironmentGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
-// Changes to the process's environment that a test makes and undoes when the guard goes.
+// A Wine drive and the current folder, set by a test and put back when the guard goes.
 
 // A Wine prefix of the test's own with drive C: mapped to its drive_c folder, set as WINEPREFIX
 // for the object's lifetime.
 class WineDrive {
 public:
-    WineDrive() : m_saved(qgetenv("WINEPREFIX")), m_hadPrefix(qEnvironmentVariableIsSet("WINEPREFIX")) {
+    WineDrive() {
         m_ok = m_prefix.isValid() && QDir().mkpath(m_prefix.path() + "/dosdevices") &&
                QDir().mkpath(m_prefix.path() + "/drive_c") &&
                QFile::link("../drive_c", m_prefix.path() + "/dosdevices/c:");
-        qputenv("WINEPREFIX", m_prefix.path().toLocal8Bit());
-    }
-    ~WineDrive() {
-        if (m_hadPrefix)
-            qputenv("WINEPREFIX", m_saved);
-        else
-            qunsetenv("WINEPREFIX");
+        m_environment.set("WINEPREFIX", QFile::encodeName(m_prefix.path()));
     }
     WineDrive(const WineDrive&) = delete;
     WineDrive& operator=(const WineDrive&) = delete;
@@ -44,8 +39,7 @@ public:
 
 private:
     QTemporaryDir m_prefix;
-    QByteArray m_saved;
-    bool m_hadPrefix;
+    EnvironmentGuard m_environment;
     bool m_ok = false;
 };
 

@@ -1,7 +1,9 @@
 #include "platform/ChildProcess.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -12,29 +14,6 @@ namespace {
 
 using platform::ChildProcess;
 using platform::StartFailure;
-
-// The process's variable set to value (unset when value is null) for the object's lifetime.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const QByteArray& value)
-        : m_name(name), m_old(qgetenv(name)), m_hadOld(qEnvironmentVariableIsSet(name)) {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~EnvironmentVariable() {
-        if (m_hadOld)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_hadOld;
-};
 
 void makeExecutable(const QString& path) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -52,13 +31,15 @@ QByteArray windowsExecutable(quint16 machine) {
     return bytes;
 }
 
+// Everything the started child writes until it has ended.
 QByteArray runToEnd(ChildProcess& child) {
     QByteArray output;
-    while (!child.atEnd()) {
-        output += child.read(4096);
-        child.waitForOutput(50);
-    }
-    return output + child.read(4096);
+    QEventLoop loop;
+    QObject::connect(&child, &ChildProcess::outputReady, [&] { output += child.readAll(); });
+    QObject::connect(&child, &ChildProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &ChildProcess::failedToStart, &loop, &QEventLoop::quit);
+    loop.exec();
+    return output + child.readAll();
 }
 
 class ChildProcessTest : public ::testing::Test {
@@ -96,7 +77,7 @@ TEST_F(ChildProcessTest, NativePortRunsInItsOwnFolderFromSystemOrSystem64) {
         QDir().mkpath(path("UT2004/System"));
         installStandIn(QStringLiteral("UT2004/%1/ucc-bin").arg(folder), "cwd\nout native\\n\n");
         ChildProcess child;
-        ASSERT_TRUE(child.start(uccExeText(), " make"));
+        ASSERT_TRUE(child.start(uccExeText(), {"make"}));
         EXPECT_EQ(runToEnd(child), "native\n");
         EXPECT_EQ(testfiles::readBytes(path(QStringLiteral("UT2004/%1/cwd.txt").arg(folder))),
                   QFile::encodeName(path(QStringLiteral("UT2004/%1").arg(folder))) + "\n");
@@ -107,7 +88,7 @@ TEST_F(ChildProcessTest, StandInNamesItsPreferenceFolderAndWritesItsLogThere) {
     installStandIn("UT2004/System/ucc-bin", "prefdir " + QFile::encodeName(path("home/.utpg/System/")) +
                                                 "\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
     ChildProcess child;
-    ASSERT_TRUE(child.start(uccExeText(), " make"));
+    ASSERT_TRUE(child.start(uccExeText(), {"make"}));
     EXPECT_EQ(runToEnd(child),
               "WARNING: using preference directory: " + QFile::encodeName(path("home/.utpg/System/")) + "\n");
     EXPECT_EQ(testfiles::readBytes(path("home/.utpg/System/UCC.log")),
@@ -131,7 +112,7 @@ TEST_F(ChildProcessTest, RefusesA32BitProgramForAWineWithout32BitSupport) {
         {"a wine of unknown make is let through", "# wine\n", 0x14C, StartFailure::None},
         {"no wine at all", {}, 0x14C, StartFailure::NoWine},
     };
-    const EnvironmentVariable pathVariable("PATH", QFile::encodeName(path("bin")));
+    const EnvironmentGuard pathVariable("PATH", QFile::encodeName(path("bin")));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         QFile::remove(path("wine-ran.txt"));
@@ -141,19 +122,22 @@ TEST_F(ChildProcessTest, RefusesA32BitProgramForAWineWithout32BitSupport) {
             installWine(c.wineLines);
         testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(c.machine));
         ChildProcess child;
-        EXPECT_EQ(child.start(uccExeText(), " make"), c.failure == StartFailure::None);
+        EXPECT_EQ(child.start(uccExeText(), {"make"}), c.failure == StartFailure::None);
         EXPECT_EQ(child.startFailure(), c.failure);
         if (c.failure == StartFailure::None)
             runToEnd(child);
         EXPECT_EQ(QFileInfo::exists(path("wine-ran.txt")), c.failure == StartFailure::None);
     }
-    EXPECT_TRUE(platform::startFailureText(StartFailure::Wine32Missing).contains("apt-get install wine32"));
-    EXPECT_TRUE(
-        platform::startFailureText(StartFailure::Wine32Missing).contains("dpkg --add-architecture i386"));
+    EXPECT_TRUE(platform::startFailureLines(StartFailure::Wine32Missing)
+                    .join('\n')
+                    .contains("apt-get install wine32"));
+    EXPECT_TRUE(platform::startFailureLines(StartFailure::Wine32Missing)
+                    .join('\n')
+                    .contains("dpkg --add-architecture i386"));
 }
 
 TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {
-    const EnvironmentVariable pathVariable("PATH", QFile::encodeName(path("opt/bin")));
+    const EnvironmentGuard pathVariable("PATH", QFile::encodeName(path("opt/bin")));
     QByteArray elf64("\x7f"
                      "ELF\x02\x01\x01",
                      7);
@@ -163,24 +147,24 @@ TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {
     testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(0x14C));
     {
         ChildProcess child;
-        EXPECT_FALSE(child.start(uccExeText(), " make"));
+        EXPECT_FALSE(child.start(uccExeText(), {"make"}));
         EXPECT_EQ(child.startFailure(), StartFailure::Wine32Missing);
     }
     QDir().mkpath(path("opt/lib/wine/i386-windows"));
     ChildProcess child;
-    child.start(uccExeText(), " make"); // the stand-in loader itself cannot run
+    child.start(uccExeText(), {"make"}); // the stand-in loader itself cannot run
     EXPECT_NE(child.startFailure(), StartFailure::Wine32Missing);
 }
 
 TEST_F(ChildProcessTest, WineRunsWithoutItsDiagnosticsUnlessTheUserAskedForThem) {
-    const EnvironmentVariable pathVariable("PATH", QFile::encodeName(path("bin")));
+    const EnvironmentGuard pathVariable("PATH", QFile::encodeName(path("bin")));
     installWine({});
     testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(0x14C));
     for (const QByteArray& set : {QByteArray(), QByteArray("warn+all")}) {
         SCOPED_TRACE(set.constData());
-        const EnvironmentVariable wineDebug("WINEDEBUG", set);
+        const EnvironmentGuard wineDebug("WINEDEBUG", set);
         ChildProcess child;
-        ASSERT_TRUE(child.start(uccExeText(), " make"));
+        ASSERT_TRUE(child.start(uccExeText(), {"make"}));
         runToEnd(child);
         EXPECT_EQ(testfiles::readBytes(path("wine-ran.txt")), "[" + (set.isNull() ? "-all" : set) + "]\n");
     }

@@ -1,72 +1,111 @@
 #include "platform/Display.h"
+#include "support/EnvironmentGuard.h"
+#include "support/ListeningSockets.h"
+#include "support/TestFiles.h"
 
 #include <QByteArray>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
 namespace {
 
 #ifdef Q_OS_LINUX
-const char* const DisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"};
+const char* const DisplayVariables[] = {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"};
 
-// The display variables as a case sets them, put back afterwards.
+// The display variables as a case sets them (a null value unsets one), put back afterwards.
 class DisplayVariablesSet {
 public:
-    DisplayVariablesSet(const char* display, const char* wayland, const char* platform) {
-        const char* values[] = {display, wayland, platform};
-        for (int i = 0; i < 3; ++i) {
-            m_saved.push_back({qEnvironmentVariableIsSet(DisplayVariables[i]), qgetenv(DisplayVariables[i])});
-            if (values[i])
-                qputenv(DisplayVariables[i], values[i]);
-            else
-                qunsetenv(DisplayVariables[i]);
-        }
-    }
-    ~DisplayVariablesSet() {
-        for (int i = 0; i < 3; ++i) {
-            if (m_saved[i].first)
-                qputenv(DisplayVariables[i], m_saved[i].second);
-            else
-                qunsetenv(DisplayVariables[i]);
-        }
+    explicit DisplayVariablesSet(const std::vector<QByteArray>& values) {
+        for (size_t i = 0; i < values.size(); ++i)
+            m_guard.set(DisplayVariables[i], values[i]);
     }
 
 private:
-    std::vector<std::pair<bool, QByteArray>> m_saved;
+    EnvironmentGuard m_guard;
 };
 
-TEST(Display, FoundThroughTheVariablesOrAPluginThatNeedsNone) {
+// X displays that answer, locally and over TCP, one that nobody serves, a Wayland compositor's
+// socket in a runtime folder, and a folder of platform plugins with Qt's Wayland plugin.
+class Display : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_runtime.isValid() && m_plugins.isValid() && m_noPlugins.isValid());
+        const int local = unservedDisplayNumber(150);
+        ASSERT_TRUE(local >= 0 && m_localX.listenLocal("/tmp/.X11-unix/X" + QByteArray::number(local), true));
+        const int tcp = unservedDisplayNumber(local + 1);
+        ASSERT_TRUE(tcp >= 0 && m_tcpX.listenTcp(6000 + tcp));
+        const int dead = unservedDisplayNumber(tcp + 1);
+        ASSERT_GE(dead, 0);
+        m_served = ":" + QByteArray::number(local);
+        m_servedTcp = "localhost:" + QByteArray::number(tcp) + ".0";
+        m_dead = ":" + QByteArray::number(dead);
+        ASSERT_TRUE(m_wayland.listenLocal(QFile::encodeName(m_runtime.path()) + "/wayland-7", false));
+        testfiles::writeBytes(m_plugins.path() + "/libqwayland-generic.so", "plugin");
+    }
+
+    QByteArray runtime() const { return QFile::encodeName(m_runtime.path()); }
+    QStringList plugins(bool wayland) const { return {(wayland ? m_plugins : m_noPlugins).path()}; }
+
+    QByteArray m_served, m_servedTcp, m_dead;
+
+private:
+    QTemporaryDir m_runtime, m_plugins, m_noPlugins;
+    ListeningSocket m_localX, m_tcpX, m_wayland;
+};
+
+TEST_F(Display, FoundWhereAServerAnswersOrAPluginNeedsNone) {
+    const QByteArray none; // unset
+    const QByteArray wayland = "wayland-7";
     const struct {
         const char* name;
-        const char* display;
-        const char* wayland;
-        const char* platform;
+        QByteArray display, wayland, platform;
         std::vector<const char*> arguments;
+        bool waylandPlugin;
         bool available;
     } cases[] = {
-        {"Nothing", nullptr, nullptr, nullptr, {}, false},
-        {"EmptyDisplay", "", "", nullptr, {}, false},
-        {"X11", ":0", nullptr, nullptr, {}, true},
-        {"Wayland", nullptr, "wayland-0", nullptr, {}, true},
-        {"Offscreen", nullptr, nullptr, "offscreen", {}, true},
-        {"VncWithOptions", nullptr, nullptr, "vnc:size=800x600", {}, true},
-        {"XcbWithoutDisplay", nullptr, "wayland-0", "xcb", {}, false},
-        {"WaylandWithoutSocket", ":0", nullptr, "wayland", {}, false},
-        {"ListWithOneThatStarts", nullptr, nullptr, "wayland;xcb;offscreen", {}, true},
-        {"ListWithNoneThatStarts", nullptr, nullptr, "wayland;xcb", {}, false},
-        {"PlatformArgument", nullptr, nullptr, nullptr, {"-platform", "minimal"}, true},
-        {"ArgumentBeforeVariable", ":0", nullptr, "offscreen", {"-platform", "xcb:x=1"}, true},
-        {"ArgumentNeedsDisplay", nullptr, nullptr, "offscreen", {"-platform", "xcb"}, false},
+        {"Nothing", none, none, none, {}, true, false},
+        {"EmptyDisplay", "", "", none, {}, true, false},
+        {"X11", m_served, none, none, {}, false, true},
+        {"X11WithScreen", m_served + ".0", none, none, {}, false, true},
+        {"X11UnixHost", "unix" + m_served, none, none, {}, false, true},
+        {"X11OverTcp", m_servedTcp, none, none, {}, false, true},
+        {"X11NobodyServes", m_dead, none, none, {}, true, false},
+        {"X11NobodyServesOverTcp", "127.0.0.1" + m_dead, none, none, {}, true, false},
+        {"X11Unreadable", "nonsense", none, none, {}, true, false},
+        {"Wayland", none, wayland, none, {}, true, true},
+        {"WaylandWithoutItsPlugin", none, wayland, none, {}, false, false},
+        {"WaylandWithoutASocket", none, "wayland-8", none, {}, true, false},
+        {"WaylandByItsPath", none, runtime() + "/wayland-7", none, {}, true, true},
+        {"DeadX11ButWayland", m_dead, wayland, none, {}, true, true},
+        {"Offscreen", none, none, "offscreen", {}, false, true},
+        {"VncWithOptions", none, none, "vnc:size=800x600", {}, false, true},
+        {"XcbWithoutDisplay", none, wayland, "xcb", {}, true, false},
+        {"XcbNobodyServes", m_dead, none, "xcb", {}, true, false},
+        {"WaylandAskedWithoutItsVariable", m_served, none, "wayland", {}, true, false},
+        {"WaylandEglWithoutPlugin", m_served, wayland, "wayland-egl", {}, false, false},
+        {"ListWithOneThatStarts", none, none, "wayland;xcb;offscreen", {}, true, true},
+        {"ListWithNoneThatStarts", m_dead, none, "wayland;xcb", {}, true, false},
+        {"PlatformArgument", none, none, none, {"-platform", "minimal"}, false, true},
+        {"ArgumentBeforeVariable", m_served, none, "offscreen", {"-platform", "xcb:x=1"}, false, true},
+        {"ArgumentNeedsDisplay", none, none, "offscreen", {"-platform", "xcb"}, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const DisplayVariablesSet set(c.display, c.wayland, c.platform);
+        const DisplayVariablesSet set({c.display, c.wayland, c.platform, runtime()});
         std::vector<char*> argv = {const_cast<char*>("brevlon")};
         for (const char* argument : c.arguments)
             argv.push_back(const_cast<char*>(argument));
         argv.push_back(nullptr);
-        EXPECT_EQ(platform::displayAvailable(int(argv.size()) - 1, argv.data()), c.available);
+        EXPECT_EQ(platform::displayAvailable(int(argv.size()) - 1, argv.data(), plugins(c.waylandPlugin)),
+                  c.available);
     }
+}
+
+TEST_F(Display, WaylandNeedsARuntimeFolderForASocketName) {
+    const DisplayVariablesSet set({QByteArray(), "wayland-7", QByteArray(), QByteArray()});
+    char* argv[] = {const_cast<char*>("brevlon"), nullptr};
+    EXPECT_FALSE(platform::displayAvailable(1, argv, plugins(true)));
 }
 #endif
 

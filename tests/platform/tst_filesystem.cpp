@@ -1,6 +1,7 @@
 #include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
 #include "platform/widgets/AppIcon.h"
+#include "support/EnvironmentGuard.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
@@ -183,19 +184,17 @@ TEST(FileSystemWine, DefaultPrefixIsDotWineInTheHomeFolder) {
     ASSERT_TRUE(QDir().mkpath(home.path() + "/.wine/dosdevices"));
     writeBytes(home.path() + "/.wine/drive_c/UT2004/System/UT2004.ini", "[URL]\r\n");
     ASSERT_TRUE(QFile::link("../drive_c", home.path() + "/.wine/dosdevices/c:"));
-    WineDrive otherPrefix; // saves WINEPREFIX and puts it back afterwards
-    qunsetenv("WINEPREFIX");
-    const QByteArray savedHome = qgetenv("HOME");
-    qputenv("HOME", home.path().toLocal8Bit());
+    EnvironmentGuard environment;
+    environment.unset("WINEPREFIX");
+    environment.set("HOME", QFile::encodeName(home.path()));
     EXPECT_TRUE(platform::fileExists("C:\\UT2004\\System\\UT2004.ini"));
-    qputenv("HOME", savedHome);
 }
 #endif
 
 // A path text from the user or a file never names the program's embedded files, whatever it starts
 // with; a file of such a name in the current folder is still found.
 TEST_F(FileSystemTest, NeverLooksInTheProgramsResources) {
-    BrevlonIcon(); // registers the embedded files
+    brevlonIcon(); // registers the embedded files
     ASSERT_TRUE(QFile::exists(":/brevlon.svg"));
     CurrentFolder current(m_dir.path());
     ASSERT_TRUE(current.ok());

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,7 +46,11 @@ int main(int argc, char** argv) {
     QTemporaryDir tempRoot;
     if (!tempRoot.isValid() || !isolateFolders(tempRoot.path()))
         return 2;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // CTest's discovery lists the cases during the build, whatever display the build has.
+    const bool listing = std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::strcmp(argument, "--gtest_list_tests") == 0;
+    });
+    if (listing || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #ifdef Q_OS_WIN
     // Offscreen looks for fonts in Qt's own lib/fonts, which the Windows builds do not have.

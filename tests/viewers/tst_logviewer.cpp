@@ -1,4 +1,5 @@
 #include "platform/ProgramStarter.h"
+#include "support/EnvironmentGuard.h"
 #include "support/RecordingProgramStarter.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
@@ -23,28 +24,8 @@ struct FakeHost : ViewerHost {
     QString directoryText() const override { return directory; }
     QString iniText() const override { return ini; }
     QString logListText() const override { return logList; }
-    QString selectedLog() const override { return selected; }
     void setSelectedLog(const QString& name) override { selected = name; }
     QString portLogPath() const override { return portLog; }
-};
-
-// Saves an environment variable and puts it back as it was.
-class EnvironmentGuard {
-public:
-    explicit EnvironmentGuard(const char* name)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
-    ~EnvironmentGuard() {
-        if (m_wasSet)
-            qputenv(m_name, m_value);
-        else
-            qunsetenv(m_name);
-    }
-    QByteArray savedValue() const { return m_value; }
-
-private:
-    const char* m_name;
-    bool m_wasSet;
-    QByteArray m_value;
 };
 
 void makeExecutable(const QString& path, const QByteArray& script, bool executable = true) {
@@ -70,7 +51,7 @@ protected:
         ScriptedMessageBoxes::current().reset();
         ASSERT_TRUE(m_root.isValid());
         m_oldCurrent = QDir::currentPath();
-        qputenv("WINEPREFIX", QFile::encodeName(m_root.path() + "/prefix"));
+        m_environment.set("WINEPREFIX", QFile::encodeName(m_root.path() + "/prefix"));
         m_drive = m_root.path() + "/prefix/dosdevices/c:";
         for (const char* file : {"UT2004/System/UCC.log", "UT2004/System/Server.log", "Decoy/System/UCC.log",
                                  "Decoysystem/ucc.log", "my logs;touch x/System/UCC.log"})
@@ -81,7 +62,7 @@ protected:
         m_cwd = QDir::currentPath();
         m_bin = m_root.path() + "/bin";
         makeExecutable(m_bin + "/xdg-open", RecordingOpener);
-        qputenv("PATH", QFile::encodeName(m_bin));
+        m_environment.set("PATH", QFile::encodeName(m_bin));
     }
     void TearDown() override {
         QDir::setCurrent(m_oldCurrent);
@@ -107,8 +88,7 @@ protected:
         return files;
     }
 
-    EnvironmentGuard m_path{"PATH"};
-    EnvironmentGuard m_prefix{"WINEPREFIX"};
+    EnvironmentGuard m_environment;
     QTemporaryDir m_root;
     QString m_oldCurrent;
     QString m_drive;
@@ -159,9 +139,9 @@ TEST_F(LogViewerTest, PathRulesOfTheViewCommands) {
         host.logList = c.logList;
         const int startsBefore = m_starter.starts().size();
         if (c.command == Command::ViewLog)
-            ViewSelectedLog(host);
+            viewSelectedLog(host);
         else
-            ViewUccLog(host);
+            viewUccLog(host);
         const QStringList opened = openedFiles().mid(startsBefore);
         EXPECT_EQ(opened, *c.opened ? QStringList{expand(c.opened)} : QStringList{});
         // "View Log" remembers the list's text whatever it is; "Load UCC.log" leaves it alone.
@@ -196,7 +176,7 @@ TEST_F(LogViewerTest, SelectionRemembersOnlyExistingLogs) {
         FakeHost host;
         host.directory = expand(c.directory);
         host.logList = c.logList;
-        RememberSelectedLog(host);
+        rememberSelectedLog(host);
         EXPECT_EQ(host.selected, QString(c.selected));
     }
     EXPECT_TRUE(m_starter.starts().isEmpty());
@@ -226,10 +206,10 @@ TEST_F(LogViewerTest, MissingViewerIsReportedOnlyForAnExistingLog) {
         QTemporaryDir bin;
         if (c.opener != ViewerCase::Missing)
             makeExecutable(bin.path() + "/xdg-open", RecordingOpener, c.opener == ViewerCase::Present);
-        qputenv("PATH", QFile::encodeName(bin.path()));
+        m_environment.set("PATH", QFile::encodeName(bin.path()));
         const int startsBefore = m_starter.starts().size();
 
-        OpenInNotepad(c.logPresent ? "C:\\UT2004\\System\\UCC.log" : "C:\\UT2004\\System\\Gone.log");
+        openInViewer(c.logPresent ? "C:\\UT2004\\System\\UCC.log" : "C:\\UT2004\\System\\Gone.log");
 
         EXPECT_EQ(m_starter.starts().size() - startsBefore, c.opener == ViewerCase::Present && c.logPresent);
         const auto& shown = ScriptedMessageBoxes::current().shown();
@@ -247,7 +227,7 @@ TEST_F(LogViewerTest, ViewerThatCannotStartIsReported) {
     m_starter.failStarts();
     FakeHost host;
     host.directory = expand("C:\\UT2004\\");
-    ViewUccLog(host);
+    viewUccLog(host);
     ASSERT_EQ(m_starter.starts().size(), 1);
     ASSERT_EQ(
         ScriptedMessageBoxes::current().texts(),
@@ -262,7 +242,7 @@ TEST_F(LogViewerTest, UccLogOfANativePortIsTheOneItsLastCompileWrote) {
     FakeHost host;
     host.directory = expand("C:\\UT2004\\");
     host.portLog = preferences;
-    ViewUccLog(host);
+    viewUccLog(host);
     EXPECT_EQ(openedFiles(), QStringList{preferences});
 }
 
@@ -270,17 +250,17 @@ TEST_F(LogViewerTest, PathWithBlanksAndShellCharactersIsOneArgument) {
     FakeHost host;
     host.directory = "C:\\my logs;touch x";
     host.logList = "UCC.log";
-    ViewSelectedLog(host);
+    viewSelectedLog(host);
     EXPECT_EQ(openedFiles(), QStringList{m_drive + "/my logs;touch x/System/UCC.log"});
 }
 
 // With the real starter: the opener receives the path whole and no shell runs the rest of it.
 TEST_F(LogViewerTest, RealStartHandsThePathToTheOpenerUntouched) {
     platform::installProgramStarter(nullptr);
-    qputenv("PATH", QFile::encodeName(m_bin) + ":" + m_path.savedValue());
+    m_environment.set("PATH", QFile::encodeName(m_bin) + ":" + m_environment.original("PATH"));
     FakeHost host;
     host.directory = "C:\\my logs;touch x\\";
-    ViewUccLog(host);
+    viewUccLog(host);
     platform::installProgramStarter(&m_starter);
 
     const QString record = m_bin + "/opened.txt";

@@ -1,6 +1,6 @@
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
-#include "viewers/FrmBrevlon2.h"
+#include "viewers/PackageListDialog.h"
 #include "viewers/PackageListWindow.h"
 #include "viewers/ViewerHost.h"
 
@@ -27,7 +27,6 @@ struct FakeHost : ViewerHost {
     QString directoryText() const override { return directory; }
     QString iniText() const override { return ini; }
     QString logListText() const override { return {}; }
-    QString selectedLog() const override { return {}; }
     void setSelectedLog(const QString&) override {}
     QString portLogPath() const override { return {}; }
 };
@@ -50,12 +49,12 @@ struct OpenedWindow {
 // Opens the package list as the main window does and closes it from inside its modal loop;
 // inspect runs while it is open.
 OpenedWindow openPackageList(const FakeHost& host, const CloseWay& close = clickClose,
-                             const std::function<void(FrmBrevlon2*)>& inspect = {},
+                             const std::function<void(PackageListDialog*)>& inspect = {},
                              QWidget* parent = nullptr) {
     OpenedWindow result;
     QPointer<QWidget> seen;
     QTimer::singleShot(0, [&] {
-        auto* window = qobject_cast<FrmBrevlon2*>(QApplication::activeModalWidget());
+        auto* window = qobject_cast<PackageListDialog*>(QApplication::activeModalWidget());
         if (!window) {
             ADD_FAILURE() << "no modal package window";
             for (QWidget* widget : QApplication::topLevelWidgets())
@@ -77,7 +76,7 @@ OpenedWindow openPackageList(const FakeHost& host, const CloseWay& close = click
         }
     });
     FakeHost copy = host;
-    ShowPackageList(copy, parent);
+    showPackageList(copy, parent);
     result.destroyedAfterwards = result.opened && seen.isNull();
     return result;
 }
@@ -127,7 +126,7 @@ TEST_F(PackageListTest, WindowLayoutFocusAndModality) {
     bool inspected = false;
     openPackageList(
         m_host, clickClose,
-        [&](FrmBrevlon2* window) {
+        [&](PackageListDialog* window) {
             inspected = true;
             EXPECT_EQ(window->windowTitle(), "Show Edit Packages");
             EXPECT_EQ(window->size(), QSize(312, 275));

@@ -17,6 +17,13 @@ namespace {
 constexpr unsigned long kBuiltPackagePauseMs = 30;
 constexpr unsigned long kStagePauseMs = 250;
 
+// FAKEUCC_FAST=1 (the tests) leaves the pauses out.
+void pause(unsigned long msecs) {
+    static const bool fast = qEnvironmentVariableIntValue("FAKEUCC_FAST") == 1;
+    if (!fast)
+        QThread::msleep(msecs);
+}
+
 const char* const kDefaultConfigs[] = {"UT2004.ini", "UT2003.ini", "UnrealTournament.ini", "Unreal.ini"};
 
 QString timestamp() {
@@ -63,7 +70,7 @@ public:
         for (const QString& package : packages) {
             m_out.both(QStringLiteral("Heading"), heading(package));
             if (QFileInfo(entryIn(m_ownFolder, package + QStringLiteral(".u"))).isFile()) {
-                QThread::msleep(kBuiltPackagePauseMs);
+                pause(kBuiltPackagePauseMs);
                 continue;
             }
             const int result = compile(package);
@@ -98,7 +105,7 @@ private:
                 m_out.log(QStringLiteral("Log: Class: %1 extends %2").arg(script.name, script.parent));
             m_out.log(QStringLiteral("Log: Imported: Class %1.%2").arg(package, script.name));
         }
-        QThread::msleep(kStagePauseMs);
+        pause(kStagePauseMs);
 
         for (const ScriptClass& script : classes) {
             m_out.both(QStringLiteral("Log"), QStringLiteral("Parsing %1").arg(script.name));
@@ -113,7 +120,7 @@ private:
                 return 1;
             }
         }
-        QThread::msleep(kStagePauseMs);
+        pause(kStagePauseMs);
 
         int lines = 0;
         int statements = 0;
@@ -128,7 +135,7 @@ private:
             lines += int(script.lines.size());
             statements += statementCount(script);
         }
-        QThread::msleep(kStagePauseMs);
+        pause(kStagePauseMs);
 
         for (const ScriptClass& script : classes)
             m_out.both(QStringLiteral("Log"), QStringLiteral("Importing Defaults for %1").arg(script.name));

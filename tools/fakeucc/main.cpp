@@ -1,6 +1,7 @@
 // A stand-in for the games' compiler (ucc.exe / ucc-bin). Copied into a game folder's System
 // folder, it behaves as a test script next to it says (fakeucc-script.txt), or, without one, as a
-// small demo compiler that builds the packages of its configuration.
+// small demo compiler that builds the packages of its configuration (without its pauses when the
+// environment has FAKEUCC_FAST=1).
 #include <QCoreApplication>
 #include <QFileInfo>
 

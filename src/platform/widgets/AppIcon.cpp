@@ -7,7 +7,7 @@ static void initBrevlonResources() {
     Q_INIT_RESOURCE(brevlon);
 }
 
-QIcon BrevlonIcon() {
+QIcon brevlonIcon() {
     initBrevlonResources();
     if (QImageReader::supportedImageFormats().contains("svg"))
         return QIcon(QStringLiteral(":/brevlon.svg"));

@@ -3,4 +3,4 @@
 #include <QIcon>
 
 // The program's own icon, from the resources (the drawing, or its rendering where Qt reads no SVG).
-QIcon BrevlonIcon();
+QIcon brevlonIcon();

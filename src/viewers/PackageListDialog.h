@@ -8,20 +8,20 @@ class QPushButton;
 class ViewerHost;
 
 // The package list window: the uncommented EditPackages entries of the game's configuration.
-class FrmBrevlon2 : public QDialog {
+class PackageListDialog : public QDialog {
     Q_OBJECT
 
 public:
-    explicit FrmBrevlon2(QWidget* parent = nullptr);
+    explicit PackageListDialog(QWidget* parent = nullptr);
 
     // Fills the list from the configuration that the main window's directory and custom file name
     // point to; shows a message and leaves the list empty when there is none to read.
-    void Load(const ViewerHost& host);
+    void load(const ViewerHost& host);
 
 private:
     void centreOnScreen();
 
-    QLabel* m_label = nullptr;
+    QLabel* m_heading = nullptr;
     QListWidget* m_packageList = nullptr;
-    QPushButton* m_close = nullptr;
+    QPushButton* m_closeButton = nullptr;
 };

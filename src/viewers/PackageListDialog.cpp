@@ -1,4 +1,4 @@
-#include "viewers/FrmBrevlon2.h"
+#include "viewers/PackageListDialog.h"
 
 #include "gamefiles/PackageList.h"
 #include "platform/MessageBoxes.h"
@@ -19,35 +19,36 @@ constexpr auto px = platform::twipsToPixels;
 
 } // namespace
 
-FrmBrevlon2::FrmBrevlon2(QWidget* parent) : QDialog(parent) {
+PackageListDialog::PackageListDialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Show Edit Packages"));
-    setWindowIcon(BrevlonIcon());
+    setWindowIcon(brevlonIcon());
     setModal(true);
     setFont(platform::designFont(8.25));
     resize(px(4680), px(4125));
 
-    m_label = new QLabel(QStringLiteral("Packages that are going to be compiled if they don't exist"), this);
-    m_label->setObjectName(QStringLiteral("Label1"));
-    m_label->setGeometry(twipsRect(120, 120, 4455, 255));
-    platform::fitCaption(m_label, m_label->width());
+    m_heading =
+        new QLabel(QStringLiteral("Packages that are going to be compiled if they don't exist"), this);
+    m_heading->setObjectName(QStringLiteral("Label1"));
+    m_heading->setGeometry(twipsRect(120, 120, 4455, 255));
+    platform::fitCaption(m_heading, m_heading->width());
 
     m_packageList = new QListWidget(this);
     m_packageList->setObjectName(QStringLiteral("PackageList"));
     m_packageList->setGeometry(twipsRect(120, 480, 4455, 2790));
-    m_label->setBuddy(m_packageList); // so that a screen reader names the list
+    m_heading->setBuddy(m_packageList); // so that a screen reader names the list
 
-    m_close = new QPushButton(QStringLiteral("close"), this);
-    m_close->setObjectName(QStringLiteral("Command1"));
-    m_close->setGeometry(twipsRect(240, 3480, 4215, 375));
+    m_closeButton = new QPushButton(QStringLiteral("close"), this);
+    m_closeButton->setObjectName(QStringLiteral("Command1"));
+    m_closeButton->setGeometry(twipsRect(240, 3480, 4215, 375));
     // The close box goes the same way, through closeEvent and reject().
-    connect(m_close, &QPushButton::clicked, this, &QDialog::close);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::close);
 
-    setTabOrder(m_close, m_packageList);
-    m_close->setFocus();
+    setTabOrder(m_closeButton, m_packageList);
+    m_closeButton->setFocus();
     centreOnScreen();
 }
 
-void FrmBrevlon2::centreOnScreen() {
+void PackageListDialog::centreOnScreen() {
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
@@ -56,7 +57,7 @@ void FrmBrevlon2::centreOnScreen() {
     move(frame.topLeft()); // also keeps QDialog from placing it over its parent instead
 }
 
-void FrmBrevlon2::Load(const ViewerHost& host) {
+void PackageListDialog::load(const ViewerHost& host) {
     m_packageList->clear();
     const modUCC::PackageListing listing = modUCC::ListEditPackages(host.directoryText(), host.iniText());
     if (!listing.failure.isEmpty())

@@ -1,0 +1,579 @@
+#include "app/MainWindow.h"
+
+#include "BrevlonVersion.h"
+#include "app/CompileActivity.h"
+#include "app/ConsoleFeed.h"
+#include "app/ConsoleMarks.h"
+#include "app/ErrorNavigation.h"
+#include "app/FolderDrop.h"
+#include "app/SettingsFile.h"
+#include "app/SourceEditor.h"
+#include "app/WindowGeometry.h"
+#include "compile/CommandResult.h"
+#include "compile/CompileJob.h"
+#include "compile/CompilePlan.h"
+#include "gamefiles/Paths.h"
+#include "platform/FileSystem.h"
+#include "platform/FolderChooser.h"
+#include "platform/MessageBoxes.h"
+#include "platform/widgets/AppIcon.h"
+#include "platform/widgets/DesignLayout.h"
+#include "viewers/LogViewer.h"
+#include "viewers/PackageListWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTextCursor>
+
+namespace {
+
+const QString DefaultDirectory = QStringLiteral("C:\\UT2004\\");
+const QString DefaultPackage = QStringLiteral("fake.u");
+const QString DefaultLog = QStringLiteral("UCC.log");
+
+using platform::designFont;
+using platform::fitCaption;
+using platform::twipsRect;
+constexpr auto px = platform::twipsToPixels;
+
+template <typename W> W* place(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* widget = new W(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// A separator line between two points of the same height, one pixel thick.
+QFrame* placeLine(QWidget* parent, const char* name, int x1, int y, int x2) {
+    auto* line = place<QFrame>(parent, name, QRect(px(x1), px(y), px(x2) - px(x1), 1));
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette palette = line->palette();
+    palette.setColor(QPalette::Window, QColor(128, 128, 128));
+    line->setPalette(palette);
+    return line;
+}
+
+QLabel* placeLabel(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+    auto* label = place<QLabel>(parent, name, geometry);
+    label->setText(caption);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    fitCaption(label, geometry.width());
+    return label;
+}
+
+QLineEdit* placeTextBox(QWidget* parent, const char* name, const QRect& geometry, const QString& tooltip) {
+    auto* box = place<QLineEdit>(parent, name, geometry);
+    box->setFont(designFont(9.75));
+    box->setToolTip(tooltip);
+    return box;
+}
+
+QPushButton* placeButton(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+    auto* button = place<QPushButton>(parent, name, geometry);
+    button->setText(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QCheckBox* placeCheckBox(QWidget* parent, const char* name, const QString& caption, const QRect& geometry) {
+    auto* box = place<QCheckBox>(parent, name, geometry);
+    box->setText(caption);
+    box->setChecked(true);
+    fitCaption(box, geometry.width());
+    return box;
+}
+
+// Focus moves that leave a box for good; a menu or another window taking the keyboard does not.
+bool isRealFocusMove(Qt::FocusReason reason) {
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason &&
+           reason != Qt::MenuBarFocusReason;
+}
+
+} // namespace
+
+MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("FrmBrevlon"));
+    setWindowTitle(QStringLiteral("Simple UCC compiling"));
+    setWindowIcon(brevlonIcon());
+    // Labels, check boxes and buttons use the designed default font
+    setFont(designFont(8.25));
+
+    createControls();
+    createMenus();
+    setTabOrderChain();
+    m_activity = std::make_unique<CompileActivity>(
+        this, m_console, QList<QWidget*>{m_compileButton, m_defaultMakeButton, m_packageListButton},
+        QList<QAction*>{m_compileItem, m_resetItem, m_packageListItem}, m_stopItem);
+    new FolderDropFilter(this,
+                         [this](const DroppedGame& game) { takeGameFolder(game.directory, game.package); });
+
+    // The designed client area lies below the menu bar
+    resize(px(5835), px(5670) + menuBar()->sizeHint().height());
+    if (const QScreen* screen = QApplication::primaryScreen())
+        setGeometry(
+            QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->availableGeometry()));
+    restoreWindowGeometry(this);
+
+    restoreSettings();
+    refreshLogList();
+    m_directoryBox->setFocus();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::createControls() {
+    m_client = new QWidget(this);
+    m_client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(m_client);
+    QWidget* c = m_client;
+
+    m_topRule = placeLine(c, "Line3", 0, 120, 5880);
+    m_directoryLabel =
+        placeLabel(c, "Label2", QStringLiteral("UT Directory"), twipsRect(120, 285, 2655, 255));
+    m_directoryBox = placeTextBox(c, "TxtDirectory", twipsRect(2160, 240, 3495, 375),
+                                  QStringLiteral("The directory your game is installed in"));
+    m_customIniLabel =
+        placeLabel(c, "Label3", QStringLiteral("Custom Configuration File"), twipsRect(120, 795, 1935, 255));
+    m_customIniBox = placeTextBox(c, "TxtINI", twipsRect(2160, 720, 3495, 405),
+                                  QStringLiteral("The .ini file that you want to use to compile"));
+    m_packageLabel =
+        placeLabel(c, "Label1", QStringLiteral("Name of Package"), twipsRect(120, 1275, 2175, 255));
+    m_packageBox = placeTextBox(c, "TxtCustomU", twipsRect(2160, 1200, 3495, 405), QString());
+    m_packageBox->setText(QStringLiteral("test.u"));
+    m_deleteOldPackageBox =
+        placeCheckBox(c, "chkDelete", QStringLiteral("Delete If Exists"), twipsRect(120, 1840, 2295, 255));
+    m_addToEditPackagesBox = placeCheckBox(c, "chkEditPackages", QStringLiteral("Add to EditPackages"),
+                                           twipsRect(1800, 1840, 1815, 255));
+    m_compileButton =
+        placeButton(c, "cmdCustomFile", QStringLiteral("Compile File"), twipsRect(3720, 1800, 1935, 375));
+    m_middleRule = placeLine(c, "Line2", 120, 2280, 5640);
+    m_defaultMakeButton = placeButton(c, "cmdDefaultMake", QStringLiteral("Run default UCC Make"),
+                                      twipsRect(3120, 2400, 2535, 375));
+    m_consoleLabel =
+        placeLabel(c, "lblOutput", QStringLiteral("Console Output"), twipsRect(120, 2520, 2055, 255));
+    m_consoleLabel->setFont(designFont(8.25, true));
+    m_console = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
+    // The compiler lines up its heading rules in columns
+    m_console->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_console->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_console->setTabChangesFocus(true);
+    m_console->setAccessibleName(QStringLiteral("Console Output"));
+    m_errorNavigation = new ErrorNavigation(m_console, new ConsoleMarks(m_console),
+                                            [this](QStringView line) { return problemOn(line); });
+    m_logList = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
+    m_logList->setEditable(true);
+    m_logList->setInsertPolicy(QComboBox::NoInsert);
+    // What the user types stays as typed: no completion, and no entry selected for a typed name
+    auto* noCompletion = new QCompleter(QStringList(), m_logList);
+    noCompletion->setCaseSensitivity(Qt::CaseSensitive);
+    m_logList->setCompleter(noCompletion);
+    disconnect(m_logList->lineEdit(), SIGNAL(editingFinished()), m_logList, nullptr);
+    m_logListLabel =
+        placeLabel(c, "lblAvailLogs", QStringLiteral("Available Logs:"), twipsRect(120, 5320, 1455, 255));
+    fitCaption(m_logListLabel, m_logList->x() - m_logListLabel->x() - 2);
+    m_viewLogButton =
+        placeButton(c, "cmdViewLog", QStringLiteral("View Log"), twipsRect(3720, 5275, 1935, 315));
+    m_bottomRule = placeLine(c, "Line1", 120, 5880, 5640);
+    m_lastErrorButton =
+        placeButton(c, "cmdLastError", QStringLiteral("Display Last Error"), twipsRect(120, 6000, 1575, 375));
+    m_uccLogButton =
+        placeButton(c, "cmdUccLog", QStringLiteral("Load UCC.log"), twipsRect(2085, 6000, 1215, 375));
+    m_packageListButton = placeButton(c, "cmdEditPackages", QStringLiteral("View Package List"),
+                                      twipsRect(3720, 6000, 1935, 375));
+
+    // Extra height first brings the bottom row into view (its bottom, 6000 + 375, plus the designed
+    // margin of 75 below the log list); only height beyond that goes to the console
+    auto* growth = new GrowingLayout(c, QSize(px(5835), px(5670)), px(6375 + 75));
+    const auto grow = [growth](int rules, std::initializer_list<QWidget*> controls) {
+        for (QWidget* control : controls)
+            growth->add(control, rules);
+    };
+    using G = GrowingLayout;
+    grow(G::Wider, {m_topRule, m_middleRule, m_directoryBox, m_customIniBox, m_packageBox});
+    grow(G::FollowRight, {m_compileButton, m_defaultMakeButton});
+    grow(G::Wider | G::Taller, {m_console});
+    grow(G::FollowBottom, {m_logListLabel, m_lastErrorButton, m_uccLogButton});
+    grow(G::Wider | G::FollowBottom, {m_logList, m_bottomRule});
+    grow(G::FollowRight | G::FollowBottom, {m_viewLogButton, m_packageListButton});
+
+    // The labels name their boxes for screen readers
+    m_directoryLabel->setBuddy(m_directoryBox);
+    m_customIniLabel->setBuddy(m_customIniBox);
+    m_packageLabel->setBuddy(m_packageBox);
+    m_consoleLabel->setBuddy(m_console);
+    m_logListLabel->setBuddy(m_logList);
+    m_directoryBox->setAccessibleName(m_directoryLabel->text());
+    m_customIniBox->setAccessibleName(m_customIniLabel->text());
+    m_packageBox->setAccessibleName(m_packageLabel->text());
+    m_logList->setAccessibleName(m_logListLabel->text());
+
+    connect(m_directoryBox, &QLineEdit::textChanged, this, [this] { fixDirectorySlashes(); });
+    m_directoryBox->installEventFilter(this);
+    m_packageBox->installEventFilter(this);
+
+    connect(m_compileButton, &QPushButton::clicked, this,
+            [this] { runCompileCommand(CompileCommand::CompilePackage); });
+    connect(m_defaultMakeButton, &QPushButton::clicked, this,
+            [this] { runCompileCommand(CompileCommand::DefaultMake); });
+    connect(m_viewLogButton, &QPushButton::clicked, this, [this] { viewSelectedLog(*this); });
+    connect(m_uccLogButton, &QPushButton::clicked, this, [this] { viewUccLog(*this); });
+    connect(m_lastErrorButton, &QPushButton::clicked, this, [this] { displayLastError(); });
+    connect(m_packageListButton, &QPushButton::clicked, this, [this] { showPackageList(*this, this); });
+    // activated comes only from the user; refreshLogList calls the handler itself when it selects
+    connect(m_logList, &QComboBox::activated, this, [this] { logEntryChosen(); });
+}
+
+void MainWindow::createMenus() {
+    auto addAction = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    auto addSeparator = [](QMenu* menu, const char* name) {
+        menu->addSeparator()->setObjectName(QLatin1String(name));
+    };
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    addAction(file, "mnuChooseDirectory", QStringLiteral("Choose UT Directory..."), [this] {
+        chooseDirectory();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_resetItem = addAction(file, "mnuReset", QStringLiteral("Reset Defaults"), [this] { resetDefaults(); });
+    addSeparator(file, "mnuDash");
+    addAction(file, "mnuQuit", QStringLiteral("&Quit"), [this] {
+        close();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    QMenu* actions = menuBar()->addMenu(QStringLiteral("&Actions"));
+    actions->setObjectName(QStringLiteral("mnuActions"));
+    m_compileItem = addAction(actions, "mnuCompileFile", QStringLiteral("Compile File"),
+                              [this] { runCompileCommand(CompileCommand::CompilePackage); });
+    m_compileItem->setShortcut(QKeySequence(Qt::Key_F7));
+    m_packageListItem = addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
+                                  [this] { showPackageList(*this, this); });
+    addSeparator(actions, "mnuDash2");
+    addAction(actions, "mnuUcc", QStringLiteral("View UCC.log"), [this] { viewUccLog(*this); });
+    addAction(actions, "mnuLastError", QStringLiteral("Display Last Error"), [this] { displayLastError(); });
+    m_errorNavigation->addActions(actions);
+    addAction(actions, "mnuSourceEditor", QStringLiteral("Source Editor..."), [] { sourceeditor::choose(); });
+    addSeparator(actions, "mnuDash3");
+    m_stopItem = addAction(actions, "mnuStop", QStringLiteral("Stop Compiling"), [this] { stopCompiling(); });
+    m_stopItem->setShortcut(QKeySequence(Qt::Key_Escape));
+
+    QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
+    about->setObjectName(QStringLiteral("mnuAboutMenu"));
+    addAction(about, "mnuAbout", QStringLiteral("About Me"), [this] { showAbout(); });
+}
+
+void MainWindow::setTabOrderChain() {
+    const QList<QWidget*> chain = {
+        m_directoryBox,  m_customIniBox,      m_packageBox,    m_deleteOldPackageBox, m_addToEditPackagesBox,
+        m_compileButton, m_defaultMakeButton, m_viewLogButton, m_packageListButton,   m_lastErrorButton,
+        m_uccLogButton,  m_console,           m_logList};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain.at(i - 1), chain.at(i));
+}
+
+void MainWindow::restoreSettings() {
+    QStringList lines;
+    if (settingsfile::readLines(settingsfile::readPath(), &lines) && lines.size() >= 4) {
+        m_selectedLog = lines.value(4);
+        m_customIniBox->setText(lines.at(3));
+        m_directoryBox->setText(lines.at(2));
+        m_packageBox->setText(lines.at(1));
+        if (m_directoryBox->text().isEmpty())
+            m_directoryBox->setText(DefaultDirectory);
+        if (m_packageBox->text().isEmpty())
+            m_packageBox->setText(DefaultPackage);
+        if (m_selectedLog.isEmpty())
+            m_selectedLog = DefaultLog;
+        return;
+    }
+    m_directoryBox->setText(DefaultDirectory);
+    m_customIniBox->clear();
+    m_packageBox->setText(DefaultPackage);
+    m_selectedLog = DefaultLog;
+    saveSettings();
+}
+
+void MainWindow::saveSettings() {
+    const QString path = settingsfile::path();
+    const settingsfile::StoredValues values{m_packageBox->text(), m_directoryBox->text(),
+                                            m_customIniBox->text(), m_selectedLog};
+    QString error;
+    if (!settingsfile::write(path, values, &error))
+        platform::showMessage(
+            QStringLiteral("Unable to save the settings file %1\n%2").arg(platform::nativePath(path), error),
+            platform::MessageIcon::Critical);
+}
+
+void MainWindow::refreshLogList() {
+    {
+        const QSignalBlocker blocker(m_logList);
+        m_logList->clear();
+        m_logList->setEditText(QString());
+    }
+    const QString folder = modUCC::AppendSystemFolder(m_directoryBox->text());
+    if (!platform::folderExists(folder))
+        return;
+    int selected = -1;
+    for (const QString& name : platform::fileNamesIn(folder)) {
+        if (!name.endsWith(QLatin1String(".log"), Qt::CaseInsensitive))
+            continue;
+        {
+            const QSignalBlocker blocker(m_logList);
+            m_logList->addItem(name);
+            // QComboBox selects the first entry added to an empty list by itself: undo that
+            if (m_logList->currentIndex() != selected)
+                m_logList->setCurrentIndex(selected);
+        }
+        if (selected < 0 && name == m_selectedLog) {
+            selected = m_logList->count() - 1;
+            m_logList->setCurrentIndex(selected);
+            logEntryChosen();
+        }
+    }
+}
+
+void MainWindow::fixDirectorySlashes() {
+    if (m_compiling)
+        return;
+    const QString text = m_directoryBox->text();
+    const QString fixed = modUCC::WithDirectorySeparators(text);
+    if (fixed == text)
+        return;
+    const int caret = m_directoryBox->cursorPosition();
+    m_directoryBox->setText(fixed); // raises the change event again, which finds nothing left to fix
+    m_directoryBox->setCursorPosition(caret);
+}
+
+void MainWindow::cleanUpDirectory() {
+    const QString text = m_directoryBox->text();
+    const QString normalized = modUCC::NormalizeDir(text);
+    if (normalized != text)
+        m_directoryBox->setText(normalized);
+    refreshLogList();
+}
+
+void MainWindow::stripPackagePath() {
+    const QString text = m_packageBox->text();
+    const QString name = modUCC::LastPathComponent(text);
+    if (name != text)
+        m_packageBox->setText(name);
+}
+
+void MainWindow::displayLastError() {
+    if (m_lastError.size() < 2)
+        platform::showMessage(QStringLiteral("No compiling error has occured during this session"));
+    else
+        platform::showMessage(m_lastError);
+}
+
+void MainWindow::resetDefaults() {
+    m_directoryBox->setText(DefaultDirectory);
+    m_customIniBox->clear();
+    m_packageBox->setText(DefaultPackage);
+    m_selectedLog = DefaultLog;
+    m_deleteOldPackageBox->setChecked(true);
+    m_addToEditPackagesBox->setChecked(true);
+    saveSettings();
+}
+
+void MainWindow::showAbout() {
+    platform::showMessage(
+        QStringLiteral("Brevlon %1\nCompiles UnrealScript packages with the ucc make of the Unreal games.\n\n"
+                       "Free software under the GNU General Public License, version 3 or later "
+                       "(GPL-3.0-or-later), with no warranty.")
+            .arg(QStringLiteral(BREVLON_VERSION)));
+}
+
+void MainWindow::logEntryChosen() {
+    rememberSelectedLog(*this);
+}
+
+void MainWindow::chooseDirectory() {
+    const QString chosen = platform::folderChooser().chooseFolder(
+        QStringLiteral("Choose UT Directory"), platform::resolvePath(m_directoryBox->text()));
+    if (!chosen.isEmpty())
+        takeGameFolder(chosen, QString());
+}
+
+void MainWindow::openPaths(const QStringList& paths) {
+    for (const QString& path : paths) {
+        // A drive letter's path stays as it is: on Linux it names a folder of the Wine prefix.
+        const bool drivePath = path.size() > 1 && path.at(1) == QLatin1Char(':');
+        const DroppedGame game = gameFromDroppedPath(
+            drivePath || QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+        if (!game.directory.isEmpty()) {
+            takeGameFolder(game.directory, game.package);
+            return;
+        }
+    }
+}
+
+// As if the user had typed the folder (and the package) and left the box.
+void MainWindow::takeGameFolder(const QString& directory, const QString& package) {
+    if (!package.isEmpty())
+        m_packageBox->setText(package);
+    m_directoryBox->setText(directory);
+    cleanUpDirectory();
+}
+
+void MainWindow::stopCompiling() {
+    if (m_job)
+        m_job->stop();
+}
+
+CompileRequest MainWindow::takeRequest(CompileCommand command) const {
+    CompileRequest request;
+    request.command = command;
+    request.directory = m_directoryBox->text();
+    request.customIni = m_customIniBox->text();
+    request.package = m_packageBox->text();
+    request.deleteOldPackage = m_deleteOldPackageBox->isChecked();
+    request.addToEditPackages = m_addToEditPackagesBox->isChecked();
+    return request;
+}
+
+void MainWindow::runCompileCommand(CompileCommand command) {
+    if (m_job)
+        return;
+    const CompileRequest request = takeRequest(command);
+    const Preparation preparation = prepareCompile(request, *this);
+    if (preparation.customIni != request.customIni)
+        m_customIniBox->setText(preparation.customIni);
+    if (!preparation.plan) {
+        showResult(preparation.result);
+        return;
+    }
+    m_compiling = command == CompileCommand::CompilePackage;
+    m_activity->begin();
+    m_job = new CompileJob(*preparation.plan, *this, this);
+    connect(m_job, &CompileJob::finished, this, &MainWindow::compileFinished);
+    m_job->start();
+}
+
+bool MainWindow::compileRunning() const {
+    return m_job;
+}
+
+void MainWindow::compileFinished(const CommandResult& result) {
+    if (m_job) {
+        m_lastRunProblems = m_job->problems();
+        m_job->deleteLater();
+        m_job = nullptr;
+    }
+    m_compiling = false;
+    m_activity->end();
+    if (result.status == CommandResult::Status::Stopped)
+        reportStopped();
+    if (result.compilerRan) {
+        m_portLog = result.log.inPreferenceFolder ? result.log.path : QString();
+        refreshLogList();
+    }
+    showResult(result);
+    if (result.status == CommandResult::Status::Failed)
+        m_errorNavigation->selectFirstError();
+}
+
+void MainWindow::showResult(const CommandResult& result) {
+    if (!result.lastError.isEmpty())
+        m_lastError = result.lastError;
+    const bool wasVisible = isVisible();
+    for (const Message& message : result.messages) {
+        // Closed while a box was up: the rest is not for anyone
+        if (wasVisible && !isVisible())
+            break;
+        platform::messageBoxes().show(message.request());
+    }
+}
+
+void MainWindow::reportStopped() {
+    QTextCursor end(m_console->document());
+    end.movePosition(QTextCursor::End);
+    const bool onNewLine = end.atBlockStart();
+    end.insertText(onNewLine ? QStringLiteral("Stopped.") : QStringLiteral("\nStopped."));
+    m_console->moveCursor(QTextCursor::End);
+    m_console->ensureCursorVisible();
+}
+
+std::optional<Problem> MainWindow::problemOn(QStringView line) const {
+    return m_job ? m_job->problems().problemOn(line) : m_lastRunProblems.problemOn(line);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveSettings();
+    saveWindowGeometry(this);
+    if (m_job)
+        m_job->stop();
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && isRealFocusMove(static_cast<QFocusEvent*>(event)->reason())) {
+        if (watched == m_directoryBox)
+            cleanUpDirectory();
+        else if (watched == m_packageBox)
+            stripPackagePath();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString MainWindow::directoryText() const {
+    return m_directoryBox->text();
+}
+
+QString MainWindow::iniText() const {
+    return m_customIniBox->text();
+}
+
+bool MainWindow::confirm(const Message& question) {
+    return platform::askYesNo(question.text(), question.caption);
+}
+
+std::unique_ptr<OutputSink> MainWindow::openOutput() {
+    return std::make_unique<ConsoleFeed>(m_console);
+}
+
+void MainWindow::setLastError(const QString& text) {
+    m_lastError = text;
+}
+
+QString MainWindow::lastError() const {
+    return m_lastError;
+}
+
+QString MainWindow::logListText() const {
+    return m_logList->currentText();
+}
+
+QString MainWindow::portLogPath() const {
+    return m_portLog;
+}
+
+QString MainWindow::selectedLog() const {
+    return m_selectedLog;
+}
+
+void MainWindow::setSelectedLog(const QString& name) {
+    m_selectedLog = name;
+}

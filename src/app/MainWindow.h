@@ -1,0 +1,126 @@
+#pragma once
+
+#include "compile/CompileHost.h"
+#include "compile/CompileRequest.h"
+#include "compile/Problems.h"
+#include "viewers/ViewerHost.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class CompileActivity;
+class CompileJob;
+struct CommandResult;
+class ErrorNavigation;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// The main window: the input fields every command reads, the console box, the log list, the command
+// buttons and the menus. Constructing it restores the fields from the settings file and fills the
+// log list; closing it saves the settings, and stops a compile that runs.
+class MainWindow : public QMainWindow, public CompileHost, public ViewerHost {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // CompileHost
+    bool confirm(const Message& question) override;
+    std::unique_ptr<OutputSink> openOutput() override;
+
+    // ViewerHost
+    QString directoryText() const override;
+    QString iniText() const override;
+    QString logListText() const override;
+    void setSelectedLog(const QString& name) override;
+    QString portLogPath() const override;
+
+    // Takes the first of the folders and files that names a game, as a drop of them on the window
+    // would ("brevlon PATH...").
+    void openPaths(const QStringList& paths);
+
+    // SelectedLog
+    QString selectedLog() const;
+    // The last compile failure shown this session; empty at start.
+    QString lastError() const;
+    void setLastError(const QString& text);
+
+    // Refills cmbLogs with the ".log" files of the directory text followed by "System\".
+    void refreshLogList();
+    void saveSettings();
+
+    // Starts a compile command with the fields as they are now, unless one runs already; its
+    // result's messages are shown once its compiler has ended. The window is busy meanwhile.
+    void runCompileCommand(CompileCommand command);
+    // Whether a compile command's compiler runs.
+    bool compileRunning() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+    void setTabOrderChain();
+    void restoreSettings();
+
+    void fixDirectorySlashes();
+    void cleanUpDirectory();
+    void stripPackagePath();
+    void displayLastError();
+    void resetDefaults();
+    void showAbout();
+    void logEntryChosen();
+    void chooseDirectory();
+    void takeGameFolder(const QString& directory, const QString& package);
+    void stopCompiling();
+    CompileRequest takeRequest(CompileCommand command) const;
+    void compileFinished(const CommandResult& result);
+    void showResult(const CommandResult& result);
+    void reportStopped();
+    std::optional<Problem> problemOn(QStringView line) const;
+
+    QWidget* m_client = nullptr;
+    QFrame* m_bottomRule = nullptr;
+    QFrame* m_middleRule = nullptr;
+    QFrame* m_topRule = nullptr;
+    QLabel* m_packageLabel = nullptr;
+    QLabel* m_directoryLabel = nullptr;
+    QLabel* m_customIniLabel = nullptr;
+    QLabel* m_consoleLabel = nullptr;
+    QLabel* m_logListLabel = nullptr;
+    QLineEdit* m_directoryBox = nullptr;
+    QLineEdit* m_customIniBox = nullptr;
+    QLineEdit* m_packageBox = nullptr;
+    QCheckBox* m_deleteOldPackageBox = nullptr;
+    QCheckBox* m_addToEditPackagesBox = nullptr;
+    QPushButton* m_compileButton = nullptr;
+    QPushButton* m_defaultMakeButton = nullptr;
+    QPlainTextEdit* m_console = nullptr;
+    QComboBox* m_logList = nullptr;
+    QPushButton* m_viewLogButton = nullptr;
+    QPushButton* m_lastErrorButton = nullptr;
+    QPushButton* m_uccLogButton = nullptr;
+    QPushButton* m_packageListButton = nullptr;
+    QAction* m_compileItem = nullptr;
+    QAction* m_resetItem = nullptr;
+    QAction* m_packageListItem = nullptr;
+    QAction* m_stopItem = nullptr;
+    std::unique_ptr<CompileActivity> m_activity;
+    ErrorNavigation* m_errorNavigation = nullptr;
+
+    QString m_selectedLog;
+    QString m_lastError;
+    QString m_portLog;
+    bool m_compiling = false;
+    QPointer<CompileJob> m_job;
+    ConsoleProblems m_lastRunProblems; // of the last compile that ended
+};

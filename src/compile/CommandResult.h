@@ -1,0 +1,44 @@
+#pragma once
+
+#include "compile/LogSummary.h"
+#include "compile/Problems.h"
+#include "platform/MessageBoxes.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// A message of a compile command: a box in the window, one line of standard error on the command
+// line. Kept as its lines so that each front end lays them out its own way.
+struct Message {
+    QStringList lines;
+    QString lineBreak = QStringLiteral("\n"); // between the lines in a box
+    platform::MessageIcon icon = platform::MessageIcon::None;
+    QString caption = platform::applicationTitle();
+
+    // The text of the box.
+    QString text() const { return lines.join(lineBreak); }
+    // The lines, trimmed, one blank between them, empty lines left out.
+    QString oneLine() const;
+    platform::MessageRequest request() const;
+};
+
+Message makeMessage(const QStringList& lines, platform::MessageIcon icon = platform::MessageIcon::None,
+                    const QString& caption = platform::applicationTitle());
+
+// How a compile command ended, for the front ends to show.
+struct CommandResult {
+    enum class Status {
+        Compiled, // the log reports success without errors
+        Failed,   // the compiler reported errors or a failure, gave no success line, or skipped the package
+        NotCompiled, // nothing was compiled: bad input, no directory, no compiler, files not usable, or No
+        Stopped,     // the user stopped the run
+    };
+    Status status = Status::NotCompiled;
+    QList<Message> messages;  // to show in this order
+    QString lastError;        // the new LastError; empty: it stays as it was
+    bool compilerRan = false; // a compiler was started, and may have written logs
+    QString configuration;    // native path of the configuration named on the command line, if any
+    LogReading log;
+    QList<Problem> problems; // the log's, then the console's that the log does not hold; each once
+};

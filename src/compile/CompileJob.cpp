@@ -1,0 +1,113 @@
+#include "compile/CompileJob.h"
+
+#include "compile/CompileHost.h"
+#include "compile/OutputSink.h"
+#include "compile/RunSummary.h"
+#include "gamefiles/PreferenceFolders.h"
+
+namespace {
+
+// The ports name their preference folder before anything else: only lines that begin this early.
+constexpr qint64 PreferenceLineScanChars = 4096;
+// No line the summary needs is longer; the rest of a longer one is dropped, so memory stays bounded.
+constexpr qsizetype MaxLineChars = 64 * 1024;
+
+} // namespace
+
+CompileJob::CompileJob(CompilePlan plan, CompileHost& host, QObject* parent)
+    : QObject(parent), m_plan(std::move(plan)), m_host(host) {
+    connect(&m_child, &platform::ChildProcess::started, this, &CompileJob::begin);
+    connect(&m_child, &platform::ChildProcess::outputReady, this, &CompileJob::readOutput);
+    connect(&m_child, &platform::ChildProcess::finished, this, [this] { end(RunRecord::Status::Finished); });
+    connect(&m_child, &platform::ChildProcess::failedToStart, this,
+            [this] { end(RunRecord::Status::NotStarted); });
+}
+
+CompileJob::~CompileJob() = default;
+
+void CompileJob::start() {
+    if (m_running)
+        return;
+    m_running = true;
+    m_run.started = QDateTime::currentDateTimeUtc();
+    if (!m_child.start(m_plan.program, m_plan.arguments))
+        end(RunRecord::Status::NotStarted);
+}
+
+void CompileJob::stop() {
+    if (!m_running || m_stopping)
+        return;
+    m_stopping = true;
+    m_child.killAll();
+    // Not from inside whoever asked: that may be the sink itself, in the middle of its update
+    QMetaObject::invokeMethod(
+        this, [this] { end(RunRecord::Status::Stopped); }, Qt::QueuedConnection);
+}
+
+void CompileJob::begin() {
+    m_run.workingFolder = m_child.workingFolder();
+    m_problems = ConsoleProblems(m_run.workingFolder);
+    m_sink = m_host.openOutput();
+}
+
+void CompileJob::readOutput() {
+    if (m_running && !m_stopping)
+        take(m_decoder.decode(m_child.readAll()));
+}
+
+void CompileJob::take(const QString& text) {
+    if (text.isEmpty())
+        return;
+    if (m_sink)
+        m_sink->write(text);
+    const QStringView view(text);
+    qsizetype from = 0;
+    for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0;
+         lf = view.indexOf(QLatin1Char('\n'), from)) {
+        const QStringView end = view.mid(from, lf - from);
+        if (m_lineLength == 0) {
+            takeLine(end);
+        } else if (m_lineLength + end.size() <= MaxLineChars) {
+            m_line += end;
+            takeLine(m_line);
+        }
+        m_line.clear();
+        m_lineStart += m_lineLength + end.size() + 1;
+        m_lineLength = 0;
+        from = lf + 1;
+    }
+    const QStringView rest = view.mid(from);
+    if (m_lineLength + rest.size() <= MaxLineChars)
+        m_line += rest;
+    else
+        m_line.clear();
+    m_lineLength += rest.size();
+}
+
+void CompileJob::takeLine(QStringView line) {
+    if (m_lineStart < PreferenceLineScanChars && m_run.preferenceFolder.isEmpty())
+        m_run.preferenceFolder = modUCC::PreferenceFolderNamedIn(line.toString());
+    m_problems.addLine(line);
+}
+
+void CompileJob::end(RunRecord::Status status) {
+    if (!m_running || (m_stopping && status != RunRecord::Status::Stopped))
+        return;
+    if (status == RunRecord::Status::NotStarted) {
+        m_run.startFailure = m_child.startFailure();
+    } else {
+        if (status == RunRecord::Status::Finished)
+            take(m_decoder.decode(m_child.readAll()));
+        take(m_decoder.finish());
+        if (m_lineLength > 0 && m_lineLength <= MaxLineChars)
+            takeLine(m_line);
+        m_line.clear();
+        if (m_sink)
+            m_sink->finish();
+    }
+    m_running = false;
+    m_run.status = status;
+    m_run.problems = m_problems.problems();
+    const CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run));
+    emit finished(result);
+}

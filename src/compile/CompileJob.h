@@ -1,0 +1,73 @@
+#pragma once
+
+#include "compile/CompilePlan.h"
+#include "compile/ConsoleDecoder.h"
+#include "compile/Problems.h"
+#include "platform/ChildProcess.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <memory>
+
+class CompileHost;
+class OutputSink;
+
+// What a job keeps of its run: no copy of the output, only what the summary needs of it.
+struct RunRecord {
+    enum class Status {
+        NotStarted, // nothing was started and nothing else happened
+        Finished,   // the compiler's output ended
+        Stopped,    // the user stopped the run; the compiler and what it started were ended
+    };
+    Status status = Status::NotStarted;
+    platform::StartFailure startFailure = platform::StartFailure::None;
+    QDateTime started;        // just before the compiler was started
+    QString workingFolder;    // the compiler's working folder, native
+    QString preferenceFolder; // the one a native port's output named, ending in "/"; empty when none
+    QList<Problem> problems;  // of the console, each once, resolved against the working folder
+};
+
+// One run of a plan's compiler, driven by the child's signals: its output streams into the host's
+// sink and is split into lines as it arrives; problem lines are resolved then. When the compiler
+// has ended (or could not start, or was stopped) the job reads the files the run left and gives
+// the command's result.
+class CompileJob : public QObject {
+    Q_OBJECT
+
+public:
+    CompileJob(CompilePlan plan, CompileHost& host, QObject* parent = nullptr);
+    ~CompileJob() override;
+
+    // Starts the compiler; finished() follows, possibly before this returns.
+    void start();
+    // Ends the compiler and everything it started at once; finished() follows from the event loop.
+    void stop();
+    bool isRunning() const { return m_running; }
+
+    const CompilePlan& plan() const { return m_plan; }
+    // The problems of the console so far.
+    const ConsoleProblems& problems() const { return m_problems; }
+
+signals:
+    void finished(const CommandResult& result);
+
+private:
+    void begin();
+    void readOutput();
+    void take(const QString& text);
+    void takeLine(QStringView line);
+    void end(RunRecord::Status status);
+
+    CompilePlan m_plan;
+    CompileHost& m_host;
+    platform::ChildProcess m_child;
+    std::unique_ptr<OutputSink> m_sink;
+    ConsoleDecoder m_decoder;
+    ConsoleProblems m_problems;
+    RunRecord m_run;
+    QString m_line;             // the line not ended yet, unless it grew too long to be of use
+    qsizetype m_lineLength = 0; // its length so far
+    qint64 m_lineStart = 0;     // where it begins in the output
+    bool m_running = false;
+    bool m_stopping = false;
+};

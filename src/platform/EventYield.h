@@ -1,8 +1,0 @@
-#pragma once
-
-namespace platform {
-
-// Processes every pending window event, then returns.
-void yieldToEvents();
-
-} // namespace platform

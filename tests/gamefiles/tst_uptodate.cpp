@@ -1,0 +1,94 @@
+#include "gamefiles/UpToDate.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+using modUCC::FirstOutdatedPackage;
+
+namespace {
+
+// Two packages, A and then B, built in that order after their sources and the configuration.
+class Packages {
+public:
+    Packages() {
+        for (const char* file : {"src/A/Classes/A1.uc", "src/A/Classes/A2.uc", "src/B/Classes/B1.uc",
+                                 "game/System/Game.ini", "game/System/A.u", "game/System/B.u"})
+            testfiles::writeBytes(real(file), "x");
+        for (const char* path : {"src/A/Classes/A1.uc", "src/A/Classes/A2.uc", "src/A/Classes",
+                                 "src/B/Classes/B1.uc", "src/B/Classes"})
+            age(path, 60);
+        age("game/System/Game.ini", 50);
+        age("game/System/A.u", 40);
+        age("game/System/B.u", 30);
+    }
+
+    QString real(const QString& relative) const { return m_dir.path() + "/" + relative; }
+    QString native(const QString& relative) const { return QDir::toNativeSeparators(real(relative)); }
+    // Last written that many minutes ago.
+    void age(const QString& relative, int minutes) const {
+        const auto now = std::filesystem::file_time_type::clock::now();
+        std::filesystem::last_write_time(QFile::encodeName(real(relative)).toStdString(),
+                                         now - std::chrono::minutes(minutes));
+    }
+    qsizetype firstOutdated(const QString& configuration) const {
+        return FirstOutdatedPackage(
+            {{native("game/System/A.u"), native("src/A")}, {native("game/System/B.u"), native("src/B")}},
+            configuration);
+    }
+
+    bool valid() const { return m_dir.isValid(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST(UpToDate, TheFirstPackageToBuildAgainAndAllAfterIt) {
+    const struct {
+        const char* name;
+        std::function<void(Packages&)> change;
+        qsizetype expected;
+    } cases[] = {
+        {"NothingChanged", [](Packages&) {}, -1},
+        {"SourceOfTheFirstEdited", [](Packages& t) { t.age("src/A/Classes/A2.uc", 10); }, 0},
+        {"SourceOfTheSecondEdited", [](Packages& t) { t.age("src/B/Classes/B1.uc", 10); }, 1},
+        {"SourceAsOldAsThePackage", [](Packages& t) { t.age("src/B/Classes/B1.uc", 30); }, 1},
+        {"FileAdded", [](Packages& t) { testfiles::writeBytes(t.real("src/A/Classes/A3.uc"), "x"); }, 0},
+        {"FileDeleted", [](Packages& t) { QFile::remove(t.real("src/B/Classes/B1.uc")); }, 1},
+        {"ConfigurationChanged", [](Packages& t) { t.age("game/System/Game.ini", 35); }, 0},
+        {"FirstBuiltAloneSince", [](Packages& t) { t.age("game/System/A.u", 20); }, 1},
+        {"PackageMissing", [](Packages& t) { QFile::remove(t.real("game/System/B.u")); }, 1},
+        {"SourcesMissing", [](Packages& t) { QDir(t.real("src/B")).removeRecursively(); }, 1},
+        {"ConfigurationMissing", [](Packages& t) { QFile::remove(t.real("game/System/Game.ini")); }, 0},
+        {"VersionControlAndEditorFilesIgnored",
+         [](Packages& t) {
+             for (const char* file : {"src/A/.git/index", "src/A/Classes/.A1.uc.swp", "src/A/Classes/A1.uc~",
+                                      "src/A/Classes/#A1.uc#", "src/A/Classes/.hidden/New.uc"})
+                 testfiles::writeBytes(t.real(file), "x");
+             t.age("src/A/Classes", 60);
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Packages packages;
+        ASSERT_TRUE(packages.valid());
+        c.change(packages);
+        EXPECT_EQ(packages.firstOutdated(packages.native("game/System/Game.ini")), c.expected);
+    }
+}
+
+TEST(UpToDate, WithoutAConfigurationOnlyTheSourcesCount) {
+    Packages packages;
+    packages.age("game/System/Game.ini", 0);
+    EXPECT_EQ(packages.firstOutdated(QString()), -1);
+    EXPECT_EQ(packages.firstOutdated(packages.native("game/System/Game.ini")), 0);
+    EXPECT_EQ(FirstOutdatedPackage({}, QString()), -1);
+}
