@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -53,11 +52,10 @@ protected:
         m_bin = m_wine->prefix() + "/bin";
         QDir().mkpath(m_bin);
 #ifdef Q_OS_WIN
-        // The stand-in compiler still finds its DLLs: Qt's, beside which MinGW's runtime lies too.
+        // The stand-in compiler still finds its DLLs, Qt's and the compiler's runtime, wherever PATH
+        // found them.
         m_path.set("PATH",
-                   QFile::encodeName(QDir::toNativeSeparators(m_bin) + ";" +
-                                     QDir::toNativeSeparators(QLibraryInfo::path(QLibraryInfo::BinariesPath)) +
-                                     ";" + qEnvironmentVariable("SystemRoot") + "\\System32"));
+                   QFile::encodeName(QDir::toNativeSeparators(m_bin) + ";" + qEnvironmentVariable("PATH")));
 #else
         m_path.set("PATH", QFile::encodeName(m_bin));
 #endif

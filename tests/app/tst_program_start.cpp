@@ -1,3 +1,4 @@
+#include "BrevlonVersion.h"
 #include "support/ListeningSockets.h"
 
 #include <QProcess>

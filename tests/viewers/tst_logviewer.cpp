@@ -291,9 +291,9 @@ TEST(LogViewerOnWindows, NotepadShowsTheLogAsOneArgument) {
     host.directory = game + "\\";
     for (const char* name : {"ucc.LOG", "Missing.log"}) {
         host.logList = name;
-        ViewSelectedLog(host);
+        viewSelectedLog(host);
     }
-    ViewUccLog(host);
+    viewUccLog(host);
     ASSERT_EQ(starter.starts().size(), 2) << "nothing for a missing log";
     for (const auto& start : starter.starts()) {
         EXPECT_EQ(start.program, notepad);
