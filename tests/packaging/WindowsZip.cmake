@@ -1,6 +1,7 @@
 # The Windows ZIP, made by CPack from the build tree's install, unpacked and looked into; run by
-# CTest as a script, on the build host. Takes BUILD_DIR, CPACK, VERSION and RUN (the emulator that
-# runs a Windows program here, empty on Windows).
+# CTest as a script, on the build host. Takes BUILD_DIR, CPACK, VERSION, MINGW (true for a MinGW
+# build, whose runtime DLLs go along) and RUN (the emulator that runs a Windows program here, empty
+# on Windows).
 set(work "${BUILD_DIR}/packaging-zip-check")
 file(REMOVE_RECURSE "${work}")
 execute_process(COMMAND "${CPACK}" -G ZIP -B "${work}/out" --config "${BUILD_DIR}/CPackConfig.cmake"
@@ -19,8 +20,12 @@ if(failed OR NOT IS_DIRECTORY "${root}")
 endif()
 
 set(problems "")
-foreach(file bin/brevlon.exe bin/brevlon.com bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll
-        plugins/platforms/qwindows.dll)
+set(expected bin/brevlon.exe bin/brevlon.com bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll
+    plugins/platforms/qwindows.dll)
+if(MINGW)
+    list(APPEND expected bin/libstdc++-6.dll bin/libwinpthread-1.dll)
+endif()
+foreach(file IN LISTS expected)
     if(NOT EXISTS "${root}/${file}")
         string(APPEND problems "missing ${file}\n")
     endif()
@@ -34,8 +39,14 @@ foreach(dll IN LISTS dlls)
     endif()
 endforeach()
 
-# The unpacked program runs without Qt installed, and without a display for the command line.
-execute_process(COMMAND ${RUN} "${root}/bin/brevlon.com" --version
+# The unpacked program runs without Qt installed, and without a display for the command line:
+# nothing but the system's folders on its search path (Wine's WINEPATH would lend it the build's).
+if(CMAKE_HOST_WIN32)
+    set(bare_search_path "PATH=$ENV{SystemRoot}\\System32;$ENV{SystemRoot}")
+else()
+    set(bare_search_path --unset=WINEPATH)
+endif()
+execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${bare_search_path} ${RUN} "${root}/bin/brevlon.com" --version
     RESULT_VARIABLE failed OUTPUT_VARIABLE version ERROR_VARIABLE errors TIMEOUT 120)
 string(REGEX REPLACE "\r?\n$" "" version "${version}")
 if(failed OR NOT version STREQUAL "brevlon ${VERSION}")
@@ -44,4 +55,5 @@ endif()
 if(problems)
     message(FATAL_ERROR "${zips}:\n${problems}")
 endif()
-message(STATUS "${zips}: the programs, Qt's DLLs and the qwindows plugin, stripped; brevlon ${VERSION}")
+message(STATUS "${zips}: the programs, Qt's and the runtime's DLLs and the qwindows plugin, stripped; "
+    "brevlon ${VERSION}")
