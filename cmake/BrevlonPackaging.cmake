@@ -23,7 +23,34 @@ if(WIN32 AND COMMAND qt_generate_deploy_app_script)
     else()
         qt_generate_deploy_app_script(TARGET brevlon OUTPUT_SCRIPT brevlon_deploy_script)
     endif()
+    # Windows 10 and later bring the D3D compiler, which the widgets never use; no translations.
+    install(CODE "set(__qt_deploy_tool_extra_options --no-system-d3d-compiler --no-translations)")
     install(SCRIPT ${brevlon_deploy_script})
+    if(MINGW)
+        # windeployqt copies the compiler's runtime only when it finds g++ on PATH, which a build
+        # from another shell or another system does not give it: the compiler names its own.
+        foreach(runtime libstdc++-6.dll libgcc_s_seh-1.dll libgcc_s_dw2-1.dll libwinpthread-1.dll)
+            execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${runtime}
+                OUTPUT_VARIABLE runtime_path OUTPUT_STRIP_TRAILING_WHITESPACE)
+            if(IS_ABSOLUTE "${runtime_path}" AND EXISTS "${runtime_path}")
+                install(FILES "${runtime_path}" DESTINATION ${CMAKE_INSTALL_BINDIR})
+            endif()
+        endforeach()
+    endif()
+    if(CMAKE_STRIP AND NOT MSVC)
+        # The deployment copies the DLLs as they are: MinGW's libstdc++ alone has 20 MB of symbols.
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                file(GLOB brevlon_dlls \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/*.dll\"
+                                       \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/plugins/*/*.dll\")
+                foreach(dll IN LISTS brevlon_dlls)
+                    execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-unneeded \"\${dll}\" RESULT_VARIABLE failed)
+                    if(failed)
+                        message(FATAL_ERROR \"Cannot strip \${dll}\")
+                    endif()
+                endforeach()
+            endif()")
+    endif()
 endif()
 
 if(UNIX AND NOT APPLE)

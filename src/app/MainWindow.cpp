@@ -448,6 +448,19 @@ QString MainWindow::sourceFolder() const {
     return m_sourceFolder;
 }
 
+void MainWindow::openPaths(const QStringList& paths) {
+    for (const QString& path : paths) {
+        // A drive letter's path stays as it is: on Linux it names a folder of the Wine prefix.
+        const bool drivePath = path.size() > 1 && path.at(1) == QLatin1Char(':');
+        const DroppedGame game = gameFromDroppedPath(
+            drivePath || QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+        if (game.namesSomething()) {
+            takeDrop(game);
+            return;
+        }
+    }
+}
+
 // As if the user had typed the folder (and the package) and left the box.
 void MainWindow::takeGameFolder(const QString& directory, const QString& package) {
     if (!package.isEmpty())

@@ -46,6 +46,10 @@ public:
     void setSelectedLog(const QString& name) override;
     QString portLogPath() const override;
 
+    // Takes the first of the folders and files that names a game, as a drop of them on the window
+    // would ("brevlon PATH...").
+    void openPaths(const QStringList& paths);
+
     // SelectedLog
     QString selectedLog() const;
     // The last compile failure shown this session; empty at start.

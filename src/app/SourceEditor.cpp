@@ -18,11 +18,21 @@ struct KnownEditor {
 };
 
 const KnownEditor KnownEditors[] = {
-    {"code", "code -g %f:%l"},     {"codium", "codium -g %f:%l"},
-    {"kate", "kate --line %l %f"}, {"kwrite", "kwrite --line %l %f"},
-    {"gedit", "gedit +%l %f"},     {"gnome-text-editor", "gnome-text-editor +%l %f"},
-    {"geany", "geany +%l %f"},     {"subl", "subl %f:%l"},
-    {"gvim", "gvim +%l %f"},       {"notepad++", "notepad++ -n%l %f"},
+    {"code", "code -g %f:%l"},
+    {"codium", "codium -g %f:%l"},
+    {"kate", "kate --line %l %f"},
+    {"kwrite", "kwrite --line %l %f"},
+    {"gedit", "gedit +%l %f"},
+    {"gnome-text-editor", "gnome-text-editor +%l %f"},
+    {"xed", "xed +%l %f"},
+    {"pluma", "pluma +%l %f"},
+    {"mousepad", "mousepad --line %l %f"},
+    {"geany", "geany +%l %f"},
+    {"subl", "subl %f:%l"},
+    {"gvim", "gvim +%l %f"},
+    {"nvim-qt", "nvim-qt -- +%l %f"},
+    {"emacs", "emacs +%l %f"},
+    {"notepad++", "notepad++ -n%l %f"},
 };
 
 // The argument with %f replaced by the file and %l by the line, in one pass: a "%l" in the

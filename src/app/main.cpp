@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     {
         MainWindow window;
         window.quitOnTerminationSignals();
+        // Qt has taken its own options out: what is left are the paths handed over, if any.
+        window.openPaths(QApplication::arguments().mid(1));
         window.show();
         rc = QApplication::exec();
     }

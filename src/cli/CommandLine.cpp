@@ -497,6 +497,17 @@ bool wantsCommandLine(int argc, char** argv) {
     static const QStringList generalOptions = {QStringLiteral("-h"), QStringLiteral("--help"),
                                                QStringLiteral("-v"), QStringLiteral("--version"),
                                                QStringLiteral("help")};
+    // Folders, scripts or packages that a file manager hands over ("Open with", a drop on the
+    // program) open the window.
+    bool allGamePaths = !Commands.contains(first);
+    for (int i = 1; i < argc && allGamePaths; ++i) {
+        const QString path = QString::fromLocal8Bit(argv[i]);
+        const bool gameFile = path.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive) ||
+                              path.endsWith(QLatin1String(".u"), Qt::CaseInsensitive);
+        allGamePaths = platform::folderExists(path) || (gameFile && platform::fileExists(path));
+    }
+    if (allGamePaths)
+        return false;
     return !first.startsWith(QLatin1Char('-')) || generalOptions.contains(first);
 }
 

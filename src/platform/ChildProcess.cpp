@@ -38,6 +38,21 @@ QString existingFile(const QString& pathText) {
 }
 #endif
 
+#ifdef Q_OS_WIN
+// A job whose processes all end when its last handle closes: the compiler's tree ends with
+// Brevlon, however Brevlon ends.
+HANDLE createKillOnCloseJob() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (job && !SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+        CloseHandle(job);
+        return nullptr;
+    }
+    return job;
+}
+#endif
+
 } // namespace
 
 bool ChildProcess::fail(StartFailure failure) {
@@ -80,11 +95,14 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
                          const QString& workingFolder) {
     m_check = ProgramCheck();
 #ifdef Q_OS_WIN
-    // QProcess quotes each argument as CreateProcess expects; no window of its own.
-    m_process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
-        args->flags |= CREATE_NO_WINDOW;
+    // QProcess quotes each argument as CreateProcess expects; no window of its own. The child starts
+    // suspended, so that it is in the job before it can start anything.
+    m_created = nullptr;
+    m_process.setCreateProcessArgumentsModifier([this](QProcess::CreateProcessArguments* args) {
+        args->flags |= CREATE_NO_WINDOW | CREATE_SUSPENDED;
         args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
         args->startupInfo->wShowWindow = SW_HIDE;
+        m_created = args->processInformation;
     });
     m_process.setWorkingDirectory(workingFolder.isEmpty() ? QFileInfo(programPathText).absolutePath()
                                                           : workingFolder);
@@ -131,16 +149,15 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
 
 void ChildProcess::joinJob() {
 #ifdef Q_OS_WIN
-    // A job holds the child and everything it starts, so that all of it can be ended at once.
-    m_job = CreateJobObjectW(nullptr, nullptr);
-    if (m_job) {
-        HANDLE child =
-            OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(m_process.processId()));
-        if (child) {
-            AssignProcessToJobObject(m_job, child);
-            CloseHandle(child);
-        }
-    }
+    // QProcess keeps the handles of the information it gave CreateProcess while the child runs.
+    const auto* created = static_cast<const PROCESS_INFORMATION*>(m_created);
+    if (!created)
+        return;
+    if (!m_job)
+        m_job = createKillOnCloseJob();
+    if (m_job)
+        AssignProcessToJobObject(m_job, created->hProcess);
+    ResumeThread(created->hThread);
 #endif
 }
 

@@ -59,6 +59,8 @@ private:
     ProgramCheck m_check;
 #ifdef Q_OS_WIN
     void* m_job = nullptr;
+    // The PROCESS_INFORMATION that QProcess handed CreateProcess for the child, while it runs.
+    void* m_created = nullptr;
 #endif
 };
 

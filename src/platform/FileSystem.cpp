@@ -106,7 +106,10 @@ QString resolve(const QString& pathText, Kind lastKind) {
         return {};
 #ifdef Q_OS_WIN
     Q_UNUSED(lastKind);
-    const QString path = QDir::fromNativeSeparators(pathText);
+    QString path = QDir::fromNativeSeparators(pathText);
+    // A final separator names no further component, as elsewhere; "C:/" and "/" keep theirs.
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1String(":/")))
+        path.chop(1);
     // A leading ":" would name Qt's embedded resources.
     return path.startsWith(QLatin1Char(':')) ? QStringLiteral("./") + path : path;
 #else

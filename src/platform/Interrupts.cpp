@@ -16,8 +16,12 @@ std::atomic<bool> g_interrupted{false};
 std::atomic<bool> g_outputClosed{false};
 
 #ifdef Q_OS_WIN
-BOOL WINAPI onConsoleEvent(DWORD) {
+BOOL WINAPI onConsoleEvent(DWORD event) {
     g_interrupted = true;
+    // Windows ends the program once this returns from a closed console, a log-off or a shut-down
+    // (after 5 s at most): until then the command ends the compiler and exits, as for Ctrl+C.
+    if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
+        Sleep(4500);
     return TRUE; // handled: the command ends the compiler and exits by itself
 }
 #else

@@ -1,5 +1,9 @@
 #include "platform/ProgramStarter.h"
 
+#include "platform/MessageBoxes.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -8,6 +12,57 @@ namespace platform {
 namespace {
 DetachedProgramStarter g_defaultStarter;
 ProgramStarter* g_starter = &g_defaultStarter;
+
+#ifdef Q_OS_WIN
+// One argument for a command line that cmd.exe reads: always quoted, so that blanks and its own
+// characters (&, |, ^, parentheses) stay inside; quotes and the backslashes before them escaped as
+// the C runtime expects.
+QString quotedForCmd(const QString& argument) {
+    QString quoted = QStringLiteral("\"");
+    qsizetype backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        quoted += QString(c == QLatin1Char('"') ? 2 * backslashes + 1 : backslashes, QLatin1Char('\\'));
+        quoted += c;
+        backslashes = 0;
+    }
+    return quoted + QString(2 * backslashes, QLatin1Char('\\')) + QLatin1Char('"');
+}
+
+// CreateProcess finds only .exe files for a bare name: the program is looked up through PATH and
+// PATHEXT, and a batch file (VS Code's "code" is code.cmd) runs through cmd.exe.
+void setWindowsCommand(QProcess& process, const QString& program, const QStringList& arguments) {
+    const bool hasFolder = program.contains(QLatin1Char('\\')) || program.contains(QLatin1Char('/'));
+    QString file = hasFolder ? program : QStandardPaths::findExecutable(program);
+    if (file.isEmpty())
+        file = program;
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (suffix != QLatin1String("cmd") && suffix != QLatin1String("bat")) {
+        process.setProgram(file);
+        process.setArguments(arguments);
+        return;
+    }
+    QString line = quotedForCmd(QDir::toNativeSeparators(file));
+    for (const QString& argument : arguments)
+        line += QLatin1Char(' ') + quotedForCmd(argument);
+    const QString shell = qEnvironmentVariable("ComSpec", QStringLiteral("cmd.exe"));
+    process.setProgram(shell);
+    // /s: cmd.exe drops the outer quotes only and keeps the quoted program path as one argument.
+    process.setNativeArguments(QStringLiteral("/d /s /c \"%1\"").arg(line));
+}
+#endif
+
+QString commandText(const QString& program, const QStringList& arguments) {
+    QStringList words{program};
+    for (const QString& argument : arguments)
+        words.append(argument.contains(QLatin1Char(' ')) ? QLatin1Char('"') + argument + QLatin1Char('"')
+                                                         : argument);
+    return words.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 ProgramStarter& programStarter() {
@@ -19,7 +74,34 @@ void installProgramStarter(ProgramStarter* starter) {
 }
 
 bool DetachedProgramStarter::startDetached(const QString& program, const QStringList& arguments) {
-    return QProcess::startDetached(program, arguments);
+    // Never deleted while it runs: QProcess's destructor would end the viewer with Brevlon.
+    auto* process = new QProcess;
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+#ifdef Q_OS_WIN
+    setWindowsCommand(*process, program, arguments);
+#else
+    process->setProgram(program);
+    process->setArguments(arguments);
+#endif
+    process->start();
+    if (!process->waitForStarted(-1)) {
+        delete process;
+        return false;
+    }
+    const QString command = commandText(program, arguments);
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, program, command](int exitCode, QProcess::ExitStatus status) {
+                         process->deleteLater();
+                         if (status == QProcess::NormalExit && exitCode == 0)
+                             return;
+                         const QString how = status == QProcess::NormalExit
+                                                 ? QStringLiteral("exited with status %1").arg(exitCode)
+                                                 : QStringLiteral("crashed");
+                         showMessage(QStringLiteral("%1 %2:\n%3").arg(program, how, command),
+                                     MessageIcon::Critical);
+                     });
+    return true;
 }
 
 QStringList splitCommandLine(const QString& commandLine) {

@@ -17,7 +17,9 @@ public:
 ProgramStarter& programStarter();
 void installProgramStarter(ProgramStarter* starter);
 
-// The real starter, QProcess::startDetached.
+// The real starter: the program keeps running when Brevlon ends, and one that exits with an error
+// status or crashes says so in a box. On Windows a bare name is looked up through PATH and PATHEXT
+// and a batch file runs through cmd.exe.
 class DetachedProgramStarter : public ProgramStarter {
 public:
     bool startDetached(const QString& program, const QStringList& arguments) override;

@@ -147,6 +147,20 @@ qsizetype unfinishedGameTextTail(QByteArrayView bytes) {
 #endif
 }
 
+#ifdef Q_OS_WIN
+// The ANSI code page through the system's own call: Qt 6.4's decoder drops a NUL that ends a piece.
+QString fromAnsiCodePage(QByteArrayView bytes) {
+    const int size = int(qMin<qsizetype>(bytes.size(), INT_MAX / 2));
+    if (size == 0)
+        return {};
+    QString text(size, Qt::Uninitialized);
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, reinterpret_cast<wchar_t*>(text.data()), size);
+    text.truncate(qMax(length, 0));
+    return size < bytes.size() ? text + fromAnsiCodePage(bytes.sliced(size)) : text;
+}
+#endif
+
 QStringConverter::Encoding converterEncoding(StreamDecoder::Encoding encoding) {
 #ifdef Q_OS_WIN
     if (encoding == StreamDecoder::Encoding::GameText)
@@ -186,9 +200,7 @@ QByteArray toWindows1252(const QString& text, bool* ok) {
 
 QString fromGameText(QByteArrayView bytes) {
 #ifdef Q_OS_WIN
-    // Stateless, so that an unfinished sequence at the end is shown rather than held back.
-    QStringDecoder decoder(QStringConverter::System, QStringConverter::Flag::Stateless);
-    return decoder.decode(bytes);
+    return fromAnsiCodePage(bytes);
 #else
     QString text;
     text.reserve(bytes.size());
@@ -260,7 +272,7 @@ QString StreamDecoder::decode(QByteArrayView piece) {
 #ifndef Q_OS_WIN
     QString text = m_encoding == Encoding::GameText ? fromWindows1252(whole) : m_decoder.decode(whole);
 #else
-    QString text = m_decoder.decode(whole);
+    QString text = m_encoding == Encoding::GameText ? fromAnsiCodePage(whole) : m_decoder.decode(whole);
 #endif
     if (nothingHeld)
         m_pending = bytes.last(held).toByteArray();
@@ -320,7 +332,11 @@ QString StreamDecoder::finish() {
     }
 #endif
     QStringDecoder rest(converterEncoding(m_encoding), QStringConverter::Flag::Stateless);
-    const QString text = rest.decode(m_pending);
+    QString text = rest.decode(m_pending);
+#ifdef Q_OS_WIN
+    if (m_encoding == Encoding::GameText)
+        text = fromAnsiCodePage(m_pending);
+#endif
     m_pending.clear();
     m_decoder.resetState();
     return text;

@@ -35,6 +35,15 @@ QByteArray out(const QString& text) {
     return "out " + QString(text).replace("\\", "\\\\").toLocal8Bit() + "\\r\\n\n";
 }
 
+// The editor's arguments alike, the file's letter case compared as the platform's file names are.
+bool sameArguments(const QStringList& got, const QStringList& expected) {
+#ifdef Q_OS_WIN
+    return got.join('\n').compare(expected.join('\n'), Qt::CaseInsensitive) == 0;
+#else
+    return got == expected;
+#endif
+}
+
 class ErrorNavigationTest : public MainWindowTest {
 protected:
     void SetUp() override {
@@ -43,7 +52,14 @@ protected:
         ASSERT_TRUE(m_wine->ok());
         m_bin = m_wine->prefix() + "/bin";
         QDir().mkpath(m_bin);
+#ifdef Q_OS_WIN
+        // The stand-in compiler still finds its DLLs, Qt's and the compiler's runtime, wherever PATH
+        // found them.
+        m_path.set("PATH",
+                   QFile::encodeName(QDir::toNativeSeparators(m_bin) + ";" + qEnvironmentVariable("PATH")));
+#else
         m_path.set("PATH", QFile::encodeName(m_bin));
+#endif
         for (const char* name : {"MyMutator.uc", "MyMessage.uc"})
             testfiles::writeBytes(gameFolder() + "/MyPkg/Classes/" + name, "class X;\r\n");
         sourceeditor::setCommand("myeditor --line %l %f");
@@ -54,9 +70,17 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    QString gameFolder() const { return m_wine->driveC() + "/UT 2004; %l"; }
+    QString gameFolder() const {
+        return m_wine->driveC() + "/UT 2004; %l";
+    }
     // The file as the editor should get it: native, letter case as on disk.
-    QString file(const char* name) const { return gameFolder() + "/MyPkg/Classes/" + name; }
+    QString file(const char* name) const {
+        return QDir::toNativeSeparators(gameFolder() + "/MyPkg/Classes/" + name);
+    }
+    // The text with its "C:\\" on the test's drive.
+    QString on(const QString& text) const {
+        return m_wine->onDrive(text);
+    }
 
     // Runs "Run default UCC Make" with a compiler writing these lines and failing.
     void runFailing(const QStringList& lines) {
@@ -65,13 +89,13 @@ protected:
             script += out(line);
         script += "log Log: Failure - 2 error(s)\n";
         GameFolderInstall(script);
-        control<QLineEdit>("TxtDirectory")->setText(Game);
+        control<QLineEdit>("TxtDirectory")->setText(on(Game));
         boxes().reset();
         QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
         ASSERT_TRUE(waitForCompile());
     }
     void runTheUsualFailure() {
-        runFailing({"Log: Compiling MyMutator", ErrorLine1, WarningLine, ErrorLine2, "end"});
+        runFailing({"Log: Compiling MyMutator", on(ErrorLine1), on(WarningLine), on(ErrorLine2), "end"});
     }
 
     void GameFolderInstall(const QByteArray& script) {
@@ -82,10 +106,18 @@ protected:
         testfiles::writeBytes(system + "/fakeucc-script.txt", script);
     }
 
-    QPlainTextEdit* console() { return control<QPlainTextEdit>("TxtOutput"); }
-    QString selectedLine() { return console()->textCursor().selectedText(); }
-    QTextBlock block(int number) { return console()->document()->findBlockByNumber(number); }
-    QList<RecordingProgramStarter::Start> starts() const { return m_starter.starts(); }
+    QPlainTextEdit* console() {
+        return control<QPlainTextEdit>("TxtOutput");
+    }
+    QString selectedLine() {
+        return console()->textCursor().selectedText();
+    }
+    QTextBlock block(int number) {
+        return console()->document()->findBlockByNumber(number);
+    }
+    QList<RecordingProgramStarter::Start> starts() const {
+        return m_starter.starts();
+    }
 
     std::unique_ptr<WineDrive> m_wine;
     QString m_bin;
@@ -103,6 +135,7 @@ TEST_F(ErrorNavigationTest, ProblemLinesAreMarkedByTheirSeverity) {
     for (int i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(block(i).text().toStdString());
         EXPECT_EQ(ConsoleMarks::severityOf(block(i)), expected.at(i));
+        ASSERT_TRUE(block(i).isValid() && block(i).layout());
         const QList<QTextLayout::FormatRange> formats = block(i).layout()->formats();
         if (!expected.at(i)) {
             EXPECT_TRUE(formats.isEmpty());
@@ -118,7 +151,7 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
     shownWindow();
     runTheUsualFailure();
     EXPECT_FALSE(boxes().shown().isEmpty()) << "the summary came first";
-    EXPECT_EQ(selectedLine(), ErrorLine1);
+    EXPECT_EQ(selectedLine(), on(ErrorLine1));
     EXPECT_TRUE(console()->viewport()->rect().intersects(console()->cursorRect()));
     EXPECT_TRUE(starts().isEmpty()) << "the editor is not opened by itself";
 
@@ -128,13 +161,13 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
         const char* file;
         const char* lineNumber;
     } steps[] = {
-        {Qt::NoModifier, WarningLine, "MyMessage.uc", "3"},
-        {Qt::NoModifier, ErrorLine2, "MyMessage.uc", "7"},
-        {Qt::NoModifier, ErrorLine1, "MyMutator.uc", "12"},
-        {Qt::ShiftModifier, ErrorLine2, "MyMessage.uc", "7"},
-        {Qt::ShiftModifier, WarningLine, "MyMessage.uc", "3"},
-        {Qt::ShiftModifier, ErrorLine1, "MyMutator.uc", "12"},
-        {Qt::ShiftModifier, ErrorLine2, "MyMessage.uc", "7"},
+        {Qt::NoModifier, on(WarningLine), "MyMessage.uc", "3"},
+        {Qt::NoModifier, on(ErrorLine2), "MyMessage.uc", "7"},
+        {Qt::NoModifier, on(ErrorLine1), "MyMutator.uc", "12"},
+        {Qt::ShiftModifier, on(ErrorLine2), "MyMessage.uc", "7"},
+        {Qt::ShiftModifier, on(WarningLine), "MyMessage.uc", "3"},
+        {Qt::ShiftModifier, on(ErrorLine1), "MyMutator.uc", "12"},
+        {Qt::ShiftModifier, on(ErrorLine2), "MyMessage.uc", "7"},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.line.toStdString());
@@ -142,7 +175,8 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
         EXPECT_EQ(selectedLine(), step.line);
         ASSERT_FALSE(starts().isEmpty());
         EXPECT_EQ(starts().last().program, "myeditor");
-        EXPECT_EQ(starts().last().arguments, QStringList({"--line", step.lineNumber, file(step.file)}));
+        EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", step.lineNumber, file(step.file)}))
+            << starts().last().arguments.join(' ').toStdString();
     }
     EXPECT_EQ(starts().size(), std::size(steps));
     EXPECT_TRUE(boxes().texts().filter("Unable").isEmpty());
@@ -260,14 +294,14 @@ TEST_F(ErrorNavigationTest, EnterAndADoubleClickOnAProblemLineOpenIt) {
     console()->setTextCursor(QTextCursor(block(2)));
     QTest::keyClick(console(), Qt::Key_Return);
     ASSERT_EQ(starts().size(), 1);
-    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "3", file("MyMessage.uc")}));
-    EXPECT_EQ(selectedLine(), WarningLine);
+    EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", "3", file("MyMessage.uc")}));
+    EXPECT_EQ(selectedLine(), on(WarningLine));
 
     const QPoint onLine = console()->cursorRect(QTextCursor(block(3))).center() + QPoint(4, 0);
     QTest::mouseDClick(console()->viewport(), Qt::LeftButton, {}, onLine);
     ASSERT_EQ(starts().size(), 2);
     EXPECT_EQ(starts().last().arguments, QStringList({"--line", "7", file("MyMessage.uc")}));
-    EXPECT_EQ(selectedLine(), ErrorLine2);
+    EXPECT_EQ(selectedLine(), on(ErrorLine2));
 
     // On any other line Enter is a line break as before
     const int blocks = console()->blockCount();
@@ -306,13 +340,13 @@ TEST_F(ErrorNavigationTest, TheEditorsCommandLineGetsTheFileAsOneArgument) {
 
 TEST_F(ErrorNavigationTest, AMissingFileOrAnEditorThatDoesNotStartIsReported) {
     shownWindow();
-    runFailing({ErrorLine1, MissingLine});
+    runFailing({on(ErrorLine1), on(MissingLine)});
     QTest::keyClick(&window(), Qt::Key_F8);
-    EXPECT_EQ(selectedLine(), MissingLine);
+    EXPECT_EQ(selectedLine(), on(MissingLine));
     EXPECT_TRUE(starts().isEmpty());
     EXPECT_EQ(boxes().texts().last(),
-              "Unable to find " + platform::nativePath(Game + "Gone\\Classes\\Gone.uc"));
-    EXPECT_FALSE(boxes().texts().last().contains('\\'));
+              "Unable to find " + platform::nativePath(on(Game) + "Gone\\Classes\\Gone.uc"));
+    EXPECT_FALSE(boxes().texts().last().contains(QDir::separator() == '/' ? '\\' : '/')) << "native";
 
     m_starter.failStarts();
     QTest::keyClick(&window(), Qt::Key_F8);
@@ -322,24 +356,34 @@ TEST_F(ErrorNavigationTest, AMissingFileOrAnEditorThatDoesNotStartIsReported) {
 
 TEST_F(ErrorNavigationTest, WithoutAnEditorTheLogViewersProgramShowsTheFile) {
 #ifdef Q_OS_WIN
-    GTEST_SKIP() << "the viewer is Notepad on Windows";
+    const QString viewer = QStringLiteral("C:\\WINDOWS\\NOTEPAD.EXE");
+    if (!QFileInfo::exists(viewer))
+        GTEST_SKIP() << "no Notepad";
+#else
+    const QString viewer = m_bin + "/xdg-open";
+    testfiles::writeBytes(viewer, "#!/bin/sh\n");
+    QFile::setPermissions(viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 #endif
-    testfiles::writeBytes(m_bin + "/xdg-open", "#!/bin/sh\n");
-    QFile::setPermissions(m_bin + "/xdg-open", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     sourceeditor::setCommand(QString());
     shownWindow();
     runTheUsualFailure();
     QTest::keyClick(console(), Qt::Key_Return);
     ASSERT_EQ(starts().size(), 1);
-    EXPECT_EQ(starts().first().program, m_bin + "/xdg-open");
+    EXPECT_EQ(starts().first().program, viewer);
     EXPECT_EQ(starts().first().arguments, QStringList({file("MyMutator.uc")}));
 }
 
 TEST_F(ErrorNavigationTest, TheSourceEditorIsChosenFromTheEditorsOnPathAndKeptInThePreferences) {
+#ifdef Q_OS_WIN
+    // Found through PATHEXT, as VS Code's code.cmd is.
+    for (const char* program : {"kate.bat", "code.cmd"})
+        testfiles::writeBytes(m_bin + "/" + program, "@echo off\r\n");
+#else
     for (const char* program : {"kate", "code"}) {
         testfiles::writeBytes(m_bin + "/" + program, "#!/bin/sh\n");
         QFile::setPermissions(m_bin + "/" + program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
+#endif
     sourceeditor::setCommand(QString());
     window();
     const QByteArray settings = settingsBytes();

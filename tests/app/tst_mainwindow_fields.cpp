@@ -210,16 +210,20 @@ TEST_F(Fields, MenuCommandRunsWithoutTheCleanUp) {
 }
 
 TEST_F(Fields, LogListTakesLogFilesOfAnyCaseAndSelectsTheRememberedOneExactly) {
-#ifdef Q_OS_WIN
-    GTEST_SKIP() << "" UCC.LOG " and " UCC.log " are one file on Windows";
-#endif
     const QString game = folderText("game");
-    for (const char* name : {"UCC.log", "UCC.LOG", "Server.Log", "ucc.log.bak", "log", ".log", "notes.txt"})
+    QStringList names = {"UCC.log", "UCC.LOG", "Server.Log", "ucc.log.bak", "log", ".log", "notes.txt"};
+    QStringList expected = {".log", "Server.Log", "UCC.LOG", "UCC.log"};
+#ifdef Q_OS_WIN
+    // One file on Windows, whatever the case.
+    names.removeAll("UCC.LOG");
+    expected.removeAll("UCC.LOG");
+#endif
+    for (const QString& name : names)
         testfiles::writeBytes(realPath("game/System/") + name, "x");
     QDir().mkpath(realPath("game/System/Folder.log"));
     writeSettings(testfiles::crlfLines({"h", "a.u", (game + "\\").toLocal8Bit().constData(), "", "UCC.log"}));
     window();
-    EXPECT_EQ(sortedEntries(), (QStringList{".log", "Server.Log", "UCC.LOG", "UCC.log"}));
+    EXPECT_EQ(sortedEntries(), expected);
     EXPECT_EQ(logs()->currentText(), "UCC.log");
     ASSERT_GE(logs()->currentIndex(), 0);
     EXPECT_EQ(logs()->itemText(logs()->currentIndex()), "UCC.log");

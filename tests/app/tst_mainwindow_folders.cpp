@@ -42,7 +42,12 @@ TEST_F(Folders, CancellingTheChooserChangesNothing) {
     window();
     control<QLineEdit>("TxtDirectory")->setText("C:\\Elsewhere");
     control<QAction>("mnuChooseDirectory")->trigger();
-    EXPECT_EQ(chooser.startFolders(), QStringList{""}) << "a folder that does not exist";
+#ifdef Q_OS_WIN
+    const QString start = "C:/Elsewhere"; // drive C: is the machine's own
+#else
+    const QString start = ""; // drive C: is not mapped in the test's Wine prefix
+#endif
+    EXPECT_EQ(chooser.startFolders(), QStringList{start}) << "a folder that does not exist";
     EXPECT_EQ(directory(), "C:\\Elsewhere");
 }
 
@@ -68,18 +73,24 @@ TEST_F(Folders, DroppedFoldersAndPackageFilesFillTheFields) {
                              "game/System/Other.u", "game/notes.txt", "game/MyPkg/MyActor.uc"})
         testfiles::writeBytes(realPath(file), "x");
     testfiles::writeBytes(realPath("game/System/UCC.log"), "x");
-    for (const char* target : {"FrmBrevlon", "TxtDirectory", "TxtOutput"}) {
+    // The paths handed to the program ("brevlon PATH...", "Open with") count as a drop on it.
+    const std::string handedOver = "arguments";
+    for (const char* target : {"FrmBrevlon", "TxtDirectory", "TxtOutput", handedOver.c_str()}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(target) + " " + c.name);
             resetWindow();
             shownWindow();
-            QWidget* on = window().objectName() == target ? &window() : control<QWidget>(target);
-            if (auto* area = qobject_cast<QAbstractScrollArea*>(on))
-                on = area->viewport();
             QStringList paths;
             for (const QString& relative : c.dropped)
                 paths.append(realPath(relative));
-            EXPECT_EQ(dropFiles(on, paths), c.game != nullptr);
+            if (target == handedOver) {
+                window().openPaths(paths);
+            } else {
+                QWidget* on = window().objectName() == target ? &window() : control<QWidget>(target);
+                if (auto* area = qobject_cast<QAbstractScrollArea*>(on))
+                    on = area->viewport();
+                EXPECT_EQ(dropFiles(on, paths), c.game != nullptr);
+            }
             EXPECT_EQ(directory(), c.game ? cleanedUp(c.game) : QString("C:\\UT2004\\"));
             EXPECT_EQ(package(), c.package);
             EXPECT_EQ(control<QComboBox>("cmbLogs")->count(), c.game ? 1 : 0);

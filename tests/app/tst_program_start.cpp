@@ -1,13 +1,21 @@
+#include "BrevlonVersion.h"
 #include "support/ListeningSockets.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 #ifdef Q_OS_UNIX
 #include <QThread>
 #include <csignal>
+#endif
+
+#ifdef Q_OS_WIN
+#include "../compile/GameFolder.h"
+
+#include <windows.h>
 #endif
 
 namespace {
@@ -82,6 +90,73 @@ TEST(ProgramStart, TerminateOrHangUpSavesAndQuits) {
         EXPECT_TRUE(QFile::exists(config.path() + "/brevlon/brevlon.conf"))
             << "the geometry, saved on closing";
     }
+}
+#endif
+
+#ifdef Q_OS_WIN
+// The console twin beside the window program.
+QString consoleProgram() {
+    return QString(QStringLiteral(BREVLON_PATH)).replace(QStringLiteral(".exe"), QStringLiteral(".com"));
+}
+
+TEST(ProgramStart, TheConsoleTwinPrintsItsVersion) {
+    QProcess brevlon;
+    brevlon.start(consoleProgram(), {"--version"});
+    ASSERT_TRUE(brevlon.waitForFinished(30000));
+    EXPECT_EQ(brevlon.exitCode(), 0);
+    EXPECT_EQ(brevlon.readAllStandardOutput(), "brevlon " BREVLON_VERSION "\r\n");
+}
+
+// "brevlon make" with a compiler that has started a grandchild and waits; stop ends Brevlon.
+void compilerTreeEndsWhenBrevlonEnds(const std::function<bool(QProcess&)>& stop, int exitCode) {
+    GameFolder game;
+    game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+    game.installCompiler("linger\nout started\\n\nsleep 30000\n");
+    QProcess brevlon;
+    // Its own process group on this console, so that Ctrl+Break reaches it alone.
+    brevlon.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->flags = (args->flags & ~DWORD(CREATE_NO_WINDOW)) | CREATE_NEW_PROCESS_GROUP;
+    });
+    brevlon.start(consoleProgram(), {"make", "--game", game.directory()});
+    QByteArray out;
+    while (!out.contains("started") && brevlon.waitForReadyRead(20000))
+        out += brevlon.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("started")) << out.toStdString();
+    const qint64 child = game.read("child.pid").trimmed().toLongLong();
+    const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    ASSERT_GT(grandchild, 0);
+    if (!stop(brevlon)) {
+        brevlon.kill();
+        brevlon.waitForFinished();
+        GTEST_SKIP() << "this console takes no control events from here (Wine's)";
+    }
+    ASSERT_TRUE(brevlon.waitForFinished(10000));
+    if (exitCode >= 0) {
+        EXPECT_EQ(brevlon.exitCode(), exitCode);
+    }
+    EXPECT_TRUE(processEnds(child));
+    EXPECT_TRUE(processEnds(grandchild));
+}
+
+TEST(ProgramStart, KillingBrevlonEndsTheCompilerAndWhatItStarted) {
+    compilerTreeEndsWhenBrevlonEnds(
+        [](QProcess& brevlon) {
+            brevlon.kill();
+            return true;
+        },
+        -1);
+}
+
+TEST(ProgramStart, CtrlBreakEndsTheCompilerAndWhatItStarted) {
+    DWORD attached[4];
+    if (GetConsoleProcessList(attached, 4) == 0 && !AllocConsole())
+        GTEST_SKIP() << "no console to send Ctrl+Break on";
+    compilerTreeEndsWhenBrevlonEnds(
+        [](QProcess& brevlon) {
+            return GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, DWORD(brevlon.processId())) != 0;
+        },
+        130);
 }
 #endif
 

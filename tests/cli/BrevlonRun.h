@@ -27,12 +27,20 @@ inline QProcessEnvironment withoutDisplay() {
     return environment;
 }
 
+// A stream's text with its lines ending in LF: Windows ends them with CR LF.
+inline QString lines(const QByteArray& bytes) {
+    QString text = QString::fromLocal8Bit(bytes);
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#endif
+    return text;
+}
+
 // Runs the built program (or another one) to its end.
 inline Outcome brevlon(const QStringList& arguments, const QString& program = QStringLiteral(BREVLON_PATH)) {
     QProcess process;
     process.setProcessEnvironment(withoutDisplay());
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
-            QString::fromLocal8Bit(process.readAllStandardError())};
+    return {process.exitCode(), lines(process.readAllStandardOutput()), lines(process.readAllStandardError())};
 }

@@ -7,6 +7,7 @@
 #include "gamefiles/CompilerSearch.h"
 #include "platform/FileSystem.h"
 #include "support/FullDisk.h"
+#include "cli/CommandLine.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -255,16 +256,31 @@ TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
     ASSERT_TRUE(wine.ok());
     const QString source = wine.driveC() + "/UT2004/MyPkg/Classes/MyActor.uc";
     testfiles::writeBytes(source, "class MyActor extends Actor;\r\n");
-    game.installCompiler(
-        "out C:\\\\UT2004\\\\MyPkg\\\\Classes\\\\myactor.uc(12) : Error, Bad expression\\r\\n\n"
-        "log Error: C:\\\\UT2004\\\\MyPkg\\\\Classes\\\\myactor.uc(12) : Error, Bad expression\\r\\n\n"
-        "log Warning: C:\\\\UT2004\\\\MyPkg\\\\Classes\\\\MyActor.uc(3) : Warning, Unused\\r\\n\n"
-        "log Log: Failure - 1 error(s), 1 warning(s)\\r\\n\n");
+    // The script's text of the path text on the test's drive.
+    const QByteArray sources =
+        wine.onDrive("C:\\UT2004\\MyPkg\\Classes\\").replace("\\", "\\\\").toLocal8Bit();
+    game.installCompiler("out " + sources +
+                         "myactor.uc(12) : Error, Bad expression\\r\\n\n"
+                         "log Error: " +
+                         sources +
+                         "myactor.uc(12) : Error, Bad expression\\r\\n\n"
+                         "log Warning: " +
+                         sources +
+                         "MyActor.uc(3) : Warning, Unused\\r\\n\n"
+                         "log Log: Failure - 1 error(s), 1 warning(s)\\r\\n\n");
     const QString report = game.rootPath() + "/report.json";
     const Outcome run = brevlon(QStringList{"compile", "MyPkg.u", "--report", report} + gameArgs());
     EXPECT_EQ(run.exitCode, 1);
+#ifdef Q_OS_WIN
+    // Windows takes the path as written, in its letter case.
+    const QString errorSource = wine.onDrive("C:\\UT2004\\MyPkg\\Classes\\myactor.uc");
+    const QString warningSource = QDir::toNativeSeparators(source);
+#else
+    const QString errorSource = source;
+    const QString warningSource = source;
+#endif
     const QString expectedProblems =
-        source + ":12: error: Bad expression\n" + source + ":3: warning: Unused\n";
+        errorSource + ":12: error: Bad expression\n" + warningSource + ":3: warning: Unused\n";
     EXPECT_TRUE(run.out.endsWith("Bad expression\n" + expectedProblems)) << run.out.toStdString();
 
     const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
@@ -272,13 +288,15 @@ TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
     EXPECT_EQ(json["exitStatus"].toInt(), 1);
     EXPECT_EQ(json["errors"].toInt(), 1);
     EXPECT_EQ(json["warnings"].toInt(), 1);
-    EXPECT_EQ(json["configuration"].toString(), QFileInfo(game.file("brevlon.ini")).absoluteFilePath());
-    EXPECT_EQ(json["log"].toString(), QFileInfo(game.file("UCC.log")).absoluteFilePath());
+    EXPECT_EQ(json["configuration"].toString(),
+              QDir::toNativeSeparators(QFileInfo(game.file("brevlon.ini")).absoluteFilePath()));
+    EXPECT_EQ(json["log"].toString(),
+              QDir::toNativeSeparators(QFileInfo(game.file("UCC.log")).absoluteFilePath()));
     const QJsonArray problems = json["problems"].toArray();
     ASSERT_EQ(problems.size(), 2);
-    EXPECT_EQ(
-        problems[0].toObject(),
-        (QJsonObject{{"file", source}, {"line", 12}, {"severity", "error"}, {"text", "Bad expression"}}));
+    EXPECT_EQ(problems[0].toObject(),
+              (QJsonObject{
+                  {"file", errorSource}, {"line", 12}, {"severity", "error"}, {"text", "Bad expression"}}));
 }
 
 TEST_F(CommandLine, AReportThatCannotBeWrittenKeepsTheOldOneAndGivesStatusTwo) {
@@ -531,6 +549,36 @@ TEST_F(CommandLine, PackagesSaysWhenTheRestOfALongListWasNotRead) {
                                ? "brevlon: the configuration has more than 1000 EditPackages entries; "
                                  "the rest was not read\n"
                                : "");
+    }
+}
+
+TEST_F(CommandLine, FoldersAndGameFilesHandedOverOpenTheWindow) {
+    game.write("MyPkg.u", "package");
+    testfiles::writeBytes(game.rootPath() + "/UT2004/MyPkg/Classes/MyActor.uc", "class MyActor;\r\n");
+    testfiles::writeBytes(game.rootPath() + "/notes.txt", "x");
+    const QString root = QDir::toNativeSeparators(game.rootPath());
+    const struct {
+        QStringList arguments;
+        bool commandLine;
+    } cases[] = {
+        {{game.directory()}, false},
+        {{QDir::toNativeSeparators(game.file("MyPkg.u"))}, false},
+        {{root + "/UT2004/MyPkg/Classes/MyActor.uc", game.directory()}, false},
+        {{"make"}, true},
+        {{"make", game.directory()}, true},
+        {{root + "/missing.uc"}, true},
+        {{root + "/notes.txt"}, true},
+        {{"--help"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        std::vector<QByteArray> bytes = {"brevlon"};
+        for (const QString& argument : c.arguments)
+            bytes.push_back(argument.toLocal8Bit());
+        std::vector<char*> argv;
+        for (QByteArray& argument : bytes)
+            argv.push_back(argument.data());
+        EXPECT_EQ(cli::wantsCommandLine(int(argv.size()), argv.data()), c.commandLine);
     }
 }
 

@@ -13,6 +13,9 @@
 #include <csignal>
 #include <sys/types.h>
 #endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 // A game installation in a temporary folder, with the stand-in compiler in its System folder.
 class GameFolder {
@@ -79,5 +82,16 @@ inline bool processEnds(qint64 pid) {
         QThread::msleep(20);
     }
     return false;
+}
+#endif
+#ifdef Q_OS_WIN
+// Whether the process has ended, waiting up to msecs for it to end.
+inline bool processEnds(qint64 pid, int msecs = 5000) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process)
+        return true;
+    const bool ended = WaitForSingleObject(process, DWORD(msecs)) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
 }
 #endif

@@ -526,7 +526,8 @@ TEST_F(CommandTest, LogOfAnEarlierRunIsNotTheResult) {
     old.close();
     const CommandResult result = host.defaultMake();
     EXPECT_EQ(boxes(), QStringList{"The compiler wrote no log this time: " +
-                                   QFileInfo(old).absoluteFilePath() + " is from an earlier run."});
+                                   QDir::toNativeSeparators(QFileInfo(old).absoluteFilePath()) +
+                                   " is from an earlier run."});
     EXPECT_EQ(result.status, CommandResult::Status::Failed);
     EXPECT_TRUE(result.log.path.isEmpty());
 }
@@ -546,12 +547,16 @@ TEST_F(CommandTest, NativePortsLogInThePreferenceFolderItNames) {
     const CommandResult result = host.compilePackage();
     EXPECT_EQ(boxes(), (QStringList{Confirmation, Success}));
     EXPECT_EQ(result.status, CommandResult::Status::Compiled);
-    EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
+    EXPECT_EQ(result.log.path,
+              QDir::toNativeSeparators(QFileInfo(preferences + "UCC.log").absoluteFilePath()));
 }
 
 // The System folder of a native port holds no game configuration; the port keeps the user's in its
 // game's preference folder. A home with both UT2004's and Unreal Tournament's gives each its own.
 TEST_F(CommandTest, NativePortsConfigurationAndLogInItsOwnGamesPreferenceFolder) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the native ports and their preference folders are Linux's";
+#endif
     const struct {
         const char* label;
         const char* ownPackage;
@@ -604,7 +609,7 @@ TEST_F(CommandTest, BackToBackRunsInOneSecondKeepTheirOwnLogs) {
     ASSERT_EQ(QDateTime::currentSecsSinceEpoch(), second) << "the runs took longer than a second";
     EXPECT_EQ(second_run.status, CommandResult::Status::Failed);
     EXPECT_EQ(boxes(), (QStringList{Success, "The compiler wrote no log this time: " +
-                                                 QFileInfo(game.file("UCC.log")).absoluteFilePath() +
+                                                 QDir::toNativeSeparators(QFileInfo(game.file("UCC.log")).absoluteFilePath()) +
                                                  " is from an earlier run."}));
 }
 

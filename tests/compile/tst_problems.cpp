@@ -25,9 +25,17 @@ protected:
     // The real file behind C:\UT2004\MyPkg\Classes\MyMutator.uc.
     QString source() const { return wine.driveC() + "/UT2004/MyPkg/Classes/MyMutator.uc"; }
     QString systemFolder() const { return wine.driveC() + "/UT2004/System"; }
+    // The line with its "C:\\" on the test's drive.
+    QString line(const char* text) const { return wine.onDrive(QString::fromLatin1(text)); }
 
     WineDrive wine;
 };
+
+#ifdef Q_OS_WIN
+const Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
+#else
+const Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
+#endif
 
 // The file a parsed path names, compared through the links of the Wine prefix.
 QString realFile(const QString& path) {
@@ -36,7 +44,9 @@ QString realFile(const QString& path) {
 
 TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
     QDir().mkpath(systemFolder());
+#ifndef Q_OS_WIN
     const QString zPath = "Z:" + QString(source()).replace('/', '\\');
+#endif
     const struct {
         const char* name;
         QString line;
@@ -44,18 +54,21 @@ TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
         int lineNumber;
         QString text;
     } cases[] = {
-        {"console form", "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(12) : Error, Bad command or expression",
+        {"console form",
+         line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(12) : Error, Bad command or expression"),
          Severity::Error, 12, "Bad command or expression"},
         {"log error form",
-         "Error: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(61) : Error, 'X': Bad expression\r",
+         line("Error: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(61) : Error, 'X': Bad expression\r"),
          Severity::Error, 61, "'X': Bad expression"},
         {"log warning form",
-         "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(216) : Warning, 'Y' : unreferenced local "
-         "variable",
+         line("Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(216) : Warning, 'Y' : unreferenced local "
+              "variable"),
          Severity::Warning, 216, "'Y' : unreferenced local variable"},
-        {"letter case as on disk", "c:\\ut2004\\MYPKG\\classes\\mymutator.UC(3) : Warning, w",
+        {"letter case as on disk", line("c:\\ut2004\\MYPKG\\classes\\mymutator.UC(3) : Warning, w"),
          Severity::Warning, 3, "w"},
+#ifndef Q_OS_WIN
         {"drive Z: is the root", zPath + "(7) : Error, e", Severity::Error, 7, "e"},
+#endif
         {"relative to the working folder", "..\\MyPkg\\Classes\\MyMutator.uc(5) : Error, rel",
          Severity::Error, 5, "rel"},
         {"forward slashes of a native port", "../MyPkg/Classes/MyMutator.uc(9) : Warning, port",
@@ -65,8 +78,10 @@ TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
         SCOPED_TRACE(c.name);
         const std::optional<Problem> problem = parseProblemLine(c.line, systemFolder());
         ASSERT_TRUE(problem.has_value());
-        EXPECT_EQ(realFile(problem->file).toStdString(), realFile(source()).toStdString());
-        EXPECT_TRUE(problem->file.endsWith("UT2004/MyPkg/Classes/MyMutator.uc"))
+        EXPECT_EQ(QString::compare(realFile(problem->file), realFile(source()), FileNameCase), 0)
+            << realFile(problem->file).toStdString();
+        EXPECT_TRUE(QDir::fromNativeSeparators(problem->file)
+                        .endsWith("UT2004/MyPkg/Classes/MyMutator.uc", FileNameCase))
             << problem->file.toStdString();
         EXPECT_EQ(problem->line, c.lineNumber);
         EXPECT_EQ(problem->severity, c.severity);
@@ -77,9 +92,9 @@ TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
 
 TEST_F(ProblemLines, KeepTheWrittenPathOfAMissingFile) {
     const std::optional<Problem> problem =
-        parseProblemLine("C:\\UT2004\\Gone\\Classes\\Gone.uc(1) : Error, e", systemFolder());
+        parseProblemLine(line("C:\\UT2004\\Gone\\Classes\\Gone.uc(1) : Error, e"), systemFolder());
     ASSERT_TRUE(problem.has_value());
-    EXPECT_EQ(problem->pathText, "C:\\UT2004\\Gone\\Classes\\Gone.uc");
+    EXPECT_EQ(problem->pathText, line("C:\\UT2004\\Gone\\Classes\\Gone.uc"));
     EXPECT_FALSE(QFileInfo::exists(problem->file));
     EXPECT_TRUE(problem->file.contains("Gone.uc")) << problem->file.toStdString();
 }
@@ -217,19 +232,20 @@ TEST_F(ProblemLines, LinesAtOnceAsEachAlone) {
 }
 
 TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
-    const QString log = "Log: Parsing\r\nError: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, b\r\n"
-                        "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n";
-    const QStringList console = {"C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a",
-                                 "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c",
-                                 "C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c", "Log: no problem"};
+    const QString log =
+        line("Log: Parsing\r\nError: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(2) : Error, b\r\n"
+             "Warning: C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a\r\n");
+    const QStringList console = {line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(1) : Warning, a"),
+                                 line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c"),
+                                 line("C:\\UT2004\\MyPkg\\Classes\\MyMutator.uc(3) : Error, c"),
+                                 "Log: no problem"};
     ConsoleProblems consoleProblems(systemFolder());
-    for (const QString& line : console)
-        consoleProblems.addLine(line);
+    for (const QString& text : console)
+        consoleProblems.addLine(text);
     ASSERT_EQ(consoleProblems.problems().size(), 2);
     EXPECT_EQ(consoleProblems.problemOn(console.at(1)), consoleProblems.problems().at(1));
     EXPECT_FALSE(consoleProblems.problemOn(console.at(3)).has_value());
-    EXPECT_FALSE(
-        consoleProblems.problemOn(QString("C:\\UT2004\\B.uc(1) : Error, never printed")).has_value());
+    EXPECT_FALSE(consoleProblems.problemOn(line("C:\\UT2004\\B.uc(1) : Error, never printed")).has_value());
     const QList<Problem> problems = collectProblems(log, consoleProblems.problems(), systemFolder());
     ASSERT_EQ(problems.size(), 3);
     EXPECT_EQ(problems.at(0).text, "b");

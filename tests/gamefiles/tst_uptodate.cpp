@@ -1,6 +1,7 @@
 #include "gamefiles/UpToDate.h"
 #include "support/TestFiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -8,6 +9,10 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using modUCC::FirstOutdatedPackage;
 
@@ -32,9 +37,22 @@ public:
     QString native(const QString& relative) const { return QDir::toNativeSeparators(real(relative)); }
     // Last written that many minutes ago.
     void age(const QString& relative, int minutes) const {
+#ifdef Q_OS_WIN
+        // The C++ library cannot set a folder's time on Windows: that takes a handle opened for backup.
+        const qint64 msecs = QDateTime::currentMSecsSinceEpoch() - qint64(minutes) * 60000;
+        const quint64 ticks = quint64(msecs + 11644473600000LL) * 10000; // since 1601, in 100 ns
+        const FILETIME time = {DWORD(ticks & 0xFFFFFFFF), DWORD(ticks >> 32)};
+        const HANDLE file = CreateFileW(reinterpret_cast<LPCWSTR>(native(relative).utf16()),
+                                        FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE) << relative.toStdString();
+        EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time)) << relative.toStdString();
+        CloseHandle(file);
+#else
         const auto now = std::filesystem::file_time_type::clock::now();
         std::filesystem::last_write_time(QFile::encodeName(real(relative)).toStdString(),
                                          now - std::chrono::minutes(minutes));
+#endif
     }
     qsizetype firstOutdated(const QString& configuration) const {
         return FirstOutdatedPackage(

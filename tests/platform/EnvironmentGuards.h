@@ -26,6 +26,16 @@ public:
     QString prefix() const { return m_prefix.path(); }
     // The real folder behind "C:\".
     QString driveC() const { return m_prefix.path() + "/drive_c"; }
+    // The path text with "C:\" naming that folder: as it is under Wine's rules; on Windows, where
+    // C: is the machine's own drive, with the folder's native path in its place.
+    QString onDrive(QString text) const {
+#ifdef Q_OS_WIN
+        return text.replace(QStringLiteral("C:\\"), QDir::toNativeSeparators(driveC()) + "\\",
+                            Qt::CaseInsensitive);
+#else
+        return text;
+#endif
+    }
 
 private:
     QTemporaryDir m_prefix;

@@ -6,14 +6,30 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#ifdef Q_OS_UNIX
 namespace {
 
 using platform::ChildProcess;
 using platform::StartFailure;
+
+// Everything the started child writes until it has ended.
+QByteArray runToEnd(ChildProcess& child) {
+    QByteArray output;
+    QEventLoop loop;
+    QObject::connect(&child, &ChildProcess::outputReady, [&] { output += child.readAll(); });
+    QObject::connect(&child, &ChildProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&child, &ChildProcess::failedToStart, &loop, &QEventLoop::quit);
+    loop.exec();
+    return output + child.readAll();
+}
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+namespace {
 
 void makeExecutable(const QString& path) {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -29,17 +45,6 @@ QByteArray windowsExecutable(quint16 machine) {
     bytes[0x44] = char(machine & 0xFF);
     bytes[0x45] = char(machine >> 8);
     return bytes;
-}
-
-// Everything the started child writes until it has ended.
-QByteArray runToEnd(ChildProcess& child) {
-    QByteArray output;
-    QEventLoop loop;
-    QObject::connect(&child, &ChildProcess::outputReady, [&] { output += child.readAll(); });
-    QObject::connect(&child, &ChildProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&child, &ChildProcess::failedToStart, &loop, &QEventLoop::quit);
-    loop.exec();
-    return output + child.readAll();
 }
 
 class ChildProcessTest : public ::testing::Test {
@@ -201,5 +206,79 @@ TEST_F(ChildProcessTest, WineRunsWithoutItsDiagnosticsUnlessTheUserAskedForThem)
         runToEnd(child);
         EXPECT_EQ(testfiles::readBytes(path("wine-ran.txt")), "[" + (set.isNull() ? "-all" : set) + "]\n");
     }
+}
+#endif
+
+#ifdef Q_OS_WIN
+#include "../compile/GameFolder.h"
+
+namespace {
+
+// The stand-in compiler as ucc.exe of a game folder whose path has blanks.
+class WindowsChildProcess : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        GameFolder::installCompilerIn(system(), {}, "ucc.exe");
+    }
+    QString system() const { return m_root.path() + "/UT 2004/System"; }
+    QString uccExeText() const { return QDir::toNativeSeparators(system() + "/ucc.exe"); }
+    void script(const QByteArray& lines) const {
+        testfiles::writeBytes(system() + "/fakeucc-script.txt", lines);
+    }
+    qint64 pid(const char* file) const {
+        return testfiles::readBytes(system() + "/" + file).trimmed().toLongLong();
+    }
+    bool grandchildUp() const {
+        const QDeadlineTimer deadline(10000);
+        while (pid("grandchild.pid") == 0 && !deadline.hasExpired())
+            QThread::msleep(10);
+        return pid("grandchild.pid") > 0;
+    }
+
+    QTemporaryDir m_root;
+};
+
+} // namespace
+
+TEST_F(WindowsChildProcess, CreateProcessGetsTheProgramAndEachArgumentWhole) {
+    script("out ran\\r\\n\nexit 3\n");
+    ChildProcess child;
+    ASSERT_TRUE(child.start(uccExeText(), {"make", "ini=my brevlon.ini", "a\"b"}));
+    EXPECT_EQ(runToEnd(child), "ran\r\n");
+    EXPECT_EQ(testfiles::readBytes(system() + "/args.txt"), "[make] [ini=my brevlon.ini] [a\"b]\n");
+}
+
+TEST_F(WindowsChildProcess, AMissingProgramFailsToStart) {
+    ChildProcess missing;
+    QSignalSpy failed(&missing, &ChildProcess::failedToStart);
+    if (missing.start(uccExeText() + "-missing.exe", {"make"}) && failed.isEmpty()) {
+        EXPECT_TRUE(failed.wait(10000));
+    }
+    EXPECT_EQ(missing.startFailure(), StartFailure::NoProgram);
+}
+
+TEST_F(WindowsChildProcess, KillAllEndsTheChildAndWhatItStarted) {
+    script("linger\nsleep 30000\n");
+    ChildProcess child;
+    QSignalSpy finished(&child, &ChildProcess::finished);
+    ASSERT_TRUE(child.start(uccExeText(), {"make"}));
+    ASSERT_TRUE(grandchildUp());
+    child.killAll();
+    EXPECT_TRUE(!finished.isEmpty() || finished.wait(10000));
+    EXPECT_TRUE(processEnds(pid("child.pid")));
+    EXPECT_TRUE(processEnds(pid("grandchild.pid")));
+}
+
+TEST_F(WindowsChildProcess, WhatTheChildLeftRunningEndsWithTheJob) {
+    // The grandchild starts at once: the child was in the job before it ran.
+    script("linger\nexit 0\n");
+    auto child = std::make_unique<ChildProcess>();
+    ASSERT_TRUE(child->start(uccExeText(), {"make"}));
+    runToEnd(*child);
+    ASSERT_TRUE(grandchildUp());
+    EXPECT_FALSE(processEnds(pid("grandchild.pid"), 200)) << "it lingers while the job is open";
+    child.reset();
+    EXPECT_TRUE(processEnds(pid("grandchild.pid")));
 }
 #endif

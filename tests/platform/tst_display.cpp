@@ -111,4 +111,16 @@ TEST_F(Display, WaylandNeedsARuntimeFolderForASocketName) {
 }
 #endif
 
+#ifdef Q_OS_WIN
+TEST(Display, WindowsAlwaysHasOne) {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        qunsetenv(name);
+    char* plain[] = {const_cast<char*>("brevlon"), nullptr};
+    EXPECT_TRUE(platform::displayAvailable(1, plain));
+    char* xcb[] = {const_cast<char*>("brevlon"), const_cast<char*>("-platform"), const_cast<char*>("xcb"),
+                   nullptr};
+    EXPECT_TRUE(platform::displayAvailable(3, xcb)) << "no X11 variables are looked at";
+}
+#endif
+
 } // namespace

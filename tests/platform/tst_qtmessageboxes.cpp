@@ -11,10 +11,13 @@ TEST(QtMessageBoxes, ShowTheTextAsPlainText) {
     Qt::TextFormat format = Qt::AutoText;
     QString shown;
     bool seen = false;
-    QTimer::singleShot(0, [&] {
+    // Whichever box shows is read and closed, however soon its window comes: a native platform may
+    // run the timer while it still makes the window.
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             auto* box = qobject_cast<QMessageBox*>(widget);
-            if (!box)
+            if (!box || !box->isVisible())
                 continue;
             if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
                 seen = true;
@@ -24,6 +27,7 @@ TEST(QtMessageBoxes, ShowTheTextAsPlainText) {
             box->done(QMessageBox::Ok);
         }
     });
+    poll.start(10);
     platform::QtMessageBoxes boxes;
     platform::MessageRequest request;
     request.text = text;

@@ -1,5 +1,6 @@
 #include "platform/SourceLink.h"
 #include "support/TestFiles.h"
+#include "support/UnderWine.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,10 @@ protected:
 TEST_F(SourceLinkTest, LinksTheGamesPackageFolderToTheSourcesAndRemovesItAgain) {
     {
         SourceLink guard;
-        ASSERT_EQ(make(guard), Outcome::Linked) << m_error.toStdString();
+        const Outcome made = make(guard);
+        if (made == Outcome::Failed && runsUnderWine())
+            GTEST_SKIP() << "Wine makes no junctions: " << m_error.toStdString();
+        ASSERT_EQ(made, Outcome::Linked) << m_error.toStdString();
         EXPECT_TRUE(guard.linked());
         EXPECT_TRUE(isLink(link()));
         EXPECT_EQ(testfiles::readBytes(link() + "/Classes/X.uc"), "class X extends Object;\r\n");

@@ -25,6 +25,7 @@ const struct {
     {"XDG_CONFIG_HOME", "config"},
     {"APPDATA", "appdata"},
     {"XDG_RUNTIME_DIR", "runtime"},
+    {"USERPROFILE", "home"},
 };
 
 bool isolateFolders(const QString& root) {
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
     });
     if (listing || qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+    // Offscreen looks for fonts in Qt's own lib/fonts, which the Windows builds do not have.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+        qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");
+#endif
     QApplication app(argc, argv);
     ScriptedMessageBoxes boxes;
     platform::installMessageBoxes(&boxes);

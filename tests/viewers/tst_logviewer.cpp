@@ -275,3 +275,32 @@ TEST_F(LogViewerTest, RealStartHandsThePathToTheOpenerUntouched) {
 }
 
 } // namespace
+
+#ifdef Q_OS_WIN
+// Notepad gets the log's native path as one argument, blanks and "&" included.
+TEST(LogViewerOnWindows, NotepadShowsTheLogAsOneArgument) {
+    const QString notepad = QStringLiteral("C:\\WINDOWS\\NOTEPAD.EXE");
+    if (!QFile::exists(notepad))
+        GTEST_SKIP() << "no Notepad";
+    ScriptedMessageBoxes::current().reset();
+    QTemporaryDir root;
+    const QString game = QDir::toNativeSeparators(root.path() + "/my logs & co");
+    testfiles::writeBytes(game + "/System/UCC.log", "log\r\n");
+    RecordingProgramStarter starter;
+    FakeHost host;
+    host.directory = game + "\\";
+    for (const char* name : {"ucc.LOG", "Missing.log"}) {
+        host.logList = name;
+        viewSelectedLog(host);
+    }
+    viewUccLog(host);
+    ASSERT_EQ(starter.starts().size(), 2) << "nothing for a missing log";
+    for (const auto& start : starter.starts()) {
+        EXPECT_EQ(start.program, notepad);
+        ASSERT_EQ(start.arguments.size(), 1);
+        EXPECT_EQ(start.arguments.first().compare(game + "\\System\\UCC.log", Qt::CaseInsensitive), 0)
+            << start.arguments.first().toStdString();
+    }
+    EXPECT_TRUE(ScriptedMessageBoxes::current().shown().isEmpty());
+}
+#endif

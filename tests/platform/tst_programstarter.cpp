@@ -1,0 +1,88 @@
+// The real starter of viewers and editors: a bare name found on PATH (on Windows through PATHEXT,
+// a batch file through cmd.exe), the file one argument, and a box for a start or an exit that failed.
+#include "platform/ProgramStarter.h"
+#include "support/ScriptedMessageBoxes.h"
+#include "support/TestFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// An editor in "my bin" of the test's folder, on PATH, that writes its first argument to arg.txt
+// and exits with the status given.
+class RealStarter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        ScriptedMessageBoxes::current().reset();
+        qputenv("PATH", QFile::encodeName(QDir::toNativeSeparators(bin())) + PathSeparator + m_savedPath);
+    }
+    void TearDown() override { qputenv("PATH", m_savedPath); }
+
+    QString bin() const { return m_root.path() + "/my bin"; }
+    QString recorded() const { return bin() + "/arg.txt"; }
+    void installEditor(int exitCode) const {
+#ifdef Q_OS_WIN
+        testfiles::writeBytes(bin() + "/myeditor.cmd", "@echo off\r\n>\"%~dp0arg.txt\" echo %1\r\nexit /b " +
+                                                           QByteArray::number(exitCode) + "\r\n");
+#else
+        testfiles::writeBytes(bin() + "/myeditor",
+                              "#!/bin/sh\nprintf '%s\\n' \"$1\" > \"${0%/*}/arg.txt\"\nexit " +
+                                  QByteArray::number(exitCode) + "\n");
+        QFile::setPermissions(bin() + "/myeditor", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+#endif
+    }
+    // Waits for the editor to have run and Brevlon to have seen it end.
+    QString argumentSeen() const {
+        QByteArray text;
+        for (int i = 0; i < 200 && text.isEmpty(); ++i) {
+            QTest::qWait(50);
+            text = testfiles::readBytes(recorded());
+        }
+        QTest::qWait(300);
+        QString seen = QString::fromLocal8Bit(text.trimmed());
+#ifdef Q_OS_WIN
+        // The batch file sees the argument as cmd.exe passes it, in its quotes.
+        if (seen.size() >= 2 && seen.startsWith('"') && seen.endsWith('"'))
+            seen = seen.mid(1, seen.size() - 2);
+#endif
+        return seen;
+    }
+
+#ifdef Q_OS_WIN
+    static constexpr char PathSeparator = ';';
+#else
+    static constexpr char PathSeparator = ':';
+#endif
+    QTemporaryDir m_root;
+    QByteArray m_savedPath = qgetenv("PATH");
+    platform::DetachedProgramStarter m_starter;
+};
+
+} // namespace
+
+TEST_F(RealStarter, ABareNameOnPathGetsTheFileAsOneArgument) {
+    installEditor(0);
+    const QString file = QDir::toNativeSeparators(m_root.path() + "/UT 2004 & co/MyPkg/Classes/A.uc");
+    ASSERT_TRUE(m_starter.startDetached("myeditor", {file}));
+    EXPECT_EQ(argumentSeen(), file);
+    EXPECT_TRUE(ScriptedMessageBoxes::current().shown().isEmpty());
+}
+
+TEST_F(RealStarter, AnExitWithAnErrorStatusSaysSo) {
+    installEditor(4);
+    ASSERT_TRUE(m_starter.startDetached("myeditor", {"UCC.log"}));
+    EXPECT_EQ(argumentSeen(), "UCC.log");
+    ASSERT_EQ(ScriptedMessageBoxes::current().texts(),
+              QStringList{"myeditor exited with status 4:\nmyeditor UCC.log"});
+    EXPECT_EQ(ScriptedMessageBoxes::current().shown().first().icon, platform::MessageIcon::Critical);
+}
+
+TEST_F(RealStarter, AProgramThatIsNowhereDoesNotStart) {
+    EXPECT_FALSE(m_starter.startDetached("no-such-editor", {"UCC.log"}));
+    EXPECT_FALSE(m_starter.startDetached(QDir::toNativeSeparators(bin() + "/missing"), {}));
+}
