@@ -38,6 +38,7 @@ protected:
     QTemporaryDir m_root;
 };
 
+#ifdef Q_OS_UNIX
 // Runs the compiler as the job does: in its folder, with make and the argument.
 std::unique_ptr<QProcess> runIn(const CompilerLocation& compiler, const QString& argument) {
     auto process = std::make_unique<QProcess>();
@@ -47,6 +48,7 @@ std::unique_ptr<QProcess> runIn(const CompilerLocation& compiler, const QString&
     EXPECT_TRUE(process->waitForFinished(30000));
     return process;
 }
+#endif
 
 } // namespace
 
