@@ -99,13 +99,15 @@ TEST_F(GameFolderLockTest, TakesOverTheLockOfAProcessThatDied) {
 
 TEST_F(GameFolderLockTest, EverySpellingOfAFolderTakesTheSameLockAndOtherFoldersTheirOwn) {
     ASSERT_TRUE(QDir().mkpath(m_dir.path() + "/UT2003"));
-    ASSERT_TRUE(QFile::link(game(), m_dir.path() + "/link"));
     const QString lockFile = platform::GameFolderLock(game(), locks()).lockFilePath();
-    for (const QString& spelling : {game() + "/", game() + "/System/..", m_dir.path() + "/link",
+    QStringList spellings{game() + "/", game() + "/System/..", m_dir.path() + "/./UT2004"};
 #ifndef Q_OS_WIN
-                                    QDir::toNativeSeparators(game()).replace("UT2004", "ut2004") + "\\",
+    // On Windows QFile::link makes a shortcut file, which no path goes through.
+    ASSERT_TRUE(QFile::link(game(), m_dir.path() + "/link"));
+    spellings << m_dir.path() + "/link"
+              << QDir::toNativeSeparators(game()).replace("UT2004", "ut2004") + "\\";
 #endif
-                                    m_dir.path() + "/./UT2004"}) {
+    for (const QString& spelling : std::as_const(spellings)) {
         SCOPED_TRACE(spelling.toStdString());
         EXPECT_EQ(platform::GameFolderLock(spelling, locks()).lockFilePath(), lockFile);
     }
@@ -114,6 +116,8 @@ TEST_F(GameFolderLockTest, EverySpellingOfAFolderTakesTheSameLockAndOtherFolders
     EXPECT_NE(other.lockFilePath(), lockFile);
     EXPECT_TRUE(one.tryLock());
     EXPECT_TRUE(other.tryLock());
+#ifndef Q_OS_WIN // a folder's access on Windows is its ACL's, which these bits do not show
     EXPECT_EQ(QFileInfo(locks()).permissions() & (QFile::ReadOther | QFile::WriteOther | QFile::ExeOther),
               QFile::Permissions());
+#endif
 }
