@@ -453,7 +453,8 @@ int packagesCommand(const QStringList& arguments) {
         printMessage(
             QStringLiteral("no game configuration in %1: --game names the game's folder, --ini a "
                            "file in its System folder")
-                .arg(platform::nativePath(modUCC::SystemFolder(parser.options().value(GameOption)))));
+                .arg(modUCC::WithoutTrailingSeparator(
+                    platform::nativePath(modUCC::SystemFolder(parser.options().value(GameOption))))));
         return NotCompiled;
     }
     if (!listing.failure.isEmpty()) {

@@ -27,6 +27,14 @@ const QByteArray GameIni = "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n";
 const QByteArray SuccessScript = "out Compiling MyPkg\\r\\n\n"
                                  "build MyPkg.u\n"
                                  "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n";
+// The game's 64-bit compiler in System64 and the ending of a program's name, as this system has them.
+#ifdef Q_OS_WIN
+const QString Compiler64 = QStringLiteral("UCC.exe");
+const QString ProgramEnding = QStringLiteral(".exe");
+#else
+const QString Compiler64 = QStringLiteral("ucc-bin");
+const QString ProgramEnding;
+#endif
 
 class CommandLine : public ::testing::Test {
 protected:
@@ -128,7 +136,8 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
             fresh.installCompiler(c.script);
         const Outcome run = brevlon(c.arguments + QStringList{"--game", fresh.directory()});
         EXPECT_EQ(run.exitCode, c.exitCode);
-        const QString notFound = "No compiler found in " + QFileInfo(fresh.directory()).absoluteFilePath() +
+        const QString notFound = "No compiler found in " +
+                                 QDir::toNativeSeparators(QFileInfo(fresh.directory()).absoluteFilePath()) +
                                  ": looked for " +
                                  platform::compilerCandidates(platform::runningMachine()).join(", ");
         EXPECT_EQ(run.err, QString(c.err).replace("%NOTFOUND%", notFound));
@@ -185,8 +194,9 @@ TEST_F(CommandLine, APackageWithoutSourcesIsKept) {
     game.write("Engine.u", "the game's own");
     const Outcome run = brevlon(QStringList{"compile", "Engine.u"} + gameArgs());
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "brevlon: No sources for Engine in " + game.directory() +
-                           "/Engine/Classes: Engine.u was kept.\n");
+    EXPECT_EQ(run.err, "brevlon: No sources for Engine in " +
+                           QDir::toNativeSeparators(game.directory() + "/Engine/Classes") +
+                           ": Engine.u was kept.\n");
     EXPECT_EQ(game.read("Engine.u"), "the game's own");
     EXPECT_TRUE(game.recordedRuns().isEmpty());
 }
@@ -363,7 +373,8 @@ TEST_F(CommandLine, AConfigurationNamedWithIniIsTheOneUsed) {
     game.write("Custom.ini", "EditPackages=Core\r\nEditPackages=Custom\r\n");
     game.installCompiler(SuccessScript);
     const QString notFound =
-        "brevlon: Nope.ini was not found in " + QFileInfo(game.systemPath()).absoluteFilePath() + ".\n";
+        "brevlon: Nope.ini was not found in " +
+        QDir::toNativeSeparators(QFileInfo(game.systemPath()).absoluteFilePath()) + ".\n";
     const struct {
         QStringList arguments;
         int exitCode;
@@ -394,14 +405,14 @@ TEST_F(CommandLine, AConfigurationNamedWithIniIsTheOneUsed) {
 // A compiler named with --compiler or under compiler/path in brevlon.conf runs instead of the one the
 // search finds; one that does not exist is said, and nothing else runs in its stead.
 TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
-    GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", SuccessScript, "ucc-bin");
-    const QString mine = game.rootPath() + "/Tools/my-ucc";
-    const QString other = game.rootPath() + "/Other/ucc";
-    GameFolder::installCompilerIn(game.rootPath() + "/Tools", SuccessScript, "my-ucc");
-    GameFolder::installCompilerIn(game.rootPath() + "/Other", SuccessScript, "ucc");
+    GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", SuccessScript, Compiler64);
+    const QString mine = game.rootPath() + "/Tools/my-ucc" + ProgramEnding;
+    const QString other = game.rootPath() + "/Other/ucc" + ProgramEnding;
+    GameFolder::installCompilerIn(game.rootPath() + "/Tools", SuccessScript, "my-ucc" + ProgramEnding);
+    GameFolder::installCompilerIn(game.rootPath() + "/Other", SuccessScript, "ucc" + ProgramEnding);
     const QString gone = game.rootPath() + "/Tools/gone";
     const QString conf = platform::configFolder() + "/brevlon.conf";
-    const QString missingMake = "brevlon: The compiler " + gone + " does not exist.\n";
+    const QString missing = "brevlon: The compiler " + QDir::toNativeSeparators(gone) + " does not exist.\n";
     game.writeSources("MyPkg"); // the package an earlier case built may be deleted
     const struct {
         const char* label;
@@ -415,14 +426,9 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
         {"compiler/path", mine, {"make"}, 0, "", "Tools"},
         {"--compiler before compiler/path", other, {"make", "--compiler", mine}, 0, "", "Tools"},
         {"compile with --compiler", "", {"compile", "MyPkg.u", "--compiler", mine}, 0, "", "Tools"},
-        {"a missing --compiler", "", {"make", "--compiler", gone}, 2, missingMake, ""},
-        {"a missing compiler/path", gone, {"make"}, 2, missingMake, ""},
-        {"compile with a missing --compiler",
-         mine,
-         {"compile", "MyPkg.u", "--compiler", gone},
-         2,
-         "brevlon: The compiler " + gone + " does not exist.\n",
-         ""},
+        {"a missing --compiler", "", {"make", "--compiler", gone}, 2, missing, ""},
+        {"a missing compiler/path", gone, {"make"}, 2, missing, ""},
+        {"compile with a missing --compiler", mine, {"compile", "MyPkg.u", "--compiler", gone}, 2, missing, ""},
         {"the search without a named one", "", {"make"}, 0, "", "UT2004/System64"},
     };
     for (const auto& c : cases) {
@@ -445,8 +451,10 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
 // Every failure gives its reason on standard error and as "reason" in the report: a start that
 // failed, a stop of the compiler, a compiler that exits non-zero without a word.
 TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
-    const QString program = QFileInfo(game.rootPath() + "/UT2004/System64/ucc-bin").absoluteFilePath();
-    const QString classes = QFileInfo(game.rootPath() + "/UT2004/MyPkg/Classes").absoluteFilePath();
+    const QString program =
+        QDir::toNativeSeparators(QFileInfo(game.rootPath() + "/UT2004/System64/" + Compiler64).absoluteFilePath());
+    const QString classes =
+        QDir::toNativeSeparators(QFileInfo(game.rootPath() + "/UT2004/MyPkg/Classes").absoluteFilePath());
     const struct {
         const char* label;
         QByteArray script;
@@ -456,18 +464,22 @@ TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
         QString reason;
         QString err;
     } cases[] = {
+#ifdef Q_OS_UNIX // Windows programs have no run permission
         {"no run bit", SuccessScript, false, 2, "not-compiled",
          program + " may not be run: its run permission is not set.\n\nSet it with:\nchmod +x " + program,
          "brevlon: " + program + " may not be run: its run permission is not set. Set it with:\nchmod +x " +
              program + "\n"},
+#endif
         {"a silent non-zero exit", "out compiling\\n\nexit 3\n", true, 1, "failed",
          "The compiler stopped with exit status 3, and its log says nothing of why.",
          "brevlon: The compiler stopped with exit status 3, and its log says nothing of why.\n"
          "brevlon: failed: 0 errors, 0 warnings\n"},
+#ifdef Q_OS_UNIX // the stand-in crashes by abort(), which Windows ends as exit status 3, not as a crash
         {"a crash", "crash\n", true, 1, "failed",
          "The compiler stopped: it crashed, and its log says nothing of why.",
          "brevlon: The compiler stopped: it crashed, and its log says nothing of why.\n"
          "brevlon: failed: 0 errors, 0 warnings\n"},
+#endif
         {"sources not found", "critical Can't find files matching ..\\\\MyPkg\\\\Classes\\\\*.uc\n", true, 1,
          "failed",
          "The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc\nIs " + classes +
@@ -479,7 +491,7 @@ TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
     const QString report = game.rootPath() + "/report.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, "ucc-bin");
+        GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, Compiler64);
         if (!c.runnable)
             QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
         const Outcome run = brevlon(QStringList{"make", "--report", report} + gameArgs());
@@ -496,6 +508,10 @@ TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
 // the native 64-bit compiler names problems relative to its folder and absolute, in UTF-8, and logs
 // in the preference folder it names. Every path shown names a file that exists.
 TEST_F(CommandLine, ProblemPathsUnderAFolderNamedJoseNameFilesThatExist) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "the preference folder named in the output and the UTF-8 paths are the Linux native "
+                    "compiler's; the Windows compiler logs in the game's System folder";
+#endif
     const QString home = game.rootPath() + QString::fromUtf8("/jos\xc3\xa9");
     EnvironmentGuard user;
     user.setPath("HOME", home);

@@ -2,6 +2,7 @@
 // stand-in compiler, every line put to the $gcc problem matcher's expression.
 #include "../compile/GameFolder.h"
 #include "BrevlonRun.h"
+#include "support/UnderWine.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -33,6 +34,8 @@ TEST(EditorOutput, TheReadmesTaskGivesTheProblemMatcherEveryProblemAndNothingEls
     const QJsonObject task = readmeTask();
     ASSERT_EQ(task["command"].toString(), "brevlon");
     ASSERT_EQ(task["problemMatcher"].toString(), "$gcc");
+    if (runsUnderWine())
+        GTEST_SKIP() << "the workspace is compiled through a directory junction, which Wine does not make";
 
     GameFolder game;
     game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n");

@@ -2,6 +2,7 @@
 // the up-to-date check; the built program against the stand-in compiler.
 #include "../compile/GameFolder.h"
 #include "BrevlonRun.h"
+#include "support/UnderWine.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -27,6 +28,9 @@ const QByteArray Success = "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n"
 QByteArray out(const QString& text) {
     return "out " + QString(text).replace("\\", "\\\\").toLocal8Bit() + "\\r\\n\n";
 }
+
+// Sources kept outside the game are compiled through a directory junction, which Wine does not make.
+const char* const NoJunctions = "Wine makes no directory junctions";
 
 // A game folder and, beside it, the user's own folder of MyPkg's sources.
 class PackageSources : public ::testing::Test {
@@ -57,6 +61,8 @@ protected:
 } // namespace
 
 TEST_F(PackageSources, TheGamesPackageFolderLeadsToTheSourcesForTheRunWhicheverWayItEnds) {
+    if (runsUnderWine())
+        GTEST_SKIP() << NoJunctions;
     const struct {
         const char* name;
         QByteArray then;
@@ -98,6 +104,8 @@ TEST_F(PackageSources, TheGamesPackageFolderLeadsToTheSourcesForTheRunWhicheverW
 }
 
 TEST_F(PackageSources, ProblemsThroughTheLinkNameTheUsersOwnFiles) {
+    if (runsUnderWine())
+        GTEST_SKIP() << NoJunctions;
     testfiles::writeBytes(source("Classes/Y.uc"), "class Y extends X;\r\n");
     installCompiler(out(game.directory() + "/MyPkg/Classes/x.uc(3) : Error, Bad expression") +
                     "log Warning: " +
@@ -151,6 +159,8 @@ TEST_F(PackageSources, ARealFolderInTheWayIsRefusedAndNothingElseHappens) {
 }
 
 TEST_F(PackageSources, SeveralPackagesInOneRunInTheOrderGiven) {
+    if (runsUnderWine())
+        GTEST_SKIP() << NoJunctions;
     testfiles::writeBytes(game.rootPath() + "/UT2004/Base/Classes/B.uc", Script);
     const struct {
         const char* name;
@@ -191,6 +201,8 @@ TEST_F(PackageSources, SeveralPackagesInOneRunInTheOrderGiven) {
 }
 
 TEST_F(PackageSources, IfChangedBuildsFromTheFirstPackageWhoseSourcesChanged) {
+    if (runsUnderWine())
+        GTEST_SKIP() << NoJunctions;
     const QString base = game.rootPath() + "/UT2004/Base/Classes/B.uc";
     testfiles::writeBytes(base, Script);
     // The compiler skips a package whose file is there, as the real one does.
