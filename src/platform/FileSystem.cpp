@@ -406,8 +406,8 @@ bool isUnixPathText(const QString& pathText) {
 
 #ifdef Q_OS_WIN
 namespace {
-// The path with its last component spelt as its folder lists it ("UT2004.ini" for "ut2004.ini"),
-// as the lookup elsewhere gives it; unchanged when nothing of that name exists.
+// The path with its last component spelt as its folder lists it ("UT2004.ini" for "ut2004.ini");
+// unchanged when nothing of that name exists.
 QString withListedLastName(const QString& nativeText) {
     const qsizetype cut = nativeText.lastIndexOf(QLatin1Char('\\')) + 1;
     const QString last = nativeText.mid(cut);
@@ -429,10 +429,18 @@ QString withListedLastName(const QString& nativeText) {
 
 QString nativePath(const QString& pathText) {
 #ifdef Q_OS_WIN
-    return withListedLastName(QDir::toNativeSeparators(pathText));
+    return QDir::toNativeSeparators(pathText);
 #else
     const QString resolved = resolvePath(pathText);
     return resolved.isEmpty() ? pathText : QFileInfo(resolved).absoluteFilePath();
+#endif
+}
+
+QString nativePathAsListed(const QString& pathText) {
+#ifdef Q_OS_WIN
+    return withListedLastName(nativePath(pathText));
+#else
+    return nativePath(pathText);
 #endif
 }
 

@@ -266,8 +266,8 @@ TEST_F(ErrorNavigationTest, SourcesKeptElsewhereAreCompiledThroughALinkAndF8Open
     // The link named as the game's drive leads there
     const QStringList lines = console()->toPlainText().split('\n');
     ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith("Sources of Elsewhere.u: " + QDir::toNativeSeparators(sources) +
-                                    " (linked as "))
+    EXPECT_TRUE(
+        lines[0].startsWith("Sources of Elsewhere.u: " + QDir::toNativeSeparators(sources) + " (linked as "))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(QDir::toNativeSeparators("/UT 2004; %l/Elsewhere for this compile)")));
     EXPECT_EQ(lines[1], "class Far;") << "the compiler read the user's file through the link";
@@ -375,12 +375,7 @@ TEST_F(ErrorNavigationTest, WithoutAnEditorTheLogViewersProgramShowsTheFile) {
     runTheUsualFailure();
     QTest::keyClick(console(), Qt::Key_Return);
     ASSERT_EQ(starts().size(), 1);
-#ifdef Q_OS_WIN
-    // Named as its folder lists it ("notepad.exe"): the fixed path, letter case aside.
-    EXPECT_EQ(starts().first().program.toLower(), viewer.toLower());
-#else
     EXPECT_EQ(starts().first().program, viewer);
-#endif
     EXPECT_EQ(starts().first().arguments, QStringList({file("MyMutator.uc")}));
 }
 

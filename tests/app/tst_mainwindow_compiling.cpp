@@ -353,9 +353,8 @@ TEST_F(Compiling, AnotherCompileInTheGameFolderStartsNothing) {
     game.write("fake.u", "old package");
     platform::GameFolderLock other(game.directory());
     ASSERT_TRUE(other.tryLock());
-    const QString busy =
-        "Another compile is running in " +
-        QDir::toNativeSeparators(QFileInfo(game.directory()).canonicalFilePath()) + ".";
+    const QString busy = "Another compile is running in " +
+                         QDir::toNativeSeparators(QFileInfo(game.directory()).canonicalFilePath()) + ".";
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
     boxes().answerNext(MessageAnswer::Yes);

@@ -38,8 +38,8 @@ protected:
 
     // The search's words for the game folder without a compiler.
     QString noCompilerFound() const {
-        return "No compiler found in " + QDir::toNativeSeparators(QFileInfo(game.directory()).absoluteFilePath()) +
-               ": looked for " +
+        return "No compiler found in " +
+               QDir::toNativeSeparators(QFileInfo(game.directory()).absoluteFilePath()) + ": looked for " +
                platform::compilerCandidates(platform::runningMachine()).join(", ");
     }
 
@@ -615,7 +615,8 @@ TEST_F(CommandTest, BackToBackRunsInOneSecondKeepTheirOwnLogs) {
     ASSERT_EQ(QDateTime::currentSecsSinceEpoch(), second) << "the runs took longer than a second";
     EXPECT_EQ(second_run.status, CommandResult::Status::Failed);
     EXPECT_EQ(boxes(), (QStringList{Success, "The compiler wrote no log this time: " +
-                                                 QDir::toNativeSeparators(QFileInfo(game.file("UCC.log")).absoluteFilePath()) +
+                                                 QDir::toNativeSeparators(
+                                                     QFileInfo(game.file("UCC.log")).absoluteFilePath()) +
                                                  " is from an earlier run."}));
 }
 

@@ -68,8 +68,7 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
         QStringList files;
         QString found; // as on disk, relative to the game folder; empty when none
         CompilerLocation::Kind kind;
-        QString windowsFound = {}; // where Windows spells it otherwise: the folders as the search
-                                   // names them, the file as its folder lists it
+        QString windowsFound = {}; // where Windows spells it otherwise: as the search names it
     };
     const QStringList everything = {
         "System64/ucc-bin",   "System64/ucc-bin-amd64", "System/ucc-bin-amd64", "System/ucc-bin-linux-amd64",
@@ -88,7 +87,7 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
          {"system64/UCC-BIN-AMD64", "System/ucc-bin"},
          "system64/UCC-BIN-AMD64",
          Kind::Native,
-         "System64/UCC-BIN-AMD64"},
+         "System64/ucc-bin-amd64"},
         {"x86-64: ucc.exe through Wine last",
          Machine::LinuxX86_64,
          {"System/UCC.EXE", "System/ucc-bin-arm64"},
@@ -158,7 +157,8 @@ TEST_F(CompilerSearchTest, NothingFoundListsThePlacesLookedAt) {
                   ": looked for System64/ucc-bin, System64/ucc-bin-amd64, System/ucc-bin-amd64, "
                   "System/ucc-bin-linux-amd64, System/ucc-bin, System/ucc.exe");
     EXPECT_EQ(modUCC::FindCompiler(game() + "/", {}, Machine::LinuxArm64).failure,
-              "No compiler found in " + QDir::toNativeSeparators(game()) + ": looked for SystemARM64/ucc-bin, System/ucc-bin-arm64");
+              "No compiler found in " + QDir::toNativeSeparators(game()) +
+                  ": looked for SystemARM64/ucc-bin, System/ucc-bin-arm64");
     EXPECT_EQ(platform::compilerCandidates(Machine::Windows64),
               (QStringList{"System\\ucc.exe", "System64\\UCC.exe", "System\\UCC64.exe"}));
 }
