@@ -57,7 +57,7 @@ CompilerSearch FindCompiler(const QString& directory, const QString& namedCompil
 }
 
 QString ConfigurationArgument(const CompilerLocation& compiler, const QString& configPath) {
-    const QString config = QDir::fromNativeSeparators(platform::nativePath(configPath));
+    const QString config = QDir::fromNativeSeparators(platform::nativePathAsListed(configPath));
     QString relative = QDir(QDir::fromNativeSeparators(compiler.folder)).relativeFilePath(config);
     if (compiler.kind == CompilerLocation::Kind::WindowsThroughWine)
         relative.replace(QLatin1Char('/'), QLatin1Char('\\'));

@@ -47,8 +47,9 @@ QString MissingConfigurationMessage(const QString& directory, const QString& ini
 QString ConfigurationFallbackNote(const ConfigurationChoice& choice) {
     if (choice.missingCustom.isEmpty())
         return {};
-    const QString used = choice.name.isEmpty() ? QStringLiteral("the compiler's own configuration")
-                                               : LastPathComponent(platform::nativePath(choice.path()));
+    const QString used = choice.name.isEmpty()
+                             ? QStringLiteral("the compiler's own configuration")
+                             : LastPathComponent(platform::nativePathAsListed(choice.path()));
     return QStringLiteral("%1 was not found in System; compiling with %2.").arg(choice.missingCustom, used);
 }
 

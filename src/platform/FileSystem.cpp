@@ -8,7 +8,9 @@
 #include <QSaveFile>
 #include <optional>
 
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -402,12 +404,43 @@ bool isUnixPathText(const QString& pathText) {
 #endif
 }
 
+#ifdef Q_OS_WIN
+namespace {
+// The path with its last component spelt as its folder lists it ("UT2004.ini" for "ut2004.ini");
+// unchanged when nothing of that name exists.
+QString withListedLastName(const QString& nativeText) {
+    const qsizetype cut = nativeText.lastIndexOf(QLatin1Char('\\')) + 1;
+    const QString last = nativeText.mid(cut);
+    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String("..") ||
+        last.contains(QLatin1Char('*')) || last.contains(QLatin1Char('?')) || last.endsWith(QLatin1Char(':')))
+        return nativeText;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(reinterpret_cast<LPCWSTR>(nativeText.utf16()), &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return nativeText;
+    FindClose(search);
+    const QString listed = QString::fromWCharArray(found.cFileName);
+    if (listed.compare(last, Qt::CaseInsensitive) != 0)
+        return nativeText;
+    return nativeText.left(cut) + listed;
+}
+} // namespace
+#endif
+
 QString nativePath(const QString& pathText) {
 #ifdef Q_OS_WIN
     return QDir::toNativeSeparators(pathText);
 #else
     const QString resolved = resolvePath(pathText);
     return resolved.isEmpty() ? pathText : QFileInfo(resolved).absoluteFilePath();
+#endif
+}
+
+QString nativePathAsListed(const QString& pathText) {
+#ifdef Q_OS_WIN
+    return withListedLastName(nativePath(pathText));
+#else
+    return nativePath(pathText);
 #endif
 }
 

@@ -66,6 +66,10 @@ bool isUnixPathText(const QString& pathText);
 // The path as the user should read it in a message.
 QString nativePath(const QString& pathText);
 
+// nativePath, with the file named as its folder lists it ("ut2004.ini" becomes "UT2004.ini"), as
+// the lookup outside Windows names every component anyway; unchanged when there is no such file.
+QString nativePathAsListed(const QString& pathText);
+
 // The native form of a path text that may be relative, taken from baseFolder when it is.
 QString nativePathFrom(const QString& baseFolder, const QString& pathText);
 

@@ -8,6 +8,7 @@
 #include "platform/FileSystem.h"
 #include "support/RecordingProgramStarter.h"
 #include "support/ScriptedChoiceQuestions.h"
+#include "support/UnderWine.h"
 
 #include <QAction>
 #include <QFile>
@@ -188,12 +189,12 @@ TEST_F(ErrorNavigationTest, ProblemsResolveAfterTheConsoleDroppedOlderLines) {
     shownWindow();
     const int fillers = ConsoleFeed::MaxLines;
     QByteArray script =
-        out(ErrorLine1) + "repeat " + QByteArray::number(fillers) + " Log: Compiling X\\r\\n\n";
-    for (const QString& line : {WarningLine, ErrorLine2, QStringLiteral("end")})
+        out(on(ErrorLine1)) + "repeat " + QByteArray::number(fillers) + " Log: Compiling X\\r\\n\n";
+    for (const QString& line : {on(WarningLine), on(ErrorLine2), QStringLiteral("end")})
         script += out(line);
     script += "log Log: Failure - 2 error(s)\n";
     GameFolderInstall(script);
-    control<QLineEdit>("TxtDirectory")->setText(Game);
+    control<QLineEdit>("TxtDirectory")->setText(on(Game));
     QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
     ASSERT_TRUE(waitForCompile());
 
@@ -202,15 +203,17 @@ TEST_F(ErrorNavigationTest, ProblemsResolveAfterTheConsoleDroppedOlderLines) {
     EXPECT_EQ(block(1).text(), "Log: Compiling X");
     EXPECT_EQ(console()->blockCount(), 1 + ConsoleFeed::MaxLines + 1)
         << "the note, the lines, the empty last one";
-    EXPECT_EQ(selectedLine(), ErrorLine2) << "the first error still shown";
+    EXPECT_EQ(selectedLine(), on(ErrorLine2)) << "the first error still shown";
     QTest::keyClick(&window(), Qt::Key_F8);
-    EXPECT_EQ(selectedLine(), WarningLine);
+    EXPECT_EQ(selectedLine(), on(WarningLine));
     ASSERT_EQ(starts().size(), 1);
-    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "3", file("MyMessage.uc")}));
+    EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", "3", file("MyMessage.uc")}))
+        << starts().last().arguments.join(' ').toStdString();
     QTest::keyClick(&window(), Qt::Key_F8);
-    EXPECT_EQ(selectedLine(), ErrorLine2);
+    EXPECT_EQ(selectedLine(), on(ErrorLine2));
     ASSERT_EQ(starts().size(), 2);
-    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "7", file("MyMessage.uc")}));
+    EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", "7", file("MyMessage.uc")}))
+        << starts().last().arguments.join(' ').toStdString();
 }
 
 #ifndef Q_OS_WIN
@@ -245,15 +248,17 @@ TEST_F(ErrorNavigationTest, AProblemRelativeToTheCompilersOwnFolderOpensItsFile)
 #endif
 
 TEST_F(ErrorNavigationTest, SourcesKeptElsewhereAreCompiledThroughALinkAndF8OpensTheUsersFile) {
+    if (runsUnderWine())
+        GTEST_SKIP() << "Wine makes no directory junctions, and Windows links the sources with one";
     const QString sources = realPath("src/Elsewhere");
     testfiles::writeBytes(sources + "/Classes/Far.uc", "class Far;\r\n");
     const QString link = gameFolder() + "/Elsewhere";
     GameFolderInstall("cat ../Elsewhere/Classes/Far.uc\n" +
-                      out(Game + "Elsewhere\\Classes\\far.uc(4) : Error, Far off") +
+                      out(on(Game + "Elsewhere\\Classes\\far.uc(4) : Error, Far off")) +
                       "log Log: Failure - 1 error(s)\n");
     shownWindow();
     ASSERT_TRUE(dropFiles(&window(), {sources + "/Classes/Far.uc"}));
-    control<QLineEdit>("TxtDirectory")->setText(Game);
+    control<QLineEdit>("TxtDirectory")->setText(on(Game));
     boxes().reset();
     boxes().answerNext(platform::MessageAnswer::Yes);
     QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
@@ -261,8 +266,8 @@ TEST_F(ErrorNavigationTest, SourcesKeptElsewhereAreCompiledThroughALinkAndF8Open
     // The link named as the game's drive leads there
     const QStringList lines = console()->toPlainText().split('\n');
     ASSERT_GE(lines.size(), 2);
-    EXPECT_TRUE(lines[0].startsWith("Sources of Elsewhere.u: " + QDir::toNativeSeparators(sources) +
-                                    " (linked as "))
+    EXPECT_TRUE(
+        lines[0].startsWith("Sources of Elsewhere.u: " + QDir::toNativeSeparators(sources) + " (linked as "))
         << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(QDir::toNativeSeparators("/UT 2004; %l/Elsewhere for this compile)")));
     EXPECT_EQ(lines[1], "class Far;") << "the compiler read the user's file through the link";
@@ -300,7 +305,8 @@ TEST_F(ErrorNavigationTest, EnterAndADoubleClickOnAProblemLineOpenIt) {
     const QPoint onLine = console()->cursorRect(QTextCursor(block(3))).center() + QPoint(4, 0);
     QTest::mouseDClick(console()->viewport(), Qt::LeftButton, {}, onLine);
     ASSERT_EQ(starts().size(), 2);
-    EXPECT_EQ(starts().last().arguments, QStringList({"--line", "7", file("MyMessage.uc")}));
+    EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", "7", file("MyMessage.uc")}))
+        << starts().last().arguments.join(' ').toStdString();
     EXPECT_EQ(selectedLine(), on(ErrorLine2));
 
     // On any other line Enter is a line break as before

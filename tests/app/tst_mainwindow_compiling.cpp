@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -317,7 +318,8 @@ TEST_F(Compiling, TheCompilerNamedInThePreferencesRunsInsteadOfTheGames) {
         {"missing",
          gone,
          "",
-         {"Could not find ucc.exe in the given directory!\nThe compiler " + gone + " does not exist."}},
+         {"Could not find ucc.exe in the given directory!\nThe compiler " + QDir::toNativeSeparators(gone) +
+          " does not exist."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -351,8 +353,8 @@ TEST_F(Compiling, AnotherCompileInTheGameFolderStartsNothing) {
     game.write("fake.u", "old package");
     platform::GameFolderLock other(game.directory());
     ASSERT_TRUE(other.tryLock());
-    const QString busy =
-        "Another compile is running in " + QFileInfo(game.directory()).canonicalFilePath() + ".";
+    const QString busy = "Another compile is running in " +
+                         QDir::toNativeSeparators(QFileInfo(game.directory()).canonicalFilePath()) + ".";
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
     boxes().answerNext(MessageAnswer::Yes);

@@ -38,7 +38,8 @@ protected:
 
     // The search's words for the game folder without a compiler.
     QString noCompilerFound() const {
-        return "No compiler found in " + QFileInfo(game.directory()).absoluteFilePath() + ": looked for " +
+        return "No compiler found in " +
+               QDir::toNativeSeparators(QFileInfo(game.directory()).absoluteFilePath()) + ": looked for " +
                platform::compilerCandidates(platform::runningMachine()).join(", ");
     }
 
@@ -315,11 +316,16 @@ TEST_F(CommandTest, PackageWithoutSourcesIsKept) {
     }
 }
 
-// A native 64-bit compiler in System64 (the 469 and 3374 patches) writes the package beside
-// itself: "Delete If Exists" deletes it there as in System, and a package kept there is the one the
-// compiler skips.
+// A 64-bit compiler in System64 (the 469 and 3374 patches; ucc-bin of the native ports, UCC.exe on
+// Windows) writes the package beside itself: "Delete If Exists" deletes it there as in System, and
+// a package kept there is the one the compiler skips.
 TEST_F(CommandTest, ThePackageIsLookedForWhereTheCompilerInItsOwnFolderWritesIt) {
     const QString system64 = game.rootPath() + "/UT2004/System64";
+#ifdef Q_OS_WIN
+    const QString program = "UCC.exe";
+#else
+    const QString program = "ucc-bin";
+#endif
     game.write("UT2004.ini", GameIniListingMyPkg);
     const struct {
         const char* label;
@@ -336,7 +342,7 @@ TEST_F(CommandTest, ThePackageIsLookedForWhereTheCompilerInItsOwnFolderWritesIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ScriptedMessageBoxes::current().reset();
-        GameFolder::installCompilerIn(system64, c.script, "ucc-bin");
+        GameFolder::installCompilerIn(system64, c.script, program);
         testfiles::writeBytes(system64 + "/MyPkg.u", "old package");
         if (c.deleteChecked)
             game.write("MyPkg.u", "old package");
@@ -609,7 +615,8 @@ TEST_F(CommandTest, BackToBackRunsInOneSecondKeepTheirOwnLogs) {
     ASSERT_EQ(QDateTime::currentSecsSinceEpoch(), second) << "the runs took longer than a second";
     EXPECT_EQ(second_run.status, CommandResult::Status::Failed);
     EXPECT_EQ(boxes(), (QStringList{Success, "The compiler wrote no log this time: " +
-                                                 QDir::toNativeSeparators(QFileInfo(game.file("UCC.log")).absoluteFilePath()) +
+                                                 QDir::toNativeSeparators(
+                                                     QFileInfo(game.file("UCC.log")).absoluteFilePath()) +
                                                  " is from an earlier run."}));
 }
 
@@ -622,7 +629,7 @@ TEST_F(CommandTest, CompilersOwnStopIsAFailureWithItsLine) {
     } cases[] = {
         {"misspelt package", "critical Can't find files matching ..\\\\MyPkg\\\\Classes\\\\*.uc\n",
          "The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc\nIs " +
-             QDir::toNativeSeparators(game.rootPath()) + "/UT2004/MyPkg/Classes there?"},
+             QDir::toNativeSeparators(game.rootPath() + "/UT2004/MyPkg/Classes") + " there?"},
         {"crash", "gpf\n", "The compiler stopped: General protection fault!"},
     };
     for (const auto& c : cases) {

@@ -12,6 +12,11 @@
 using modUCC::CompilerLocation;
 using platform::Machine;
 
+// Readable texts in the failure messages.
+void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace {
 
 const QByteArray WindowsExecutable("MZ\x90\0\x03\0\0\0", 8);
@@ -23,6 +28,8 @@ protected:
 
     QString game() const { return m_root.path() + "/UT2004"; }
     QString real(const QString& relative) const { return game() + "/" + relative; }
+    // A path as the search gives it: in native form.
+    QString native(const QString& relative) const { return QDir::toNativeSeparators(real(relative)); }
     void lay(const QStringList& files) const {
         for (const QString& file : files)
             testfiles::writeBytes(real(file),
@@ -61,6 +68,7 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
         QStringList files;
         QString found; // as on disk, relative to the game folder; empty when none
         CompilerLocation::Kind kind;
+        QString windowsFound = {}; // where Windows spells it otherwise: as the search names it
     };
     const QStringList everything = {
         "System64/ucc-bin",   "System64/ucc-bin-amd64", "System/ucc-bin-amd64", "System/ucc-bin-linux-amd64",
@@ -78,12 +86,14 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
          Machine::LinuxX86_64,
          {"system64/UCC-BIN-AMD64", "System/ucc-bin"},
          "system64/UCC-BIN-AMD64",
-         Kind::Native},
+         Kind::Native,
+         "System64/ucc-bin-amd64"},
         {"x86-64: ucc.exe through Wine last",
          Machine::LinuxX86_64,
          {"System/UCC.EXE", "System/ucc-bin-arm64"},
          "System/UCC.EXE",
-         Kind::WindowsThroughWine},
+         Kind::WindowsThroughWine,
+         "System/ucc.exe"},
         {"ARM64: SystemARM64 first", Machine::LinuxArm64, everything, "SystemARM64/ucc-bin", Kind::Native},
         {"ARM64: no x86 program",
          Machine::LinuxArm64,
@@ -130,22 +140,26 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
             continue;
         }
         ASSERT_TRUE(search.found()) << search.failure.toStdString();
-        EXPECT_EQ(search.compiler.program, real(c.found));
-        EXPECT_EQ(search.compiler.folder, QFileInfo(real(c.found)).absolutePath());
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+        const QString found = c.windowsFound.isEmpty() ? c.found : c.windowsFound;
+#else
+        const QString found = c.found;
         EXPECT_EQ(search.compiler.kind, c.kind);
 #endif
+        EXPECT_EQ(search.compiler.program, native(found));
+        EXPECT_EQ(search.compiler.folder, QDir::toNativeSeparators(QFileInfo(real(found)).absolutePath()));
     }
 }
 
 TEST_F(CompilerSearchTest, NothingFoundListsThePlacesLookedAt) {
     QDir().mkpath(real("System"));
     EXPECT_EQ(modUCC::FindCompiler(game(), {}, Machine::LinuxX86_64).failure,
-              "No compiler found in " + game() +
+              "No compiler found in " + QDir::toNativeSeparators(game()) +
                   ": looked for System64/ucc-bin, System64/ucc-bin-amd64, System/ucc-bin-amd64, "
                   "System/ucc-bin-linux-amd64, System/ucc-bin, System/ucc.exe");
     EXPECT_EQ(modUCC::FindCompiler(game() + "/", {}, Machine::LinuxArm64).failure,
-              "No compiler found in " + game() + ": looked for SystemARM64/ucc-bin, System/ucc-bin-arm64");
+              "No compiler found in " + QDir::toNativeSeparators(game()) +
+                  ": looked for SystemARM64/ucc-bin, System/ucc-bin-arm64");
     EXPECT_EQ(platform::compilerCandidates(Machine::Windows64),
               (QStringList{"System\\ucc.exe", "System64\\UCC.exe", "System\\UCC64.exe"}));
 }
@@ -155,14 +169,14 @@ TEST_F(CompilerSearchTest, ANamedCompilerWinsAndIsNeverReplaced) {
     const modUCC::CompilerSearch named =
         modUCC::FindCompiler(game(), real("Tools/my-ucc"), Machine::LinuxX86_64);
     ASSERT_TRUE(named.found());
-    EXPECT_EQ(named.compiler.program, real("Tools/my-ucc"));
-    EXPECT_EQ(named.compiler.folder, real("Tools"));
+    EXPECT_EQ(named.compiler.program, native("Tools/my-ucc"));
+    EXPECT_EQ(named.compiler.folder, native("Tools"));
     EXPECT_TRUE(named.lookedFor.isEmpty());
 
     const modUCC::CompilerSearch missing =
         modUCC::FindCompiler(game(), real("Tools/gone"), Machine::LinuxX86_64);
     EXPECT_FALSE(missing.found());
-    EXPECT_EQ(missing.failure, "The compiler " + real("Tools/gone") + " does not exist.");
+    EXPECT_EQ(missing.failure, "The compiler " + native("Tools/gone") + " does not exist.");
 }
 
 TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromItsFolder) {
@@ -170,19 +184,31 @@ TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromIt
     struct Case {
         const char* program;
         QString argument;
+        QString windowsArgument; // Windows keeps the folders as the path names them ("system")
         QStringList packages;
     };
-    const QString systemPackage = QDir::toNativeSeparators(game()) + "/System/MyPkg.u";
+    const QString systemPackage = game() + QDir::separator() + "System" + QDir::separator() + "MyPkg.u";
     const Case cases[] = {
-        {"System64/ucc-bin", "ini=../System/brevlon.ini", {systemPackage, real("System64/MyPkg.u")}},
-        {"System/ucc-bin", "ini=brevlon.ini", {systemPackage}},
-        {"Bin/ucc.exe", "ini=..\\System\\brevlon.ini", {systemPackage, real("Bin/MyPkg.u")}},
+        {"System64/ucc-bin",
+         "ini=../System/brevlon.ini",
+         "ini=..\\system\\brevlon.ini",
+         {systemPackage, native("System64/MyPkg.u")}},
+        {"System/ucc-bin", "ini=brevlon.ini", "ini=brevlon.ini", {systemPackage}},
+        {"Bin/ucc.exe",
+         "ini=..\\System\\brevlon.ini",
+         "ini=..\\system\\brevlon.ini",
+         {systemPackage, native("Bin/MyPkg.u")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         const modUCC::CompilerSearch search = modUCC::FindCompiler(game(), real(c.program));
         ASSERT_TRUE(search.found());
-        EXPECT_EQ(modUCC::ConfigurationArgument(search.compiler, game() + "/system/BREVLON.INI"), c.argument);
+#ifdef Q_OS_WIN
+        const QString argument = c.windowsArgument;
+#else
+        const QString argument = c.argument;
+#endif
+        EXPECT_EQ(modUCC::ConfigurationArgument(search.compiler, game() + "/system/BREVLON.INI"), argument);
         EXPECT_EQ(modUCC::PackageFileLocations(game(), search.compiler, "MyPkg.u"), c.packages);
     }
 }

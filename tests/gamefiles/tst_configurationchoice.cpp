@@ -52,6 +52,11 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
+#ifdef Q_OS_WIN
+        // The Windows games keep their configuration in System alone: no preference folder there.
+        if (c.folder.startsWith("~/"))
+            continue;
+#endif
         QDir(home.path()).removeRecursively();
         QDir().mkpath(home.path());
         QTemporaryDir root;
@@ -71,7 +76,7 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
         EXPECT_EQ(missing.isEmpty(), c.note.isEmpty());
         if (!missing.isEmpty()) {
             EXPECT_EQ(missing, modUCC::CompleteIniName(c.ini) + " was not found in " +
-                                   QDir::toNativeSeparators(game) + "/System.");
+                                   QDir::toNativeSeparators(game + "/System") + ".");
         }
     }
 }
