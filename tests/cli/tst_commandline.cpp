@@ -611,6 +611,16 @@ TEST_F(CommandLine, HelpAndVersion) {
 }
 
 #ifdef Q_OS_UNIX
+// The stand-in compiler and the child it started (linger) have both ended.
+void expectCompilerAndItsChildEnded(const GameFolder& game) {
+    const qint64 child = game.read("child.pid").trimmed().toLongLong();
+    const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(processEnds(child));
+    EXPECT_TRUE(processEnds(grandchild));
+}
+
 TEST_F(CommandLine, InterruptTerminateAndHangUpEndTheCompilerAndWhatItStarted) {
     game.installCompiler("linger\nout started\\n\nsleep 30000\n" + SuccessScript);
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -626,12 +636,7 @@ TEST_F(CommandLine, InterruptTerminateAndHangUpEndTheCompilerAndWhatItStarted) {
         EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process.exitCode(), 130);
         EXPECT_EQ(process.readAllStandardError(), "brevlon: stopped\n");
-        const qint64 child = game.read("child.pid").trimmed().toLongLong();
-        const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
-        ASSERT_GT(child, 0);
-        ASSERT_GT(grandchild, 0);
-        EXPECT_TRUE(processEnds(child));
-        EXPECT_TRUE(processEnds(grandchild));
+        expectCompilerAndItsChildEnded(game);
     }
 }
 
@@ -657,12 +662,7 @@ TEST_F(CommandLine, AClosedOutputPipeEndsTheCompilerAndWhatItStarted) {
         QThread::msleep(10);
     EXPECT_EQ(testfiles::readBytes(status).trimmed(), "130") << "141 is death by SIGPIPE";
     EXPECT_EQ(QJsonDocument::fromJson(testfiles::readBytes(report)).object()["status"].toString(), "stopped");
-    const qint64 child = game.read("child.pid").trimmed().toLongLong();
-    const qint64 grandchild = game.read("grandchild.pid").trimmed().toLongLong();
-    ASSERT_GT(child, 0);
-    ASSERT_GT(grandchild, 0);
-    EXPECT_TRUE(processEnds(child));
-    EXPECT_TRUE(processEnds(grandchild));
+    expectCompilerAndItsChildEnded(game);
 }
 #endif
 
