@@ -14,21 +14,9 @@ QRegularExpressionMatch matchProblem(QStringView line) {
     return form.match(line);
 }
 
-const QLatin1String ProblemMark(") : ");
-
-qsizetype findMark(QStringView text, qsizetype from) {
-    // A search for the one character is much faster than one for the four
-    for (qsizetype at = text.indexOf(QLatin1Char(')'), from); at >= 0;
-         at = text.indexOf(QLatin1Char(')'), at + 1)) {
-        if (text.mid(at, ProblemMark.size()) == ProblemMark)
-            return at;
-    }
-    return -1;
-}
-
 // Most lines are no problem: skip the expression for them.
 bool mayBeProblem(QStringView line) {
-    return findMark(line, 0) >= 0;
+    return findProblemMark(line, 0) >= 0;
 }
 
 Problem::Severity severityOf(const QRegularExpressionMatch& match) {
@@ -116,7 +104,14 @@ std::optional<Problem::Severity> problemSeverity(QStringView line) {
 }
 
 qsizetype findProblemMark(QStringView text, qsizetype from) {
-    return findMark(text, from);
+    static const QLatin1String mark(") : ");
+    // A search for the one character is much faster than one for the four
+    for (qsizetype at = text.indexOf(QLatin1Char(')'), from); at >= 0;
+         at = text.indexOf(QLatin1Char(')'), at + 1)) {
+        if (text.mid(at, mark.size()) == mark)
+            return at;
+    }
+    return -1;
 }
 
 bool ProblemSet::add(const Problem& problem) {
@@ -143,13 +138,13 @@ void ConsoleProblems::addLine(QStringView line) {
 }
 
 void ConsoleProblems::addLines(QStringView text) {
-    for (qsizetype mark = findMark(text, 0); mark >= 0;) {
+    for (qsizetype mark = findProblemMark(text, 0); mark >= 0;) {
         const qsizetype start = text.lastIndexOf(QLatin1Char('\n'), mark) + 1;
         qsizetype end = text.indexOf(QLatin1Char('\n'), mark);
         if (end < 0)
             end = text.size();
         addLine(text.sliced(start, end - start));
-        mark = findMark(text, end);
+        mark = findProblemMark(text, end);
     }
 }
 
