@@ -320,6 +320,12 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result, cons
     return status;
 }
 
+// The host of a compile, quiet with -q, waiting for another compile in the game folder unless
+// --no-wait.
+CommandLineHost hostFor(const QCommandLineParser& options) {
+    return CommandLineHost(options.isSet(QuietOption), !options.isSet(NoWaitOption));
+}
+
 // A package as the command line names it: the package file, or the folder of its sources, which
 // names the package after itself. Nothing, with a message printed, when the folder holds no sources.
 std::optional<RequestedPackage> requestedPackage(const QString& argument) {
@@ -365,7 +371,7 @@ int compileCommand(const QStringList& arguments) {
     const std::optional<CompileRequest> request = packageRequest(parser);
     if (!request)
         return NotCompiled;
-    CommandLineHost host(parser.options().isSet(QuietOption), !parser.options().isSet(NoWaitOption));
+    CommandLineHost host = hostFor(parser.options());
     // A configuration named outright is never replaced by the game's without a word.
     if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
@@ -399,9 +405,10 @@ int watchCommand(const QStringList& arguments) {
     const std::optional<CompileRequest> request = packageRequest(parser);
     if (!request)
         return NotCompiled;
-    CommandLineHost host(parser.options().isSet(QuietOption), !parser.options().isSet(NoWaitOption));
+    CommandLineHost host = hostFor(parser.options());
     if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
+    const QStringList watched = watchedFolders(*request);
     bool first = true;
     bool compiledNothing = false;
     WatchLoop loop(
@@ -413,11 +420,11 @@ int watchCommand(const QStringList& arguments) {
             compiledNothing = first && result.status == CommandResult::Status::NotCompiled;
             if (first && !compiledNothing && result.status != CommandResult::Status::Stopped && !host.quiet())
                 printMessage(QStringLiteral("watching %1 for changes; Ctrl+C ends")
-                                 .arg(nativePaths(watchedFolders(*request)).join(QStringLiteral(", "))));
+                                 .arg(nativePaths(watched).join(QStringLiteral(", "))));
             first = false;
             return !compiledNothing;
         });
-    if (loop.exec(watchedFolders(*request)))
+    if (loop.exec(watched))
         return Interrupted;
     return compiledNothing ? NotCompiled : Compiled;
 }
@@ -435,7 +442,7 @@ int makeCommand(const QStringList& arguments) {
     request.frontEnd = FrontEnd::CommandLine;
     request.directory = parser.options().value(GameOption);
     request.compiler = namedCompiler(parser.options());
-    CommandLineHost host(parser.options().isSet(QuietOption), !parser.options().isSet(NoWaitOption));
+    CommandLineHost host = hostFor(parser.options());
     const CommandResult result = runCompile(request, host);
     return finishCompile(host, result, parser.options());
 }
@@ -450,11 +457,10 @@ int packagesCommand(const QStringList& arguments) {
     const modUCC::PackageListing listing =
         modUCC::ListCompilePackages(parser.options().value(GameOption), parser.options().value(IniOption));
     if (listing.noConfiguration) {
-        printMessage(
-            QStringLiteral("no game configuration in %1: --game names the game's folder, --ini a "
-                           "file in its System folder")
-                .arg(modUCC::WithoutTrailingSeparator(
-                    platform::nativePath(modUCC::SystemFolder(parser.options().value(GameOption))))));
+        printMessage(QStringLiteral("no game configuration in %1: --game names the game's folder, --ini a "
+                                    "file in its System folder")
+                         .arg(modUCC::WithoutTrailingSeparator(platform::nativePath(
+                             modUCC::SystemFolder(parser.options().value(GameOption))))));
         return NotCompiled;
     }
     if (!listing.failure.isEmpty()) {
