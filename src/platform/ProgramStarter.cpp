@@ -1,5 +1,6 @@
 #include "platform/ProgramStarter.h"
 
+#include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
 
 #include <QDir>
@@ -110,6 +111,15 @@ QStringList splitCommandLine(const QString& commandLine) {
 
 QString findOnPath(const QString& programName) {
     return QStandardPaths::findExecutable(programName);
+}
+
+QString textViewerProgram() {
+#ifdef Q_OS_WIN
+    static const QString notepad = QStringLiteral("C:\\WINDOWS\\NOTEPAD.EXE");
+    return fileExists(notepad) ? notepad : QString();
+#else
+    return findOnPath(QStringLiteral("xdg-open"));
+#endif
 }
 
 } // namespace platform

@@ -32,4 +32,8 @@ QStringList splitCommandLine(const QString& commandLine);
 // The full path of an executable found on PATH, or empty.
 QString findOnPath(const QString& programName);
 
+// The program that shows a text file such as a log: Notepad on Windows, the desktop's opener
+// (xdg-open) elsewhere; empty when it is missing.
+QString textViewerProgram();
+
 } // namespace platform

@@ -10,17 +10,6 @@
 
 namespace {
 
-// The program that shows a log file; empty when it is missing.
-QString viewerProgram() {
-#ifdef Q_OS_WIN
-    static const QString notepad = QStringLiteral("C:\\WINDOWS\\NOTEPAD.EXE");
-    return platform::fileExists(notepad) ? notepad : QString();
-#else
-    // The desktop's opener stands in for Notepad.
-    return platform::findOnPath(QStringLiteral("xdg-open"));
-#endif
-}
-
 // The System folder's path text for the main window's directory text.
 QString logFolder(const ViewerHost& host) {
     return modUCC::SystemFolder(host.directoryText());
@@ -31,7 +20,7 @@ QString logFolder(const ViewerHost& host) {
 void openInViewer(const QString& path) {
     if (!platform::fileExists(path))
         return;
-    const QString viewer = viewerProgram();
+    const QString viewer = platform::textViewerProgram();
     if (viewer.isEmpty()) {
         platform::showMessage(QStringLiteral("Notepad not found."), platform::MessageIcon::Information,
                               QStringLiteral("Notepad"));
