@@ -122,7 +122,8 @@ std::optional<Message> lockGameFolder(const CompileRequest& request, CompileHost
     if (!lock->tryLock() && (!lock->error().isEmpty() || !host.waitForGameFolder(*lock))) {
         if (!lock->error().isEmpty())
             return makeMessage({lock->error()}, platform::MessageIcon::None, ErrorCaption);
-        return makeMessage({QStringLiteral("Another compile is running in %1.").arg(lock->gameFolder())});
+        return makeMessage(
+            {QStringLiteral("The game folder %1 is busy: %2.").arg(lock->gameFolder(), lock->holder())});
     }
     plan.folderLock = std::move(lock);
     return std::nullopt;
