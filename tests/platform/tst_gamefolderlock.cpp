@@ -27,15 +27,19 @@ protected:
     }
     QString game() const { return m_dir.path() + "/UT2004"; }
     QString system() const { return game() + "/System"; }
-    QString lockFile() const { return QDir::toNativeSeparators(system() + "/brevlon.lock"); }
+    // As messages name it: through any links to the folder itself (and Windows' short names).
+    QString lockFile() const { return inFolder(system()); }
+    static QString inFolder(const QString& folder) {
+        return QDir::toNativeSeparators(QFileInfo(folder).canonicalFilePath() + "/brevlon.lock");
+    }
 
     // Starts the holder; true once it holds the lock of the folder.
     static bool holding(QProcess& holder) {
         QByteArray out;
         while (!out.contains("\n") && holder.waitForReadyRead(20000))
             out += holder.readAllStandardOutput();
-        EXPECT_EQ(out, "LOCKED\n");
-        return out == "LOCKED\n";
+        EXPECT_EQ(out.trimmed(), "LOCKED");
+        return out.trimmed() == "LOCKED";
     }
     static QStringList holderArguments(const QString& mode, const QString& folder) { return {mode, folder}; }
 
@@ -110,20 +114,24 @@ TEST_F(GameFolderLockTest, EverySpellingOfAFolderTakesTheSameLockAndOtherFolders
         SCOPED_TRACE(spelling.toStdString());
         platform::GameFolderLock again(spelling);
         EXPECT_FALSE(again.tryLock());
-        EXPECT_TRUE(again.holder().startsWith(lockFile() + ",")) << again.holder().toStdString();
+        EXPECT_TRUE(again.holder().startsWith(lockFile()) &&
+                    again.holder().endsWith(" is held by another compile"))
+            << again.holder().toStdString();
     }
     platform::GameFolderLock other(m_dir.path() + "/UT2003");
     EXPECT_TRUE(other.tryLock()) << "no System folder: the lock lies in the game folder";
-    EXPECT_EQ(other.lockFilePath(), QDir::toNativeSeparators(m_dir.path() + "/UT2003/brevlon.lock"));
+    EXPECT_EQ(other.lockFilePath(), inFolder(m_dir.path() + "/UT2003"));
 }
 
+#ifndef Q_OS_WIN // Windows finds every spelling of a name
 TEST_F(GameFolderLockTest, TheSystemFolderIsFoundAsItsFolderListsIt) {
     ASSERT_TRUE(QDir(game()).rename("System", "SYSTEM"));
     platform::GameFolderLock lock(game());
-    EXPECT_EQ(lock.lockFilePath(), QDir::toNativeSeparators(game() + "/SYSTEM/brevlon.lock"));
+    EXPECT_EQ(lock.lockFilePath(), inFolder(game() + "/SYSTEM"));
     EXPECT_TRUE(lock.tryLock()) << lock.error().toStdString();
     EXPECT_TRUE(QFileInfo(game() + "/SYSTEM/brevlon.lock").isFile());
 }
+#endif
 
 TEST_F(GameFolderLockTest, ALeftoverFileOfNoProcessNeverBlocksAndIsNeverTruncated) {
     for (const QByteArray& leftover : {QByteArray(), QByteArray("4242\nbrevlon\nhost\n\xff\xfe garbage")}) {
@@ -141,21 +149,36 @@ TEST_F(GameFolderLockTest, ALeftoverFileOfNoProcessNeverBlocksAndIsNeverTruncate
 }
 
 TEST_F(GameFolderLockTest, MessagesNameTheLocksFileAndTheCauseWhateverTheUsersFolders) {
-    EnvironmentGuard environment;
-    for (const char* variable : {"HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "TMPDIR"})
-        environment.unset(variable);
-    platform::GameFolderLock lock(game());
-    ASSERT_TRUE(lock.tryLock()) << lock.error().toStdString();
-    EXPECT_TRUE(QFileInfo(lockFile()).isFile());
-    lock.unlock();
-
-#ifndef Q_OS_WIN // Windows says only that the file could not be opened
+    const QString openRuntime = m_dir.path() + "/runtime";
+    ASSERT_TRUE(QDir().mkpath(openRuntime));
+    ASSERT_TRUE(QFile::setPermissions(openRuntime, QFile::Permissions(0x7777)));
     const QString missing = game() + "/Missing";
-    platform::GameFolderLock nowhere(missing);
-    EXPECT_FALSE(nowhere.tryLock());
-    EXPECT_EQ(nowhere.error(), "The lock " + QDir::toNativeSeparators(missing + "/brevlon.lock") +
-                                   " could not be made: " + qt_error_string(ENOENT) + ".");
+    const struct {
+        const char* name;
+        QByteArray home;
+        QByteArray runtime;
+    } cases[] = {
+        {"no home and no runtime folder", QByteArray(), QByteArray()},
+        {"a runtime folder that everyone may write", QFile::encodeName(m_dir.path()),
+         QFile::encodeName(openRuntime)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EnvironmentGuard environment;
+        environment.set("HOME", c.home);
+        environment.set("XDG_RUNTIME_DIR", c.runtime);
+        environment.unset("XDG_CACHE_HOME");
+        platform::GameFolderLock lock(game());
+        ASSERT_TRUE(lock.tryLock()) << lock.error().toStdString();
+        EXPECT_TRUE(QFileInfo(lockFile()).isFile());
+        lock.unlock();
+#ifndef Q_OS_WIN // Windows says only that the file could not be opened
+        platform::GameFolderLock nowhere(missing);
+        EXPECT_FALSE(nowhere.tryLock());
+        EXPECT_EQ(nowhere.error(), "The lock " + QDir::toNativeSeparators(missing + "/brevlon.lock") +
+                                       " could not be made: " + qt_error_string(ENOENT) + ".");
 #endif
+    }
 }
 
 #ifndef Q_OS_WIN
