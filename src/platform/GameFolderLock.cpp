@@ -231,6 +231,11 @@ void releaseLock(qintptr handle, const QString& pathText, bool remove) {
 }
 #endif
 
+// The system's words as the end of a sentence: Windows' carry their full stop already.
+QString sentenceEnd(const QString& cause) {
+    return cause.endsWith(QLatin1Char('.')) ? cause : cause + QLatin1Char('.');
+}
+
 QString madeBy(const QString& owner) {
     return owner.isEmpty() ? QString() : QStringLiteral(", made by ") + owner + QLatin1Char(',');
 }
@@ -285,10 +290,11 @@ bool GameFolderLock::attempt() {
         m_removeOnUnlock = attempt.ours;
         return true;
     case Outcome::NotMade:
-        m_error = QStringLiteral("The lock %1 could not be made: %2.").arg(m_path, attempt.cause);
+        m_error = QStringLiteral("The lock %1 could not be made: %2").arg(m_path, sentenceEnd(attempt.cause));
         return false;
     case Outcome::Failed:
-        m_error = QStringLiteral("The lock %1 could not be taken: %2.").arg(m_path, attempt.cause);
+        m_error =
+            QStringLiteral("The lock %1 could not be taken: %2").arg(m_path, sentenceEnd(attempt.cause));
         return false;
     case Outcome::Held:
     case Outcome::Link:
