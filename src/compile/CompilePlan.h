@@ -70,8 +70,10 @@ struct Preparation {
 QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package);
 
 // Checks the request, asks the host before a compile, takes the game folder's lock (through the
-// host while another compile holds it), links sources kept elsewhere into the game folder, deletes
-// the old packages (only those whose sources are there to build them again) and writes
-// "brevlon.ini" as the request says, and makes the plan of the run; or ends without a plan when
-// every package is up to date and the request asks only for changes. Shows nothing itself.
+// host while another compile holds it), links sources kept elsewhere into the game folder, writes
+// "brevlon.ini" as the request says, and, last, deletes the old packages (only those whose sources
+// are there to build them again, and only when the compiler can start), and makes the plan of the
+// run; or ends without a plan when every package is up to date and the request asks only for
+// changes. Nothing is deleted when a step before fails or the configuration cannot list a package.
+// Shows nothing itself.
 Preparation prepareCompile(const CompileRequest& request, CompileHost& host);
