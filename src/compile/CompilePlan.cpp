@@ -211,7 +211,9 @@ qsizetype firstToBuild(const QList<PlannedPackage>& packages,
 }
 
 // Links the game's package folders to the sources kept elsewhere; a message when one cannot be.
+// Runs under the game folder's lock, so the links that earlier runs left are no other run's.
 std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& plan) {
+    platform::removeLeftoverLinks(request.directory);
     for (const RequestedPackage& requested : request.packages) {
         if (requested.sourceFolder.isEmpty())
             continue;
