@@ -169,6 +169,18 @@ TEST_F(SourceLinkTest, NothingToLinkFromOrTo) {
     }
 }
 
+// A link that could not be recorded would be one that no later run knows to be Brevlon's.
+TEST_F(SourceLinkTest, NoLinkWithoutItsRecord) {
+    testfiles::writeBytes(real("config"), "a file where the configuration folder should be");
+    SourceLink guard;
+    ASSERT_EQ(make(guard), Outcome::Failed);
+    EXPECT_TRUE(
+        m_error.startsWith("Unable to write " + QDir::toNativeSeparators(platform::madeLinksFolder())))
+        << m_error.toStdString();
+    EXPECT_FALSE(guard.linked());
+    EXPECT_FALSE(isLink(link()) || QFileInfo::exists(link()));
+}
+
 #ifndef Q_OS_WIN
 // A mod author's own link <game>/MyPkg -> ~/src/MyPkg: used as it is when it leads to the sources,
 // refused as a real folder is when it leads elsewhere, and never taken over nor removed.
