@@ -1,26 +1,21 @@
 #include "cli/WatchLoop.h"
 
+#include "cli/CommandLineHost.h"
 #include "compile/CompileJob.h"
-#include "platform/Interrupts.h"
+#include "platform/StandardStreams.h"
 
 #include <QCoreApplication>
-
-namespace {
-
-// How often the watch looks whether Ctrl+C was pressed.
-constexpr int InterruptPollMsecs = 50;
-
-} // namespace
+#include <QTimer>
 
 WatchLoop::WatchLoop(CompileHost& host, Prepare prepare, RunEnded runEnded)
     : m_host(host), m_prepare(std::move(prepare)), m_runEnded(std::move(runEnded)) {
     connect(&m_watcher, &platform::SourceWatcher::changed, this, &WatchLoop::sourcesChanged);
-    connect(&m_interrupts, &QTimer::timeout, this, &WatchLoop::checkInterrupt);
+    connect(&m_watcher, &platform::SourceWatcher::watchLimitReached, this, &WatchLoop::sayWatchLimit);
+    connect(&m_interrupts, &platform::InterruptNotifier::interruptRequested, this, &WatchLoop::interrupt);
 }
 
 bool WatchLoop::exec(const QStringList& folders) {
     m_watcher.watch(folders);
-    m_interrupts.start(InterruptPollMsecs);
     QTimer::singleShot(0, this, &WatchLoop::sourcesChanged);
     QCoreApplication::exec();
     return m_interrupted;
@@ -39,10 +34,12 @@ void WatchLoop::startRun() {
     }
     m_job = new CompileJob(std::move(*preparation.plan), m_host, this);
     connect(m_job, &CompileJob::finished, this, &WatchLoop::runEnded);
+    m_watcher.runStarted();
     m_job->start();
 }
 
 void WatchLoop::runEnded(const CommandResult& result) {
+    m_watcher.runEnded();
     if (m_job) {
         // Not deleted inside its own signal
         m_job->deleteLater();
@@ -57,8 +54,8 @@ void WatchLoop::runEnded(const CommandResult& result) {
         QTimer::singleShot(0, this, &WatchLoop::startRun);
 }
 
-void WatchLoop::checkInterrupt() {
-    if (!platform::interruptRequested() || m_interrupted)
+void WatchLoop::interrupt() {
+    if (m_interrupted || m_ended)
         return;
     m_interrupted = true;
     m_runs.stop();
@@ -73,6 +70,12 @@ void WatchLoop::end() {
         return;
     m_ended = true;
     m_runs.stop();
-    m_interrupts.stop();
     QCoreApplication::exit(0);
+}
+
+// Said whatever --quiet says, as changes may now be seen late.
+void WatchLoop::sayWatchLimit(const QString& explanation, const QString& command) {
+    printMessage(explanation);
+    if (!command.isEmpty())
+        platform::writeStandardError(command + QLatin1Char('\n'));
 }

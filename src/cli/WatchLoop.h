@@ -3,12 +3,12 @@
 #include "compile/CommandResult.h"
 #include "compile/CompilePlan.h"
 #include "compile/WatchRuns.h"
+#include "platform/Interrupts.h"
 #include "platform/SourceWatcher.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <functional>
 
 class CompileHost;
@@ -35,7 +35,8 @@ private:
     void sourcesChanged();
     void startRun();
     void runEnded(const CommandResult& result);
-    void checkInterrupt();
+    void interrupt();
+    void sayWatchLimit(const QString& explanation, const QString& command);
     void end();
 
     CompileHost& m_host;
@@ -43,7 +44,7 @@ private:
     RunEnded m_runEnded;
     platform::SourceWatcher m_watcher;
     WatchRuns m_runs;
-    QTimer m_interrupts;
+    platform::InterruptNotifier m_interrupts;
     QPointer<CompileJob> m_job;
     bool m_interrupted = false;
     bool m_ended = false;

@@ -39,11 +39,16 @@ protected:
         return info.exists() || info.isSymLink();
     }
 
-    void start(const QStringList& options) {
+    // The watch, started through the wrapper's program when there is one.
+    void start(const QStringList& options, const QStringList& wrapper = {}) {
         m_process.setProcessEnvironment(withoutDisplay());
         m_process.setProcessChannelMode(QProcess::MergedChannels);
-        m_process.start(QStringLiteral(BREVLON_PATH), QStringList{"watch", game.rootPath() + "/src/MyPkg"} +
-                                                          options + QStringList{"--game", game.directory()});
+        const QStringList arguments = QStringList{"watch", game.rootPath() + "/src/MyPkg"} + options +
+                                      QStringList{"--game", game.directory()};
+        if (wrapper.isEmpty())
+            m_process.start(QStringLiteral(BREVLON_PATH), arguments);
+        else
+            m_process.start(wrapper.first(), wrapper.mid(1) + QStringList{BREVLON_PATH} + arguments);
     }
     // Waits until the output holds the text that many times.
     bool waitFor(const QRegularExpression& text, int times, int milliseconds = Generous) {
@@ -146,6 +151,27 @@ TEST_F(Watch, ChangesDuringARunGiveOneMoreRunAfterIt) {
     EXPECT_EQ(game.recordedRuns().size(), 2);
 }
 
+// A package with native classes: every run, the compiler writes its C++ header into the sources.
+TEST_F(Watch, WhatTheCompilerWritesIntoTheSourcesStartsNoRunOfItsOwn) {
+    testfiles::writeBytes(source("Inc/MyPkgClasses.h"), "// generated\n");
+    game.installCompiler("out started\\n\nbuild ../MyPkg/Inc/MyPkgClasses.h\nsleep 500\nbuild MyPkg.u\n" +
+                         Success);
+    const QRegularExpression started("^started$", QRegularExpression::MultilineOption);
+    const QRegularExpression result("MyPkg\\.u compiled: ", QRegularExpression::MultilineOption);
+    start({});
+    ASSERT_TRUE(waitFor(result, 1)) << m_output.toStdString();
+    ASSERT_EQ(testfiles::readBytes(source("Inc/MyPkgClasses.h")), "package");
+    EXPECT_FALSE(waitFor(started, 2, 2000)) << "no run of its own: " << m_output.toStdString();
+    testfiles::writeBytes(source("Classes/Y.uc"), "class Y;\r\n");
+    ASSERT_TRUE(waitFor(started, 2)) << m_output.toStdString();
+    // A script saved while the compiler runs gives the next run
+    testfiles::writeBytes(source("Classes/Z.uc"), "class Z;\r\n");
+    ASSERT_TRUE(waitFor(result, 3)) << m_output.toStdString();
+    EXPECT_FALSE(waitFor(started, 4, 2000)) << "no run of its own: " << m_output.toStdString();
+    EXPECT_EQ(interrupt(), 130);
+    EXPECT_EQ(game.recordedRuns().size(), 3);
+}
+
 TEST_F(Watch, CtrlCDuringARunStopsTheCompiler) {
     game.installCompiler("out started\\n\nsleep 30000\n" + Success);
     start({});
@@ -158,6 +184,39 @@ TEST_F(Watch, CtrlCDuringARunStopsTheCompiler) {
     ASSERT_GT(child, 0);
     EXPECT_TRUE(processEnds(child));
     EXPECT_FALSE(linkThere());
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// The system's limit on watches, lowered to one for the watch alone (in a user namespace of its
+// own): said once, with the command that raises it, and the folders beyond it still seen.
+TEST_F(Watch, BeyondTheSystemsLimitOnWatchesChangesAreStillSeen) {
+    const QString lower = QStringLiteral("echo 1 > /proc/sys/user/max_inotify_watches");
+    QProcess probe;
+    probe.start(QStringLiteral("unshare"), {"-U", "-r", "sh", "-c", lower});
+    if (!probe.waitForFinished(Generous) || probe.exitStatus() != QProcess::NormalExit ||
+        probe.exitCode() != 0)
+        GTEST_SKIP() << "no user namespace of its own whose limit on watches can be lowered (unshare -U -r)";
+    game.installCompiler("build MyPkg.u\n" + Success);
+    const QRegularExpression result("MyPkg\\.u compiled: ", QRegularExpression::MultilineOption);
+    start({}, {"unshare", "-U", "-r", "sh", "-c", lower + " && exec \"$0\" \"$@\""});
+    ASSERT_TRUE(waitFor(result, 1)) << m_output.toStdString();
+    {
+        QFile script(source("Classes/X.uc"));
+        ASSERT_TRUE(script.open(QIODevice::Append));
+        script.write("// more\r\n");
+    }
+    ASSERT_TRUE(waitFor(result, 2)) << m_output.toStdString();
+    testfiles::writeBytes(source("Classes/Sub/Y.uc"), "class Y extends X;\r\n");
+    ASSERT_TRUE(waitFor(result, 3)) << m_output.toStdString();
+    EXPECT_EQ(interrupt(), 130);
+    EXPECT_EQ(
+        m_output.count("brevlon: the system's limit on watched folders (fs.inotify.max_user_watches) is "
+                       "reached: "),
+        1)
+        << m_output.toStdString();
+    EXPECT_EQ(m_output.count("\nsudo sysctl fs.inotify.max_user_watches=524288\n"), 1)
+        << m_output.toStdString();
 }
 #endif
 

@@ -60,7 +60,9 @@ public:
             configuration);
     }
 
-    bool valid() const { return m_dir.isValid(); }
+    bool valid() const {
+        return m_dir.isValid();
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -102,6 +104,45 @@ TEST(UpToDate, TheFirstPackageToBuildAgainAndAllAfterIt) {
         EXPECT_EQ(packages.firstOutdated(packages.native("game/System/Game.ini")), c.expected);
     }
 }
+
+#ifndef Q_OS_WIN
+// A link counts by what it names; a linked folder is not entered (its own time counts).
+TEST(UpToDate, LinksCountByWhatTheyNameAndLinkedFoldersAreNotEntered) {
+    const struct {
+        const char* name;
+        std::function<void(Packages&)> change;
+        qsizetype expected;
+    } cases[] = {
+        {"LinkToANewerFile",
+         [](Packages& t) {
+             testfiles::writeBytes(t.real("elsewhere/New.uc"), "x");
+             QFile::link(t.real("elsewhere/New.uc"), t.real("src/B/Classes/New.uc"));
+         },
+         1},
+        {"LinkToAnOlderFile",
+         [](Packages& t) {
+             testfiles::writeBytes(t.real("elsewhere/Old.uc"), "x");
+             t.age("elsewhere/Old.uc", 60);
+             QFile::link(t.real("elsewhere/Old.uc"), t.real("src/B/Classes/Old.uc"));
+         },
+         -1},
+        {"LinkedFolderWithNewerFiles",
+         [](Packages& t) {
+             testfiles::writeBytes(t.real("elsewhere/Lib/New.uc"), "x");
+             t.age("elsewhere/Lib", 60);
+             QFile::link(t.real("elsewhere/Lib"), t.real("src/B/Classes/Lib"));
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Packages packages;
+        c.change(packages);
+        packages.age("src/B/Classes", 60);
+        EXPECT_EQ(packages.firstOutdated(packages.native("game/System/Game.ini")), c.expected);
+    }
+}
+#endif
 
 TEST(UpToDate, WithoutAConfigurationOnlyTheSourcesCount) {
     Packages packages;
