@@ -122,12 +122,13 @@ struct FolderNotices::Watches {
         FolderWatch& watch = *it->second;
         DWORD bytes = 0;
         const bool done = GetOverlappedResult(watch.folder, &watch.overlapped, &bytes, FALSE) != FALSE;
-        if (!done && GetLastError() == ERROR_IO_INCOMPLETE)
+        const DWORD error = done ? ERROR_SUCCESS : GetLastError();
+        if (error == ERROR_IO_INCOMPLETE)
             return;
         watch.reading = false;
-        // Empty when more happened than the buffer holds
+        // Empty when more happened than the buffer holds (which some systems say as an error)
         const QStringList paths = done && bytes > 0 ? noticedPaths(watch, folder) : QStringList();
-        if (!done || !readNext(watch)) {
+        if ((!done && error != ERROR_NOTIFY_ENUM_DIR) || !readNext(watch)) {
             close(watch);
             byFolder.erase(it);
             emit owner->treeChanged(folder);

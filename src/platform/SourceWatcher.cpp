@@ -160,9 +160,9 @@ void SourceWatcher::poll() {
         m_quiet.start();
 }
 
-// Each root that is missing is watched for through the nearest folder above it (watched before the
-// root is looked for again, so that a root made meanwhile is not missed); true when a root came or
-// went under another name.
+// Each root is watched for through the nearest folder above it, which tells of its going where its
+// own watch does not, and of its coming when it is missing (watched before the root is looked for
+// again, so that a root made meanwhile is not missed); true when a root came or went.
 bool SourceWatcher::findRoots() {
     bool seen = false;
     QSet<QString> anchors;
@@ -179,16 +179,17 @@ bool SourceWatcher::findRoots() {
         if (!m_entries.contains(root))
             seen = relist(root) || seen;
         QString anchor;
-        while (!m_entries.contains(root)) {
+        for (;;) {
             const QString nearest = nearestFolder(parentOf(root));
             if (nearest.isEmpty() || nearest == anchor)
                 break;
             anchor = nearest;
             tried.insert(anchor);
             m_notices->watch(anchor, FolderNotices::Reach::Entries);
-            seen = relist(root) || seen;
+            if (!m_entries.contains(root))
+                seen = relist(root) || seen;
         }
-        if (!m_entries.contains(root) && !anchor.isEmpty())
+        if (!anchor.isEmpty())
             anchors.insert(anchor);
     }
     for (const QString& folder : m_anchors + tried) {
@@ -240,10 +241,18 @@ void SourceWatcher::listTree(const QString& folder, QList<SourceEntry>* entries)
     }
 }
 
+// The entry at the path looked at again; when it lies in a folder not known (whose notice was lost
+// where one watch covers a tree), the outermost such folder with all under it.
 bool SourceWatcher::restat(const QString& path) {
-    if (!belongs(path))
+    const QString root = rootOf(path);
+    if (root.isEmpty())
         return false;
-    return update(path, sourceEntry(path));
+    QString entry = path;
+    while (entry != root && !m_entries.contains(parentOf(entry)))
+        entry = parentOf(entry);
+    if (!belongs(entry))
+        return false;
+    return update(entry, sourceEntry(entry));
 }
 
 // The entry at the path is now as given (nothing: gone); a folder that came, went or became a file
@@ -307,9 +316,14 @@ bool SourceWatcher::rereadFolder(const QString& folder) {
 }
 
 void SourceWatcher::watchFolder(const QString& folder) {
-    // Where one watch covers a tree, the roots' watches cover everything
-    if (FolderNotices::treesAtOnce() && !m_roots.contains(folder))
+    // Where one watch covers a tree, the root's covers the folders under it, or else they are read
+    if (FolderNotices::treesAtOnce() && !m_roots.contains(folder)) {
+        if (m_unwatched.contains(rootOf(folder)))
+            m_unwatched.insert(folder);
+        else
+            m_unwatched.remove(folder);
         return;
+    }
     const auto reach =
         FolderNotices::treesAtOnce() ? FolderNotices::Reach::Tree : FolderNotices::Reach::Entries;
     switch (m_notices->watch(folder, reach)) {

@@ -87,7 +87,7 @@ private:
     QSet<QString> m_changedTrees;
     bool m_lookForRoots = false;
     bool m_polledChange = false;
-    QSet<QString> m_anchors;   // folders above roots that are missing, watched for their coming
+    QSet<QString> m_anchors;   // the nearest folders above the roots, watched for their going and coming
     QSet<QString> m_unwatched; // folders beyond the limit, read on m_poll
     bool m_limitReached = false;
     bool m_limitSaid = false;

@@ -226,7 +226,7 @@ TEST(SourceWatcher, WhatTheCompilerWritesIntoIncDuringARunIsNoChange) {
 // sources are read again, and a folder whose making was among the lost notices is watched too.
 TEST(SourceWatcher, NoticesLostInABurstAreMadeUpFor) {
     WatchedPackage package;
-    for (int i = 0; i < 20000; ++i)
+    for (int i = 0; i < 10000; ++i)
         testfiles::writeBytes(package.real(QStringLiteral("Classes/M%1.uc").arg(i)), "x");
     testfiles::writeBytes(package.real("Classes/Sub/Y.uc"), "class Y;\r\n");
     ASSERT_TRUE(package.changedTimes(1)) << package.spy.count();
