@@ -71,14 +71,21 @@ public:
         m_process.waitForFinished();
     }
 
-    // Waits until the output holds the text that many times.
+    // Waits until the output holds the text that many times, or the watch has ended.
     bool waitFor(const QByteArray& text, qsizetype times) {
         const QDeadlineTimer deadline(Generous);
-        while (m_output.count(text) < times && !deadline.hasExpired()) {
+        while (m_output.count(text) < times && !deadline.hasExpired() &&
+               m_process.state() != QProcess::NotRunning) {
             m_process.waitForReadyRead(20);
             m_output += m_process.readAll();
         }
+        m_output += m_process.readAll();
         return m_output.count(text) >= times;
+    }
+    QByteArray state() const {
+        return m_process.state() != QProcess::NotRunning
+                   ? QByteArray("still running")
+                   : "ended with exit code " + QByteArray::number(m_process.exitCode());
     }
     const QByteArray& output() const { return m_output; }
 
@@ -102,7 +109,8 @@ bool measure(int files, Figures* figures) {
     clock.start();
     Watch watch(root.path(), package);
     if (!watch.waitFor("watching ", 1)) {
-        std::fprintf(stderr, "the watch did not begin:\n%s\n", watch.output().constData());
+        std::fprintf(stderr, "the watch did not begin, %s:\n%s\n", watch.state().constData(),
+                     watch.output().constData());
         return false;
     }
     figures->beginMsecs = double(clock.nsecsElapsed()) / 1e6;
@@ -110,17 +118,18 @@ bool measure(int files, Figures* figures) {
     const QString saved = package + QStringLiteral("/Classes/C00000.uc");
     for (int save = 0; save < Saves; ++save) {
         QThread::msleep(500);
+        clock.restart();
         if (!writeFile(package + QStringLiteral("/Classes/.C00000.uc.new"),
                        "class C extends Actor;\r\n// save " + QByteArray::number(save) + "\r\n"))
             return false;
-        clock.restart();
         if (!QFile::remove(saved) ||
             !QFile::rename(package + QStringLiteral("/Classes/.C00000.uc.new"), saved))
             return false;
         const bool started = watch.waitFor("started\n", save + 2);
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
         if (!started || !watch.waitFor("compiled: ", save + 2)) {
-            std::fprintf(stderr, "no run after save %d:\n%s\n", save, watch.output().constData());
+            std::fprintf(stderr, "no run after save %d, the watch %s:\n%s\n", save, watch.state().constData(),
+                         watch.output().constData());
             return false;
         }
     }

@@ -55,7 +55,8 @@ void WatchLoop::runEnded(const CommandResult& result) {
 }
 
 void WatchLoop::interrupt() {
-    if (m_interrupted || m_ended)
+    // The notice only wakes the loop; the request is the flag's
+    if (!platform::interruptRequested() || m_interrupted || m_ended)
         return;
     m_interrupted = true;
     m_runs.stop();

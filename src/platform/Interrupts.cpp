@@ -36,8 +36,9 @@ void tellNotifier() {
         SetEvent(event);
 #else
     const int saved = errno;
-    if (const int pipe = g_notice; pipe >= 0) [[maybe_unused]]
-        const ssize_t written = ::write(pipe, "!", 1);
+    if (const int pipe = g_notice; pipe >= 0) {
+        [[maybe_unused]] const ssize_t written = ::write(pipe, "!", 1);
+    }
     errno = saved;
 #endif
 }

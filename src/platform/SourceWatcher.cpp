@@ -111,20 +111,17 @@ void SourceWatcher::runEnded() {
 // Every notice starts the quiet time again.
 void SourceWatcher::noteEntry(const QString& path) {
     m_changedEntries.insert(path);
-    m_lookForRoots = m_lookForRoots || m_anchors.contains(parentOf(path));
     m_quiet.start();
 }
 
 void SourceWatcher::noteTree(const QString& folder) {
     m_changedTrees.insert(folder);
-    m_lookForRoots = m_lookForRoots || m_anchors.contains(folder);
     m_quiet.start();
 }
 
 void SourceWatcher::noteAll() {
     for (const QString& root : std::as_const(m_roots))
         m_changedTrees.insert(root);
-    m_lookForRoots = true;
     m_quiet.start();
 }
 
@@ -136,7 +133,7 @@ void SourceWatcher::settle() {
         seen = relist(tree) || seen;
     for (const QString& path : entries)
         seen = restat(path) || seen;
-    m_lookForRoots = false;
+    // A notice of the folders above the roots may tell of a root's coming
     seen = findRoots() || seen;
     sayLimitOnce();
     if (seen)

@@ -85,7 +85,6 @@ private:
     QMap<QString, SourceEntry> m_entries;
     QSet<QString> m_changedEntries;
     QSet<QString> m_changedTrees;
-    bool m_lookForRoots = false;
     bool m_polledChange = false;
     QSet<QString> m_anchors;   // the nearest folders above the roots, watched for their going and coming
     QSet<QString> m_unwatched; // folders beyond the limit, read on m_poll
