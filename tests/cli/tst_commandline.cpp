@@ -4,10 +4,10 @@
 #include "../platform/EnvironmentGuards.h"
 #include "BrevlonRun.h"
 #include "BrevlonVersion.h"
+#include "cli/CommandLine.h"
 #include "gamefiles/CompilerSearch.h"
 #include "platform/FileSystem.h"
 #include "support/FullDisk.h"
-#include "cli/CommandLine.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -372,9 +372,9 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
 TEST_F(CommandLine, AConfigurationNamedWithIniIsTheOneUsed) {
     game.write("Custom.ini", "EditPackages=Core\r\nEditPackages=Custom\r\n");
     game.installCompiler(SuccessScript);
-    const QString notFound =
-        "brevlon: Nope.ini was not found in " +
-        QDir::toNativeSeparators(QFileInfo(game.systemPath()).absoluteFilePath()) + ".\n";
+    const QString notFound = "brevlon: Nope.ini was not found in " +
+                             QDir::toNativeSeparators(QFileInfo(game.systemPath()).absoluteFilePath()) +
+                             ".\n";
     const struct {
         QStringList arguments;
         int exitCode;
@@ -428,7 +428,12 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
         {"compile with --compiler", "", {"compile", "MyPkg.u", "--compiler", mine}, 0, "", "Tools"},
         {"a missing --compiler", "", {"make", "--compiler", gone}, 2, missing, ""},
         {"a missing compiler/path", gone, {"make"}, 2, missing, ""},
-        {"compile with a missing --compiler", mine, {"compile", "MyPkg.u", "--compiler", gone}, 2, missing, ""},
+        {"compile with a missing --compiler",
+         mine,
+         {"compile", "MyPkg.u", "--compiler", gone},
+         2,
+         missing,
+         ""},
         {"the search without a named one", "", {"make"}, 0, "", "UT2004/System64"},
     };
     for (const auto& c : cases) {
@@ -451,8 +456,8 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
 // Every failure gives its reason on standard error and as "reason" in the report: a start that
 // failed, a stop of the compiler, a compiler that exits non-zero without a word.
 TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
-    const QString program =
-        QDir::toNativeSeparators(QFileInfo(game.rootPath() + "/UT2004/System64/" + Compiler64).absoluteFilePath());
+    const QString program = QDir::toNativeSeparators(
+        QFileInfo(game.rootPath() + "/UT2004/System64/" + Compiler64).absoluteFilePath());
     const QString classes =
         QDir::toNativeSeparators(QFileInfo(game.rootPath() + "/UT2004/MyPkg/Classes").absoluteFilePath());
     const struct {

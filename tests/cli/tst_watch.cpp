@@ -92,7 +92,9 @@ TEST_F(Watch, CompilesOnceThenOnEveryChangeItSees) {
          }},
         {"NewFolder", [](const QString& classes) { QDir().mkpath(classes + "/Sub"); }},
         {"NewFileInTheNewFolder",
-         [](const QString& classes) { testfiles::writeBytes(classes + "/Sub/Y.uc", "class Y extends X;\r\n"); }},
+         [](const QString& classes) {
+             testfiles::writeBytes(classes + "/Sub/Y.uc", "class Y extends X;\r\n");
+         }},
     };
     int runs = 1;
     for (const auto& c : changes) {

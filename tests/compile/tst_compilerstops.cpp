@@ -91,22 +91,22 @@ namespace {
 
 // Lines of each kind that the watch looks at, and of a few that it does not.
 const QStringList StopLines = {
-        "Log: Compiling MyPkg",
-        "",
-        "  Critical: indented, so no Critical line",
-        "Warning: A.uc(1) : Warning, w",
-        "Log: x Can't find files matching ..\\B\\*.uc",
-        "Log: General protection fault in a line of the log",
-        "Critical: appError called:",
-        "Critical: Can't find files matching ..\\MyPkg\\Classes\\*.uc",
-        "General protection fault!",
-        "Signal: SIGSEGV [segmentation fault]",
-        "Critical: Failed to load 'X'",
-        "History: UObject::LoadPackage",
-        "Exit: Executing UObject::StaticShutdownAfterError",
-        "A.uc(1) : Error, e",
-        "Log: Success - 0 error(s)",
-        "Critical: after the closing line",
+    "Log: Compiling MyPkg",
+    "",
+    "  Critical: indented, so no Critical line",
+    "Warning: A.uc(1) : Warning, w",
+    "Log: x Can't find files matching ..\\B\\*.uc",
+    "Log: General protection fault in a line of the log",
+    "Critical: appError called:",
+    "Critical: Can't find files matching ..\\MyPkg\\Classes\\*.uc",
+    "General protection fault!",
+    "Signal: SIGSEGV [segmentation fault]",
+    "Critical: Failed to load 'X'",
+    "History: UObject::LoadPackage",
+    "Exit: Executing UObject::StaticShutdownAfterError",
+    "A.uc(1) : Error, e",
+    "Log: Success - 0 error(s)",
+    "Critical: after the closing line",
 };
 
 } // namespace
