@@ -132,7 +132,8 @@ TEST(ConsoleMarks, GoWithTheLinesThatTheFeedDrops) {
     feed.update(false);
     feed.write(") : Error, split\nlast\n");
     feed.update(true);
-    EXPECT_EQ(box.document()->firstBlock().text(), ConsoleFeed::droppedNote(4, 3));
+    EXPECT_EQ(box.document()->firstBlock().text(),
+              "[4 earlier lines are not shown: the console keeps the last 3 lines]");
     EXPECT_EQ(actualMarks(box), expectedMarks(box));
     EXPECT_EQ(countMarked(actualMarks(box)), 1);
     feed.write("one\ntwo\nthree\n");
