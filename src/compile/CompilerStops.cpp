@@ -115,11 +115,6 @@ void CompilerStops::addLine(QStringView line) {
                problemSeverity(line) == Problem::Severity::Error;
 }
 
-void CompilerStops::addText(const QString& text) {
-    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
-        addLine(line);
-}
-
 void CompilerStops::addLines(QStringView text) {
     // Where each thing that a line may hold anywhere is next found; the other lines need a look at
     // their first character only.
@@ -182,12 +177,4 @@ QString CompilerStops::text(const CompilerExit& exit, const QString& workingFold
         return QStringLiteral("The compiler stopped: it crashed, and its log says nothing of why.");
     return QStringLiteral("The compiler stopped with exit status %1, and its log says nothing of why.")
         .arg(exit.code);
-}
-
-QString CompilerStopText(const QString& logText, const QString& consoleText, const CompilerExit& exit,
-                         const QString& workingFolder) {
-    CompilerStops stops;
-    stops.addText(logText);
-    stops.addText(consoleText);
-    return stops.text(exit, workingFolder);
 }
