@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <optional>
 
 // A compiler error or warning that names its source: "C:\UT2004\MyPkg\Classes\X.uc(12) : Error, text",
@@ -70,6 +72,9 @@ private:
     QHash<QString, Problem> m_lines; // each problem line seen, as the console shows it
     ProblemSet m_problems;
 };
+
+// The problem a line of the console names, as its run resolved it; nothing for any other line.
+using ProblemLookup = std::function<std::optional<Problem>(QStringView line)>;
 
 // The problems of a run: those of the log's lines, then those of the console that the log does
 // not hold already; each problem once, in the order first seen. Paths through a linked folder
