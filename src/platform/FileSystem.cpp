@@ -247,7 +247,8 @@ ReadResult readFileInPieces(const QString& pathText, const std::function<void(QB
     return result;
 }
 
-bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error) {
+bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error,
+                         FileAccess access) {
     const QString path = resolve(pathText, Kind::File);
     if (path.isEmpty() || endsWithSeparator(pathText)) {
         *error = QStringLiteral("The path names no file.");
@@ -276,6 +277,13 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
+        return false;
+    }
+    // On the new file before it takes the name, so that it is never open to others.
+    if (access == FileAccess::OwnerOnly &&
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     // A failure to flush Qt's buffer is not seen by commit(), which would put an empty file in place.
