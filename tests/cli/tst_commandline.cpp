@@ -218,7 +218,8 @@ TEST_F(CommandLine, OneCompileAtATimeInAGameFolder) {
     ASSERT_TRUE(firstOut.contains("started"));
 
     const QString holder = folder + "/System/brevlon.lock, made by " +
-                           QFileInfo(folder + "/System/brevlon.lock").owner() + ", is held by another compile";
+                           QFileInfo(folder + "/System/brevlon.lock").owner() +
+                           ", is held by another compile";
     const Outcome refused = brevlon(QStringList{"compile", "PkgB.u", "--no-wait"} + gameArgs());
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(refused.err, "brevlon: The game folder " + folder + " is busy: " + holder + ".\n");
