@@ -110,10 +110,13 @@ QString systemError() {
     return QString::fromLocal8Bit(strerror(errno));
 }
 
-// Whether other users may put or replace entries in the folder.
-bool sharedFolder(const QByteArray& folder) {
+// Whether anyone but the user may put or replace entries in the folder: its group or everyone may
+// write to it, or it belongs to another user (the administrator, who may write anywhere, aside).
+bool sharedFolder(const QByteArray& folder, uint ownerId) {
     struct stat status = {};
-    return ::stat(folder.constData(), &status) != 0 || (status.st_mode & (S_ISVTX | S_IWOTH));
+    if (::stat(folder.constData(), &status) != 0)
+        return true;
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) || (status.st_uid != ownerId && status.st_uid != 0);
 }
 
 QByteArray folderOf(const QByteArray& path) {
@@ -164,7 +167,7 @@ bool followLinks(QByteArray& path, uint ownerId, bool& descriptor, QString* erro
         struct stat link = {};
         if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
             return true;
-        if (link.st_uid != ownerId && sharedFolder(folderOf(path))) {
+        if (link.st_uid != ownerId && sharedFolder(folderOf(path), ownerId)) {
             *error = QStringLiteral("It is a symbolic link that another user may have made, in a folder "
                                     "that others may write to.");
             return false;
