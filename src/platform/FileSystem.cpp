@@ -188,6 +188,7 @@ bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
     }
     if (path.isEmpty() || !info.exists() || endsWithSeparator(pathText)) {
         result.error = QStringLiteral("The file does not exist.");
+        result.missing = true;
         return false;
     }
     if (!info.isFile()) {

@@ -26,6 +26,7 @@ struct ReadResult {
     QByteArray bytes;
     QString error;          // why the read failed, for the user
     bool truncated = false; // a bounded read stopped before the end of the file
+    bool missing = false;   // there was nothing at the path to read
 };
 ReadResult readWholeFile(const QString& pathText);
 // Reads the file from start to end, handing each piece read to take as it comes, so that a file of

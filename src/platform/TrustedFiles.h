@@ -33,4 +33,8 @@ ReadResult readTrustedFile(const QString& pathText, qsizetype maxBytes,
 bool writeFileSafely(const QString& pathText, const QByteArray& bytes, QString* error,
                      std::optional<uint> ownerId = std::nullopt);
 
+// As writeFileSafely, for a file the program keeps for itself (the settings, "brevlon.conf"): what
+// leads to no regular file (a device, a pipe) is refused rather than written in place.
+bool replaceFileSafely(const QString& pathText, const QByteArray& bytes, QString* error);
+
 } // namespace platform
