@@ -129,6 +129,12 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          2,
          "brevlon: mypkg.u is named twice\n",
          ""},
+        {"a line end in the name",
+         SuccessScript,
+         {"compile", "MyPkg.u", "Other\nPkg.u"},
+         2,
+         "brevlon: the package name holds a control character (U+000A): Other\uFFFDPkg.u\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
