@@ -13,6 +13,7 @@
 #else
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -174,6 +175,30 @@ bool fileExists(const QString& pathText) {
 bool folderExists(const QString& pathText) {
     const QString path = resolve(pathText, Kind::Folder);
     return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+EntryKind entryKind(const QString& pathText) {
+    const QString path = resolve(pathText, Kind::File);
+    if (path.isEmpty())
+        return EntryKind::None;
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    return !info.exists()  ? EntryKind::None
+           : info.isDir()  ? EntryKind::Folder
+           : info.isFile() ? EntryKind::File
+                           : EntryKind::Other;
+#else
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return EntryKind::None;
+    if (S_ISREG(status.st_mode))
+        return EntryKind::File;
+    if (S_ISDIR(status.st_mode))
+        return EntryKind::Folder;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return EntryKind::Device;
+    return S_ISFIFO(status.st_mode) ? EntryKind::Pipe : EntryKind::Other;
+#endif
 }
 
 namespace {

@@ -21,6 +21,11 @@ QString resolvePath(const QString& pathText);
 bool fileExists(const QString& pathText);
 bool folderExists(const QString& pathText);
 
+// What lies at the path, links followed: nothing, a regular file, a folder, a device, a named pipe
+// (FIFO), or something else (a socket). On Windows only the first three are told apart.
+enum class EntryKind { None, File, Folder, Device, Pipe, Other };
+EntryKind entryKind(const QString& pathText);
+
 struct ReadResult {
     bool ok = false;
     QByteArray bytes;

@@ -100,7 +100,7 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          1,
          "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
          "brevlon: MyPkg.u was not built: the compiler skipped it. MyPkg is not listed in EditPackages of "
-         "ut2004.ini and --no-edit-packages was given.\n"
+         "UT2004.ini and --no-edit-packages was given.\n"
          "brevlon: MyPkg.u skipped: 0 errors, 0 warnings\n",
          ""},
         {"the compiler's own stop",
@@ -474,6 +474,13 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
         {"compile with --compiler", "", {"compile", "MyPkg.u", "--compiler", mine}, 0, "", "Tools"},
         {"a missing --compiler", "", {"make", "--compiler", gone}, 2, missing, ""},
         {"a missing compiler/path", gone, {"make"}, 2, missing, ""},
+        {"a folder as --compiler",
+         "",
+         {"make", "--compiler", game.rootPath() + "/Tools"},
+         2,
+         "brevlon: The compiler " + QDir::toNativeSeparators(game.rootPath() + "/Tools") +
+             " is not a program: it is a folder.\n",
+         ""},
         {"compile with a missing --compiler",
          mine,
          {"compile", "MyPkg.u", "--compiler", gone},

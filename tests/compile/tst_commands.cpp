@@ -274,7 +274,7 @@ TEST_F(CommandTest, ConfigurationWithoutEntriesSaysWhyThePackageCouldNotBeAdded)
         EXPECT_EQ(boxes(),
                   (QStringList{Confirmation, Success,
                                QString("MyPkg.u was not built: the compiler skipped it.\n"
-                                       "No EditPackages entries found in ut2004.ini (%1): MyPkg could "
+                                       "No EditPackages entries found in UT2004.ini (%1): MyPkg could "
                                        "not be added.")
                                    .arg(c.cause)}));
         EXPECT_FALSE(fresh.exists("brevlon.ini"));
