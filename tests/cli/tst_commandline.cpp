@@ -725,6 +725,40 @@ TEST_F(CommandLine, AClosedOutputPipeEndsTheCompilerAndWhatItStarted) {
 #endif
 
 #ifdef Q_OS_LINUX
+// A write to standard output or error that fails (/dev/full: the disk is full) fails the command;
+// it is said on standard error when that still works.
+TEST_F(CommandLine, AFailedWriteToStandardOutputOrErrorGivesStatusTwo) {
+    game.installCompiler(SuccessScript);
+    const struct {
+        const char* label;
+        QStringList arguments;
+        bool errorFull; // standard error goes to the full device, else standard output does
+    } cases[] = {
+        {"packages", QStringList{"packages"} + gameArgs(), false},
+        {"make", QStringList{"make"} + gameArgs(), false},
+        {"help", {"--help"}, false},
+        {"make's result line", QStringList{"make"} + gameArgs(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        if (c.errorFull)
+            process.setStandardErrorFile("/dev/full");
+        else
+            process.setStandardOutputFile("/dev/full");
+        process.start(QStringLiteral(BREVLON_PATH), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 2);
+        if (c.errorFull) {
+            EXPECT_FALSE(process.readAllStandardOutput().isEmpty());
+        } else {
+            EXPECT_TRUE(process.readAllStandardError().endsWith(
+                "brevlon: could not write to standard output: No space left on device\n"));
+        }
+    }
+}
+
 TEST_F(CommandLine, TheCompilerEndsWhenBrevlonIsKilled) {
     game.installCompiler("out started\\n\nsleep 30000\n" + SuccessScript);
     QProcess process;
