@@ -38,7 +38,8 @@ ReadResult readWholeFile(const QString& pathText);
 // any size takes no more memory than one piece; ok and error as for readWholeFile, bytes empty.
 ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take);
 
-// Replaces the file whole or leaves the old one untouched; on failure error says why.
+// Replaces the file whole or leaves the old one untouched; on failure error says why. A symbolic
+// link in its place is replaced too, never followed (writeFileSafely decides which links to follow).
 bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error);
 
 bool deleteFile(const QString& pathText, QString* error);
