@@ -622,7 +622,7 @@ std::unique_ptr<OutputSink> MainWindow::openOutput() {
     // The console's first lines say where the compiler's paths under the game really lead
     if (m_job) {
         for (const platform::LinkedFolder& linked : m_job->plan().linkedFolders) {
-            if (linked.link == linked.source)
+            if (!linked.made)
                 continue;
             const QString package = QFileInfo(QDir::fromNativeSeparators(linked.link)).fileName();
             feed->write(QStringLiteral("Sources of %1.u: %2 (linked as %3 for this compile)\n")

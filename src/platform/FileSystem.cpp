@@ -88,11 +88,18 @@ bool folderIsReadOnly(const QFileInfo& folder) {
 
 #ifdef Q_OS_WIN
 // Replaces the file through QSaveFile, which writes a new file beside it and moves it into place.
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+bool replaceFile(const QString& path, const QByteArray& bytes, FileAccess access, QString* error) {
     QSaveFile file(path);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly)) {
         *error = file.errorString();
+        return false;
+    }
+    // On the new file before it takes the name, so that it is never open to others.
+    if (access == FileAccess::OwnerOnly &&
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = file.errorString();
+        file.cancelWriting();
         return false;
     }
     // A failure to flush Qt's buffer is not seen by commit(), which would put an empty file in place.
@@ -142,13 +149,15 @@ bool writeAllAndClose(int fd, const QByteArray& bytes, QString* error) {
 // Writes a new file beside the path and renames it over the path: whatever entry is there is
 // replaced whole, a link too, which is never followed (QSaveFile would write where it leads, even
 // when another user put it there a moment before).
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
+bool replaceFile(const QString& path, const QByteArray& bytes, FileAccess access, QString* error) {
     const QByteArray target = QFile::encodeName(path);
+    // Made so from the start, that it is never open to others.
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = target + ".brevlon-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -158,7 +167,8 @@ bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
     }
     // The file keeps its permissions, as a file written in place would.
     struct stat existing = {};
-    if (::lstat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+    if (access == FileAccess::AsUsual && ::lstat(target.constData(), &existing) == 0 &&
+        S_ISREG(existing.st_mode))
         ::fchmod(fd, existing.st_mode & 07777);
     if (!writeAllAndClose(fd, bytes, error)) {
         ::unlink(temporary.constData());
@@ -347,7 +357,8 @@ ReadResult readFileInPieces(const QString& pathText, const std::function<void(QB
     return result;
 }
 
-bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error) {
+bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error,
+                         FileAccess access) {
     const QString path = resolve(pathText, Kind::File);
     if (path.isEmpty() || endsWithSeparator(pathText)) {
         *error = QStringLiteral("The path names no file.");
@@ -372,7 +383,7 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
         *error = QStringLiteral("The folder is read-only.");
         return false;
     }
-    return replaceFile(path, bytes, error);
+    return replaceFile(path, bytes, access, error);
 }
 
 bool deleteFile(const QString& pathText, QString* error) {

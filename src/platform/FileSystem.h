@@ -38,9 +38,16 @@ ReadResult readWholeFile(const QString& pathText);
 // any size takes no more memory than one piece; ok and error as for readWholeFile, bytes empty.
 ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take);
 
+// Who may read and write a file that the program writes.
+enum class FileAccess {
+    AsUsual,   // as the system's defaults (the user's umask) or the replaced file say
+    OwnerOnly, // the user alone, so that a trusted read (readTrustedFile) takes it back
+};
+
 // Replaces the file whole or leaves the old one untouched; on failure error says why. A symbolic
 // link in its place is replaced too, never followed (writeFileSafely decides which links to follow).
-bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error);
+bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error,
+                         FileAccess access = FileAccess::AsUsual);
 
 bool deleteFile(const QString& pathText, QString* error);
 

@@ -373,8 +373,12 @@ TEST_F(Compiling, AnotherCompileInTheGameFolderStartsNothing) {
     game.write("fake.u", "old package");
     platform::GameFolderLock other(game.directory());
     ASSERT_TRUE(other.tryLock());
-    const QString busy = "Another compile is running in " +
-                         QDir::toNativeSeparators(QFileInfo(game.directory()).canonicalFilePath()) + ".";
+    // Windows keeps no owner that the message could name.
+    const QString owner = QFileInfo(other.lockFilePath()).owner();
+    const QString busy = "The game folder " +
+                         QDir::toNativeSeparators(QFileInfo(game.directory()).canonicalFilePath()) +
+                         " is busy: " + other.lockFilePath() +
+                         (owner.isEmpty() ? "" : ", made by " + owner + ",") + " is held by another compile.";
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
     boxes().answerNext(MessageAnswer::Yes);

@@ -225,11 +225,13 @@ TEST_F(CommandLine, OneCompileAtATimeInAGameFolder) {
         firstOut += first.readAllStandardOutput();
     ASSERT_TRUE(firstOut.contains("started"));
 
+    const QString holder = folder + "/System/brevlon.lock, made by " +
+                           QFileInfo(folder + "/System/brevlon.lock").owner() + ", is held by another compile";
     const Outcome refused = brevlon(QStringList{"compile", "PkgB.u", "--no-wait"} + gameArgs());
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_EQ(refused.err, "brevlon: Another compile is running in " + folder + ".\n");
+    EXPECT_EQ(refused.err, "brevlon: The game folder " + folder + " is busy: " + holder + ".\n");
 
-    const QString waiting = "brevlon: waiting for another compile in " + folder + "\n";
+    const QString waiting = "brevlon: waiting for the game folder " + folder + ": " + holder + "\n";
     QProcess interrupted;
     interrupted.setProcessEnvironment(withoutDisplay());
     interrupted.setReadChannel(QProcess::StandardError);
