@@ -1,6 +1,6 @@
 #include "app/SettingsFile.h"
 #include "support/EnvironmentGuard.h"
-#include "support/SecondUser.h"
+#include "support/OtherUser.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -127,15 +127,17 @@ TEST(SettingsRead, ReadsOnlyTheStartOfAHugeFile) {
 #ifndef Q_OS_WIN
 // The configuration folder shared with a group: another user's link there is not followed.
 TEST(SettingsWrite, NeverFollowsALinkThatAnotherUserLaid) {
-    const SecondUser other;
-    if (!other.available())
-        GTEST_SKIP() << other.reason().toStdString();
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString();
+    const OtherUser& other = *user;
     QTemporaryDir dir;
     const QString folder = dir.path() + "/brevlon";
     const QString victim = dir.path() + "/.bashrc";
     ASSERT_TRUE(QDir().mkpath(folder) && other.shareWithGroup(folder));
     testfiles::writeBytes(victim, "alias ls='ls --color'\n");
-    ASSERT_TRUE(other.run({"ln", "-s", victim, "ucc.ini"}, folder));
+    ASSERT_TRUE(other.run("ln", {"-s", victim, "ucc.ini"}, folder));
     QString error;
     EXPECT_FALSE(settingsfile::write(folder + "/ucc.ini", {"Mine.u", "D:\\UT\\", "", "UCC.log"}, &error));
     EXPECT_TRUE(error.contains("symbolic link")) << error.toStdString();

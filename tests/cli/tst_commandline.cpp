@@ -8,7 +8,7 @@
 #include "gamefiles/CompilerSearch.h"
 #include "platform/FileSystem.h"
 #include "support/FullDisk.h"
-#include "support/SecondUser.h"
+#include "support/OtherUser.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -226,7 +226,8 @@ TEST_F(CommandLine, OneCompileAtATimeInAGameFolder) {
     ASSERT_TRUE(firstOut.contains("started"));
 
     const QString holder = folder + "/System/brevlon.lock, made by " +
-                           QFileInfo(folder + "/System/brevlon.lock").owner() + ", is held by another compile";
+                           QFileInfo(folder + "/System/brevlon.lock").owner() +
+                           ", is held by another compile";
     const Outcome refused = brevlon(QStringList{"compile", "PkgB.u", "--no-wait"} + gameArgs());
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(refused.err, "brevlon: The game folder " + folder + " is busy: " + holder + ".\n");
@@ -381,17 +382,19 @@ TEST_F(CommandLine, TheReportGoesIntoStandardOutputAndNeverThroughAPlantedLink) 
 // A game installed for a group (root:games, mode 2775): another user of the group lays links to the
 // user's own file where Brevlon writes, and the file is never written.
 TEST_F(CommandLine, InAGameOfAGroupAnotherUsersLinksAreNeverFollowed) {
-    const SecondUser other;
-    if (!other.available())
-        GTEST_SKIP() << other.reason().toStdString();
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString();
+    const OtherUser& other = *user;
     game.installCompiler(SuccessScript);
     const QString folder = game.rootPath() + "/UT2004";
     ASSERT_TRUE(other.shareWithGroup(folder) && other.shareWithGroup(game.systemPath()));
     const QString victim = game.rootPath() + "/.bashrc";
     const QByteArray bashrc = "alias ls='ls --color'\n";
     testfiles::writeBytes(victim, bashrc);
-    ASSERT_TRUE(other.run({"ln", "-s", victim, "brevlon.ini"}, game.systemPath()));
-    ASSERT_TRUE(other.run({"ln", "-s", victim, "report.json"}, folder));
+    ASSERT_TRUE(other.run("ln", {"-s", victim, "brevlon.ini"}, game.systemPath()));
+    ASSERT_TRUE(other.run("ln", {"-s", victim, "report.json"}, folder));
     const QString report = folder + "/report.json";
     const Outcome run = brevlon(QStringList{"compile", "MyPkg.u", "--report", report} + gameArgs());
     EXPECT_EQ(run.exitCode, 2);

@@ -2,7 +2,7 @@
 #include "gamefiles/SampleConfig.h"
 #include "platform/TextCodec.h"
 #include "support/FullDisk.h"
-#include "support/SecondUser.h"
+#include "support/OtherUser.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -361,7 +361,8 @@ TEST(CompileConfigOnAFullDisk, FailsAndKeepsTheEarlierCopy) {
 
 #ifndef Q_OS_WIN
 TEST(CompileConfigThroughALink, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherUserCouldHaveLaidIt) {
-    const SecondUser other;
+    QString whyNot;
+    const std::optional<OtherUser> other = OtherUser::get(&whyNot);
     enum class Folder { Own, WritableByAll, GameOfTheGroup };
     enum class Link { Own, LaidByThem, GivenToThem };
     struct Case {
@@ -385,7 +386,7 @@ TEST(CompileConfigThroughALink, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherU
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         if ((c.link != Link::Own || c.anotherUsersFile || c.systemFolder == Folder::GameOfTheGroup) &&
-            !other.available()) {
+            !other) {
             skipped = true;
             continue;
         }
@@ -399,20 +400,20 @@ TEST(CompileConfigThroughALink, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherU
         writeBytes(elsewhere, "elsewhere\r\n");
         const QByteArray native = QFile::encodeName(system);
         if (c.systemFolder == Folder::GameOfTheGroup) {
-            ASSERT_TRUE(other.shareWithGroup(system));
+            ASSERT_TRUE(other->shareWithGroup(system));
         } else {
             ASSERT_EQ(::chmod(native.constData(), c.systemFolder == Folder::WritableByAll ? 0777 : 0755), 0);
         }
         if (c.link == Link::LaidByThem) {
-            ASSERT_TRUE(other.run({"ln", "-s", elsewhere, "brevlon.ini"}, system));
+            ASSERT_TRUE(other->run("ln", {"-s", elsewhere, "brevlon.ini"}, system));
         } else {
             ASSERT_TRUE(QFile::link(elsewhere, output));
         }
         if (c.link == Link::GivenToThem) {
-            ASSERT_EQ(::lchown(QFile::encodeName(output).constData(), other.userId(), other.groupId()), 0);
+            ASSERT_EQ(::lchown(QFile::encodeName(output).constData(), other->uid(), other->gid()), 0);
         }
         if (c.anotherUsersFile) {
-            ASSERT_EQ(::chown(QFile::encodeName(elsewhere).constData(), other.userId(), other.groupId()), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(elsewhere).constData(), other->uid(), other->gid()), 0);
         }
         const CompileConfigResult result =
             PrepareCompileConfig(QDir::toNativeSeparators(dir.path()) + "\\system\\", "ut2004.ini", "MyPkg");
@@ -425,7 +426,7 @@ TEST(CompileConfigThroughALink, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherU
         }
     }
     if (skipped)
-        GTEST_SKIP() << "the cases of a second user: " << other.reason().toStdString();
+        GTEST_SKIP() << "the cases of a second user: " << whyNot.toStdString();
 }
 #endif
 

@@ -1,7 +1,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Preferences.h"
 #include "support/EnvironmentGuard.h"
-#include "support/SecondUser.h"
+#include "support/OtherUser.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -49,14 +49,16 @@ TEST_F(PreferencesTest, AreStoredWithoutLosingWhatTheFileHeld) {
 #ifndef Q_OS_WIN
 // The configuration folder shared with a group: another user's link there is not followed.
 TEST_F(PreferencesTest, NeverFollowALinkThatAnotherUserLaid) {
-    const SecondUser other;
-    if (!other.available())
-        GTEST_SKIP() << other.reason().toStdString();
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString();
+    const OtherUser& other = *user;
     const QString folder = platform::configFolder();
     const QString victim = m_dir.path() + "/.bashrc";
     ASSERT_TRUE(QDir().mkpath(folder) && other.shareWithGroup(folder));
     testfiles::writeBytes(victim, "alias ls='ls --color'\n");
-    ASSERT_TRUE(other.run({"ln", "-s", victim, "brevlon.conf"}, folder));
+    ASSERT_TRUE(other.run("ln", {"-s", victim, "brevlon.conf"}, folder));
     QString message;
     EXPECT_FALSE(platform::setPreference("window/geometry", QByteArray("g"), &message));
     EXPECT_TRUE(message.contains("symbolic link")) << message.toStdString();

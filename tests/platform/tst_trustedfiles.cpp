@@ -1,5 +1,5 @@
 #include "platform/TrustedFiles.h"
-#include "support/SecondUser.h"
+#include "support/OtherUser.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -130,14 +130,14 @@ struct stat statusOf(const QString& path) {
 // A folder that every user may write to (sticky, as /tmp) and one of the user's own; with a second
 // user, also a game installed for the group of both and a folder of that user's.
 struct Folders {
-    explicit Folders(const SecondUser* other = nullptr) {
+    explicit Folders(const OtherUser* other = nullptr) {
         EXPECT_TRUE(dir.isValid() && QDir().mkpath(shared("")) && QDir().mkpath(home("")));
         EXPECT_EQ(::chmod(QFile::encodeName(shared("")).constData(), 01777), 0);
         if (!other)
             return;
         EXPECT_TRUE(QDir().mkpath(games("")) && other->shareWithGroup(games("")));
         EXPECT_TRUE(QDir().mkpath(theirs("")));
-        EXPECT_EQ(::chown(QFile::encodeName(theirs("")).constData(), other->userId(), other->groupId()), 0);
+        EXPECT_EQ(::chown(QFile::encodeName(theirs("")).constData(), other->uid(), other->gid()), 0);
         EXPECT_EQ(::chmod(QFile::encodeName(theirs("")).constData(), 0755), 0);
     }
     QString shared(const QString& name) const { return dir.path() + "/tmp/" + name; }
@@ -151,13 +151,13 @@ struct Folders {
 // What a case lays out with: the folders, the second user, and a way to give a link to that user.
 struct Layout {
     const Folders& folders;
-    const SecondUser& other;
+    const OtherUser& other;
     std::function<void(const QString&)> giveAway;
 
     // The second user lays the link in a folder of the layout, as that user could.
     void laidByThem(const QString& target, const QString& link) const {
         const QFileInfo info(link);
-        ASSERT_TRUE(other.run({"ln", "-s", target, info.fileName()}, info.absolutePath()))
+        ASSERT_TRUE(other.run("ln", {"-s", target, info.fileName()}, info.absolutePath()))
             << link.toStdString();
         ASSERT_EQ(info.symLinkTarget(), target);
     }
@@ -174,9 +174,11 @@ struct LinkCase {
 } // namespace
 
 TEST(SafeWrite, FollowsOnlyLinksThatNoOtherUserCouldHaveLaid) {
-    const SecondUser other;
-    if (!other.available())
-        GTEST_SKIP() << other.reason().toStdString() << "; the single-user rule is checked below";
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString() << "; the single-user rule is checked below";
+    const OtherUser& other = *user;
     const LinkCase cases[] = {
         {"plantedLinkInAStickyFolder",
          [](const Layout& l) {
@@ -245,7 +247,7 @@ TEST(SafeWrite, FollowsOnlyLinksThatNoOtherUserCouldHaveLaid) {
         writeBytes(t.home("report.json"), "earlier\n");
         const Layout layout{
             t, other, [&other](const QString& path) {
-                ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), other.userId(), other.groupId()), 0);
+                ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), other.uid(), other.gid()), 0);
             }};
         const QString path = c.plant(layout);
         if (::testing::Test::HasFatalFailure())
