@@ -300,8 +300,9 @@ void MainWindow::setTabOrderChain() {
 }
 
 void MainWindow::restoreSettings() {
-    QStringList lines;
-    if (settingsfile::readStoredLines(&lines) && lines.size() >= 4) {
+    const settingsfile::StoredLines stored = settingsfile::readStoredLines();
+    const QStringList& lines = stored.lines;
+    if (stored.outcome == settingsfile::StoredLines::Outcome::Read && lines.size() >= 4) {
         m_selectedLog = lines.value(4);
         m_customIniBox->setText(lines.at(3));
         m_directoryBox->setText(lines.at(2));
@@ -318,10 +319,26 @@ void MainWindow::restoreSettings() {
     m_customIniBox->clear();
     m_packageBox->setText(DefaultPackage);
     m_selectedLog = DefaultLog;
+    if (stored.outcome == settingsfile::StoredLines::Outcome::Unreadable) {
+        keepUnreadableSettings(stored);
+        return;
+    }
     saveSettings();
 }
 
+void MainWindow::keepUnreadableSettings(const settingsfile::StoredLines& stored) {
+    m_settingsKept = true;
+    platform::showMessage(
+        QStringLiteral("Unable to read %1: %2\nThe defaults apply; the file is kept as it is "
+                       "until Reset Defaults replaces it.")
+            .arg(platform::nativePath(stored.path), stored.error),
+        platform::MessageIcon::Critical);
+}
+
 void MainWindow::saveSettings() {
+    // What could not be read is not replaced without the user's word.
+    if (m_settingsKept)
+        return;
     const QString path = settingsfile::path();
     const settingsfile::StoredValues values{m_packageBox->text(), m_directoryBox->text(),
                                             m_customIniBox->text(), m_selectedLog};
@@ -401,6 +418,7 @@ void MainWindow::resetDefaults() {
     m_deleteOldPackageBox->setChecked(true);
     m_addToEditPackagesBox->setChecked(true);
     setSourceFolder(QString());
+    m_settingsKept = false;
     saveSettings();
 }
 

@@ -163,8 +163,35 @@ std::optional<Message> deleteOldPackages(const CompileRequest& request, CompileP
     return std::nullopt;
 }
 
+// The first control character of the name (a NUL, a line end), which would cut or split the line
+// of "brevlon.ini" that lists the package.
+std::optional<QChar> controlCharacter(const QString& name) {
+    const auto found =
+        std::find_if(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return found == name.end() ? std::nullopt : std::optional<QChar>(*found);
+}
+
+// The name with its control characters shown as such, fit for one line of a message.
+QString shownName(QString name) {
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    }
+    return name;
+}
+
 // Why the name cannot be compiled, in the words of the front end; nothing when it can.
 std::optional<Message> refusedPackageName(const QString& name, FrontEnd frontEnd) {
+    if (const std::optional<QChar> control = controlCharacter(name)) {
+        const QString code =
+            QStringLiteral("U+%1").arg(control->unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        if (frontEnd == FrontEnd::Window)
+            return makeMessage({QStringLiteral("The package name holds a control character (%1), which no "
+                                               "package name may hold.")
+                                    .arg(code)});
+        return makeMessage({QStringLiteral("the package name holds a control character (%1): %2")
+                                .arg(code, shownName(name))});
+    }
     if (frontEnd == FrontEnd::Window) {
         if (name.size() > 2 && !name.endsWith(QLatin1String(".u")))
             return makeMessage({QStringLiteral("no *.u file given in first input box")});
