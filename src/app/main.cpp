@@ -36,6 +36,10 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         MainWindow window;
+        // Every box and dialog from now on belongs to the window, wherever the focus is
+        boxes.setOwner(&window);
+        chooser.setOwner(&window);
+        questions.setOwner(&window);
         window.quitOnTerminationSignals();
         // Qt has taken its own options out: what is left are the paths handed over, if any.
         window.openPaths(QApplication::arguments().mid(1));
