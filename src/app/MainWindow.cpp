@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,7 +175,7 @@ void MainWindow::createControls() {
     m_consoleLabel->setFont(designFont(8.25, true));
     m_console = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
     // The compiler lines up its heading rules in columns
-    m_console->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_console->setFont(platform::fixedPitchFont());
     m_console->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
