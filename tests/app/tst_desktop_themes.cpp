@@ -14,6 +14,9 @@
 #include <memory>
 
 #ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+
 namespace {
 
 // An X server of the test's own, on a display number it picks itself.
@@ -25,6 +28,8 @@ public:
             m_failure = "Xvfb is not installed";
             return;
         }
+        // A test that is killed (a timeout) takes its server with it
+        m_server.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_server.start(xvfb, {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         QByteArray number;
         while (!number.endsWith('\n') && m_server.waitForReadyRead(20000))
