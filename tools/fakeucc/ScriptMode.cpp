@@ -7,6 +7,10 @@
 //   repeat N TEXT  writes TEXT to standard output N times, as fast as it can
 //   loglines BYTES as lines, and the same lines to UCC.log, as the compiler logs what it prints
 //   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
+//   logname NAME   names the log NAME instead of UCC.log from then on, as a game names its own
+//                  (UT2004.log)
+//   both TEXT      writes TEXT to standard output and appends it to the log, as a game prints its log
+//   logrepeat N TEXT  appends TEXT to the log N times, as fast as it can
 //   logfile PATH   copies the file PATH over UCC.log beside the program
 //   build NAME     writes the package file NAME beside the program, as a compile that built it
 //   buildmissing NAME  the same unless the file is there already, as the compiler skips a package
@@ -33,10 +37,14 @@
 //                  "History:" to standard output and UCC.log, exit code 1
 //   exit CODE      ends at once with that exit code
 //   crash          ends at once as a crashed program does, by a signal, without a word
+//   when WORD      runs the commands that follow (until the next "when") only when the program's first
+//                  argument is WORD ("make", "server"); "when *" runs them whatever it is
 // TEXT takes the escapes \r, \n, \t, \\ and \xHH, and %CWD% for the current folder (UTF-8, as the
 // native compilers write paths). Every write is flushed at once.
 // Before the script runs, the program appends its arguments to args.txt beside it, as one line
 // with each argument in brackets ("[make] [ini=brevlon.ini]"), and writes its pid to child.pid.
+// A copy standing in for a game's program ("UT2004", "ut2004-bin") runs <its name>-script.txt
+// beside it when there is one ("UT2004-script.txt", the name without its ".exe").
 #include "ScriptMode.h"
 
 #include <QCoreApplication>
@@ -238,6 +246,12 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
         appendToFile(logPath, bytes, !logStarted);
         logStarted = true;
     };
+    // To the log alone, as a game writes what it does not print.
+    auto toLog = [&](const QByteArray& bytes) {
+        appendToFile(logPath, bytes, !logStarted);
+        logStarted = true;
+    };
+    bool skipping = false; // in a "when" for another first argument
     for (QByteArray line : script.readAll().split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -246,6 +260,12 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
         const qsizetype blank = line.indexOf(' ');
         const QByteArray command = blank < 0 ? line : line.left(blank);
         const QByteArray operand = blank < 0 ? QByteArray() : line.mid(blank + 1);
+        if (command == "when") {
+            skipping = operand != "*" && operand != arguments.value(0).toLocal8Bit();
+            continue;
+        }
+        if (skipping)
+            continue;
         if (command == "out") {
             write(stdout, expand(operand));
         } else if (command == "err") {
@@ -265,8 +285,19 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             writeRepeated(operand.left(blankAfterCount).toLongLong(),
                           blankAfterCount < 0 ? QByteArray() : unescape(operand.mid(blankAfterCount + 1)));
         } else if (command == "log") {
-            appendToFile(logPath, expand(operand), !logStarted);
-            logStarted = true;
+            toLog(expand(operand));
+        } else if (command == "logname") {
+            logPath = QFileInfo(logPath).absoluteDir().filePath(QString::fromUtf8(operand));
+        } else if (command == "both") {
+            both(expand(operand));
+        } else if (command == "logrepeat") {
+            const qsizetype blankAfterCount = operand.indexOf(' ');
+            const QByteArray text =
+                blankAfterCount < 0 ? QByteArray() : expand(operand.mid(blankAfterCount + 1));
+            QByteArray all;
+            for (qint64 n = operand.left(blankAfterCount).toLongLong(); n > 0; --n)
+                all.append(text);
+            toLog(all);
         } else if (command == "logfile") {
             QFile::remove(logPath);
             QFile::copy(QString::fromLocal8Bit(operand), logPath);
