@@ -1,0 +1,55 @@
+#include "gamefiles/GamePrograms.h"
+
+#include "gamefiles/Paths.h"
+#include "platform/FileSystem.h"
+
+namespace modUCC {
+
+namespace {
+
+const QList<std::pair<Game, platform::GameTitle>> Titles = {
+    {Game::UT2004, platform::GameTitle::UT2004},
+    {Game::UT2003, platform::GameTitle::UT2003},
+    {Game::UnrealTournament, platform::GameTitle::UnrealTournament},
+    {Game::Unreal, platform::GameTitle::Unreal},
+};
+
+QStringList candidatesFor(Game game, platform::Machine machine) {
+    QStringList candidates;
+    for (const auto& [known, title] : Titles) {
+        if (game == Game::Unknown || game == known)
+            candidates.append(platform::gameProgramCandidates(title, machine));
+    }
+    return candidates;
+}
+
+} // namespace
+
+GameProgramSearch FindGameProgram(const QString& directory, platform::Machine machine) {
+    GameProgramSearch search;
+    search.lookedFor = candidatesFor(IdentifyGame(directory), machine);
+    search.program = FirstExistingProgram(directory, search.lookedFor);
+    if (!search.found())
+        search.failure = QStringLiteral("No game program found in %1: looked for %2")
+                             .arg(WithoutTrailingSeparator(platform::nativePath(directory)),
+                                  search.lookedFor.join(QStringLiteral(", ")));
+    return search;
+}
+
+QString GameLogName(Game game) {
+    switch (game) {
+    case Game::UT2004:
+        return QStringLiteral("UT2004.log");
+    case Game::UT2003:
+        return QStringLiteral("UT2003.log");
+    case Game::UnrealTournament:
+        return QStringLiteral("UnrealTournament.log");
+    case Game::Unreal:
+        return QStringLiteral("Unreal.log");
+    case Game::Unknown:
+        break;
+    }
+    return {};
+}
+
+} // namespace modUCC
