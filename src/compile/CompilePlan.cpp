@@ -184,8 +184,9 @@ Preparation upToDate(const QList<PlannedPackage>& packages, const QString& custo
 qsizetype firstToBuild(const QList<PlannedPackage>& packages,
                        const modUCC::ConfigurationChoice& configuration) {
     QList<modUCC::PackageSources> sources;
+    // The file the compiler builds: beside itself, which is the last of the places it may write it
     for (const PlannedPackage& planned : packages)
-        sources.append({planned.locations.value(0), planned.sourcesFolder});
+        sources.append({planned.locations.value(planned.locations.size() - 1), planned.sourcesFolder});
     return modUCC::FirstOutdatedPackage(sources, configuration.path());
 }
 
