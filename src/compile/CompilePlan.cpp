@@ -331,6 +331,10 @@ bool CompileHost::waitForGameFolder(platform::GameFolderLock&) {
     return false;
 }
 
+bool CompileHost::stopRequested() const {
+    return false;
+}
+
 QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package) {
     if (!package.sourceFolder.isEmpty())
         return package.sourceFolder;

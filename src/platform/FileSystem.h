@@ -29,8 +29,9 @@ struct ReadResult {
 };
 ReadResult readWholeFile(const QString& pathText);
 // Reads the file from start to end, handing each piece read to take as it comes, so that a file of
-// any size takes no more memory than one piece; ok and error as for readWholeFile, bytes empty.
-ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take);
+// any size takes no more memory than one piece, until take returns false; ok and error as for
+// readWholeFile, bytes empty.
+ReadResult readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& take);
 
 // Replaces the file whole or leaves the old one untouched; on failure error says why.
 bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error);
