@@ -422,6 +422,7 @@ TEST_F(Compiling, TerminateWhileACompileIsPreparedStartsNothingAndQuits) {
     boxes().answerNext(MessageAnswer::Yes);
     QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
     terminator.join();
+    EXPECT_FALSE(window().compileRunning()) << "the compile ended before anything started";
     EXPECT_TRUE(written.contains("EditPackages=fake\r\n"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }, 10000));
     EXPECT_TRUE(waitForCompile());
