@@ -301,8 +301,9 @@ void MainWindow::setTabOrderChain() {
 }
 
 void MainWindow::restoreSettings() {
-    QStringList lines;
-    if (settingsfile::readStoredLines(&lines) && lines.size() >= 4) {
+    const settingsfile::StoredLines stored = settingsfile::readStoredLines();
+    const QStringList& lines = stored.lines;
+    if (stored.outcome == settingsfile::StoredLines::Outcome::Read && lines.size() >= 4) {
         m_selectedLog = lines.value(4);
         m_customIniBox->setText(lines.at(3));
         m_directoryBox->setText(lines.at(2));
@@ -319,10 +320,26 @@ void MainWindow::restoreSettings() {
     m_customIniBox->clear();
     m_packageBox->setText(DefaultPackage);
     m_selectedLog = DefaultLog;
+    if (stored.outcome == settingsfile::StoredLines::Outcome::Unreadable) {
+        keepUnreadableSettings(stored);
+        return;
+    }
     saveSettings();
 }
 
+void MainWindow::keepUnreadableSettings(const settingsfile::StoredLines& stored) {
+    m_settingsKept = true;
+    platform::showMessage(
+        QStringLiteral("Unable to read %1: %2\nThe defaults apply; the file is kept as it is "
+                       "until Reset Defaults replaces it.")
+            .arg(platform::nativePath(stored.path), stored.error),
+        platform::MessageIcon::Critical);
+}
+
 void MainWindow::saveSettings() {
+    // What could not be read is not replaced without the user's word.
+    if (m_settingsKept)
+        return;
     const QString path = settingsfile::path();
     const settingsfile::StoredValues values{m_packageBox->text(), m_directoryBox->text(),
                                             m_customIniBox->text(), m_selectedLog};
@@ -410,6 +427,7 @@ void MainWindow::resetDefaults() {
     m_deleteOldPackageBox->setChecked(true);
     m_addToEditPackagesBox->setChecked(true);
     setSourceFolder(QString());
+    m_settingsKept = false;
     saveSettings();
 }
 
@@ -629,7 +647,7 @@ std::unique_ptr<OutputSink> MainWindow::openOutput() {
     // The console's first lines say where the compiler's paths under the game really lead
     if (m_job) {
         for (const platform::LinkedFolder& linked : m_job->plan().linkedFolders) {
-            if (linked.link == linked.source)
+            if (!linked.made)
                 continue;
             const QString package = QFileInfo(QDir::fromNativeSeparators(linked.link)).fileName();
             feed->write(QStringLiteral("Sources of %1.u: %2 (linked as %3 for this compile)\n")

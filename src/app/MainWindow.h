@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsFile.h"
 #include "compile/CompileHost.h"
 #include "compile/CompileRequest.h"
 #include "compile/Problems.h"
@@ -59,6 +60,8 @@ public:
 
     // Refills cmbLogs with the ".log" files of the directory text followed by "System\".
     void refreshLogList();
+    // Writes the settings file, unless it could not be read at the start and Reset Defaults has not
+    // replaced it since.
     void saveSettings();
 
     // Starts a compile command with the fields as they are now, unless one runs already; its
@@ -84,6 +87,8 @@ private:
     void createMenus();
     void setTabOrderChain();
     void restoreSettings();
+    // Tells that the settings file could not be read, and keeps it from being saved over.
+    void keepUnreadableSettings(const settingsfile::StoredLines& stored);
 
     void fixDirectorySlashes();
     void cleanUpDirectory();
@@ -140,7 +145,8 @@ private:
     QString m_portLog;
     QString m_sourceFolder;
     bool m_compiling = false;
-    bool m_terminating = false; // a signal ends the program: nobody is left to answer a box
+    bool m_settingsKept = false; // the settings file could not be read: until Reset Defaults, it stays
+    bool m_terminating = false;  // a signal ends the program: nobody is left to answer a box
     QPointer<CompileJob> m_job;
     ConsoleProblems m_lastRunProblems; // of the last compile that ended
 };

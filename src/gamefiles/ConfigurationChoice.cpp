@@ -9,6 +9,11 @@ namespace modUCC {
 namespace {
 // Shorter names (".ini" itself) are passed over as no custom configuration.
 constexpr qsizetype ShortestCustomName = 5;
+
+// The bare name as the folder lists it: "UT2004.ini" for "ut2004.ini".
+QString listedName(const QString& folder, const QString& name) {
+    return LastPathComponent(platform::nativePathAsListed(folder + name));
+}
 } // namespace
 
 QString CompleteIniName(const QString& iniText) {
@@ -24,7 +29,7 @@ ConfigurationChoice ChooseConfiguration(const QString& directory, const QString&
     const QString custom = CompleteIniName(iniText);
     if (custom.size() >= ShortestCustomName && platform::fileExists(systemFolder + custom)) {
         choice.folder = systemFolder;
-        choice.name = custom;
+        choice.name = listedName(systemFolder, custom);
         return choice;
     }
     if (!custom.isEmpty() && gameFolderExists)
@@ -33,6 +38,8 @@ ConfigurationChoice ChooseConfiguration(const QString& directory, const QString&
         choice.folder = systemFolder;
     else if (gameFolderExists)
         choice.folder = PreferenceFolderConfig(directory, choice.name);
+    if (!choice.name.isEmpty())
+        choice.name = listedName(choice.folder, choice.name);
     return choice;
 }
 
@@ -40,16 +47,19 @@ QString MissingConfigurationMessage(const QString& directory, const QString& ini
     const ConfigurationChoice choice = ChooseConfiguration(directory, iniText);
     if (choice.missingCustom.isEmpty())
         return {};
-    return QStringLiteral("%1 was not found in %2.")
-        .arg(choice.missingCustom, WithoutTrailingSeparator(platform::nativePath(SystemFolder(directory))));
+    const QString systemFolder = SystemFolder(directory);
+    const QString shownFolder = WithoutTrailingSeparator(platform::nativePath(systemFolder));
+    if (platform::entryKind(systemFolder + choice.missingCustom) == platform::EntryKind::None)
+        return QStringLiteral("%1 was not found in %2.").arg(choice.missingCustom, shownFolder);
+    return QStringLiteral("%1 in %2 is not a regular file.")
+        .arg(listedName(systemFolder, choice.missingCustom), shownFolder);
 }
 
 QString ConfigurationFallbackNote(const ConfigurationChoice& choice) {
     if (choice.missingCustom.isEmpty())
         return {};
-    const QString used = choice.name.isEmpty()
-                             ? QStringLiteral("the compiler's own configuration")
-                             : LastPathComponent(platform::nativePathAsListed(choice.path()));
+    const QString used =
+        choice.name.isEmpty() ? QStringLiteral("the compiler's own configuration") : choice.name;
     return QStringLiteral("%1 was not found in System; compiling with %2.").arg(choice.missingCustom, used);
 }
 
