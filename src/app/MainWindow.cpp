@@ -33,7 +33,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -177,7 +176,7 @@ void MainWindow::createControls() {
     m_consoleLabel->setFont(designFont(8.25, true));
     m_console = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
     // The compiler lines up its heading rules in columns
-    m_console->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_console->setFont(platform::fixedPitchFont());
     m_console->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -261,10 +260,10 @@ void MainWindow::createMenus() {
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addAction(file, "mnuChooseDirectory", QStringLiteral("Choose UT Directory..."), [this] {
+    addAction(file, "mnuChooseDirectory", QStringLiteral("&Choose UT Directory..."), [this] {
         chooseDirectory();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_resetItem = addAction(file, "mnuReset", QStringLiteral("Reset Defaults"), [this] { resetDefaults(); });
+    m_resetItem = addAction(file, "mnuReset", QStringLiteral("&Reset Defaults"), [this] { resetDefaults(); });
     addSeparator(file, "mnuDash");
     addAction(file, "mnuQuit", QStringLiteral("&Quit"), [this] {
         close();
@@ -272,23 +271,25 @@ void MainWindow::createMenus() {
 
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Actions"));
     actions->setObjectName(QStringLiteral("mnuActions"));
-    m_compileItem = addAction(actions, "mnuCompileFile", QStringLiteral("Compile File"),
+    m_compileItem = addAction(actions, "mnuCompileFile", QStringLiteral("&Compile File"),
                               [this] { runCompileCommand(CompileCommand::CompilePackage); });
     m_compileItem->setShortcut(QKeySequence(Qt::Key_F7));
-    m_packageListItem = addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
+    m_packageListItem = addAction(actions, "mnuEditPackages", QStringLiteral("View &EditPackages"),
                                   [this] { showPackageList(*this, this); });
     addSeparator(actions, "mnuDash2");
-    addAction(actions, "mnuUcc", QStringLiteral("View UCC.log"), [this] { viewUccLog(*this); });
-    addAction(actions, "mnuLastError", QStringLiteral("Display Last Error"), [this] { displayLastError(); });
+    addAction(actions, "mnuUcc", QStringLiteral("View &UCC.log"), [this] { viewUccLog(*this); });
+    addAction(actions, "mnuLastError", QStringLiteral("Display &Last Error"), [this] { displayLastError(); });
     m_errorNavigation->addActions(actions);
-    addAction(actions, "mnuSourceEditor", QStringLiteral("Source Editor..."), [] { sourceeditor::choose(); });
+    addAction(actions, "mnuSourceEditor", QStringLiteral("&Source Editor..."),
+              [] { sourceeditor::choose(); });
     addSeparator(actions, "mnuDash3");
-    m_stopItem = addAction(actions, "mnuStop", QStringLiteral("Stop Compiling"), [this] { stopCompiling(); });
+    m_stopItem =
+        addAction(actions, "mnuStop", QStringLiteral("S&top Compiling"), [this] { stopCompiling(); });
     m_stopItem->setShortcut(QKeySequence(Qt::Key_Escape));
 
-    QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
+    QMenu* about = menuBar()->addMenu(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAboutMenu"));
-    addAction(about, "mnuAbout", QStringLiteral("About Me"), [this] { showAbout(); });
+    addAction(about, "mnuAbout", QStringLiteral("&About Me"), [this] { showAbout(); });
 }
 
 void MainWindow::setTabOrderChain() {

@@ -6,12 +6,16 @@
 // Starting a viewer program without waiting for it; tests record the start instead.
 namespace platform {
 
+// How the started program's first window opens, where the system lets the starter say (Windows).
+enum class StartedWindow { Normal, Maximised };
+
 class ProgramStarter {
 public:
     virtual ~ProgramStarter() = default;
     // Starts program with its arguments, each handed over as one argument (no shell); false when
     // it could not be started.
-    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+    virtual bool startDetached(const QString& program, const QStringList& arguments,
+                               StartedWindow window = StartedWindow::Normal) = 0;
 };
 
 ProgramStarter& programStarter();
@@ -22,7 +26,8 @@ void installProgramStarter(ProgramStarter* starter);
 // and a batch file runs through cmd.exe, unless startRefusal() stands in the way.
 class DetachedProgramStarter : public ProgramStarter {
 public:
-    bool startDetached(const QString& program, const QStringList& arguments) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       StartedWindow window = StartedWindow::Normal) override;
 };
 
 // Why the starter does not start program with these arguments, for a box; empty when nothing stands

@@ -176,6 +176,8 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
         EXPECT_EQ(selectedLine(), step.line);
         ASSERT_FALSE(starts().isEmpty());
         EXPECT_EQ(starts().last().program, "myeditor");
+        EXPECT_EQ(starts().last().window, platform::StartedWindow::Normal)
+            << "the editor's window is its own";
         EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", step.lineNumber, file(step.file)}))
             << starts().last().arguments.join(' ').toStdString();
     }

@@ -99,6 +99,36 @@ TEST_F(RealStarter, APathThatCmdExeWouldAlterNeverReachesABatchFile) {
     QTest::qWait(500);
     EXPECT_FALSE(QFileInfo::exists(recorded())) << "the batch file never ran";
 }
+
+// The log viewer's window opens maximised; other programs' windows open as they choose.
+TEST_F(RealStarter, AMaximisedStartAsksTheWindowToOpenMaximised) {
+    const QString folder = m_root.path() + "/viewer";
+    const QString program = QDir::toNativeSeparators(folder + "/fakeucc.exe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(FAKEUCC_PATH, program));
+    testfiles::writeBytes(folder + "/fakeucc-script.txt", "showwindow\n");
+    const struct {
+        const char* name;
+        platform::StartedWindow window;
+        QByteArray asked;
+    } cases[] = {
+        {"Maximised", platform::StartedWindow::Maximised, "maximised"},
+        {"Normal", platform::StartedWindow::Normal, "default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder + "/showwindow.txt");
+        ASSERT_TRUE(m_starter.startDetached(program, {"UCC.log"}, c.window));
+        QByteArray asked;
+        for (int i = 0; i < 200 && asked.isEmpty(); ++i) {
+            QTest::qWait(50);
+            asked = testfiles::readBytes(folder + "/showwindow.txt").trimmed();
+        }
+        EXPECT_EQ(asked, c.asked);
+        QTest::qWait(300); // its end seen, before the next start
+    }
+    EXPECT_TRUE(ScriptedMessageBoxes::current().shown().isEmpty());
+}
 #endif
 
 namespace {
