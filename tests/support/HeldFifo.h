@@ -8,15 +8,14 @@
 #include <QFile>
 #include <QString>
 #include <QThread>
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-// A named pipe in place of a file that the program opens, so that a test holds the program right
-// there: the program's write waits until the test reads, its read until the test writes. The test
-// keeps the other end.
+// A named pipe in place of a file that the program writes, so that a test holds the program right
+// there: once the pipe is full, the program's write waits until the test reads. The test keeps the
+// reading end.
 class HeldFifo {
 public:
     explicit HeldFifo(const QString& path) : m_path(QFile::encodeName(path)) {
@@ -32,8 +31,7 @@ public:
 
     bool made() const { return m_made; }
 
-    // For a program that writes the file: the reading end, open before the program opens the pipe,
-    // so that its open goes through.
+    // The reading end, open before the program opens the pipe, so that its open goes through.
     bool openForReading() {
         m_fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         return m_fd >= 0;
@@ -60,25 +58,6 @@ public:
                 bytes.append(buffer, n);
         }
         return bytes;
-    }
-
-    // For a program that reads the file: whether it has opened the pipe within the time (a writing
-    // end opens only then). Its read waits until writeAndClose().
-    bool waitForReader(int msecs) {
-        const QDeadlineTimer deadline(msecs);
-        while (!deadline.hasExpired()) {
-            m_fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-            if (m_fd >= 0)
-                return true;
-            QThread::msleep(10);
-        }
-        return false;
-    }
-    void writeAndClose(const QByteArray& bytes) {
-        ::fcntl(m_fd, F_SETFL, 0);
-        [[maybe_unused]] const ssize_t written = ::write(m_fd, bytes.constData(), size_t(bytes.size()));
-        ::close(m_fd);
-        m_fd = -1;
     }
 
 private:
