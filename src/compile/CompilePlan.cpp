@@ -235,7 +235,7 @@ qsizetype firstToBuild(const QList<PlannedPackage>& packages,
     QList<modUCC::PackageSources> sources;
     // The file the compiler builds: beside itself, which is the last of the places it may write it
     for (const PlannedPackage& planned : packages)
-        sources.append({planned.locations.value(planned.locations.size() - 1), planned.sourcesFolder});
+        sources.append({planned.locations.constLast(), planned.sourcesFolder});
     return modUCC::FirstOutdatedPackage(sources, configuration.path());
 }
 
@@ -356,6 +356,9 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     } else {
         plan.configName.clear();
     }
+    // A stop asked for meanwhile (while a large configuration was written) deletes nothing either
+    if (host.stopRequested())
+        return stop(customIni);
     // Nothing is deleted before everything else is ready.
     if (const std::optional<Message> kept = deleteOldPackages(request, plan))
         return failure(*kept, customIni);

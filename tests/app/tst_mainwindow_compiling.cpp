@@ -420,7 +420,8 @@ TEST_F(Compiling, ALogWithoutItsResultLineIsAFailureThatSaysSo) {
 
 #ifdef Q_OS_LINUX
 // SIGTERM while the window prepares a compile (here while it writes a large brevlon.ini, which a
-// pipe in its place holds) starts no compiler: the last run's log stays, and the program quits.
+// pipe in its place holds) starts no compiler and deletes no package: the last run's log and package
+// stay, and the program quits.
 TEST_F(Compiling, TerminateWhileACompileIsPreparedStartsNothingAndQuits) {
     QByteArray ini = "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n";
     while (ini.size() < 256 * 1024)
@@ -429,6 +430,7 @@ TEST_F(Compiling, TerminateWhileACompileIsPreparedStartsNothingAndQuits) {
     game.installCompiler(
         "out started\\r\\n\nbuild fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
     game.write("UCC.log", "the last run's log\r\n");
+    game.write("fake.u", "the last run's package");
     shownWindow().quitOnTerminationSignals();
     control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
     control<QLineEdit>("TxtCustomU")->setText("fake.u");
@@ -446,12 +448,13 @@ TEST_F(Compiling, TerminateWhileACompileIsPreparedStartsNothingAndQuits) {
     boxes().answerNext(MessageAnswer::Yes);
     QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
     terminator.join();
-    EXPECT_FALSE(window().compileRunning()) << "the compile ended before anything started";
+    EXPECT_FALSE(window().compileRunning()) << "no compile began";
     EXPECT_TRUE(written.contains("EditPackages=fake\r\n"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }, 10000));
     EXPECT_TRUE(waitForCompile());
     EXPECT_TRUE(game.recordedRuns().isEmpty());
     EXPECT_EQ(game.read("UCC.log"), "the last run's log\r\n");
+    EXPECT_EQ(game.read("fake.u"), "the last run's package");
 }
 #endif
 

@@ -840,13 +840,15 @@ TEST_F(CommandLine, WhatTheCompilerLeftRunningEndsWithTheRun) {
 
 #ifdef Q_OS_LINUX
 // A signal that comes while Brevlon still prepares (here while it writes a large brevlon.ini, which
-// a pipe in its place holds) starts no compiler: the last run's log stays, and the command ends as
-// an interrupted one.
+// a pipe in its place holds) starts no compiler and deletes no package: the last run's log and
+// package stay, and the command ends as an interrupted one.
 TEST_F(CommandLine, ASignalBeforeTheCompilerStartsStartsNothing) {
     QByteArray ini = GameIni;
     while (ini.size() < 256 * 1024)
         ini += "; the long comments of a game's configuration\r\n";
     game.write("UT2004.ini", ini);
+    game.writeSources("MyPkg");
+    game.write("MyPkg.u", "the last run's package");
     game.installCompiler(SuccessScript);
     const QString report = game.rootPath() + "/report.json";
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
@@ -866,6 +868,7 @@ TEST_F(CommandLine, ASignalBeforeTheCompilerStartsStartsNothing) {
         EXPECT_EQ(process.readAllStandardError(), "brevlon: stopped\n");
         EXPECT_TRUE(game.recordedRuns().isEmpty());
         EXPECT_EQ(game.read("UCC.log"), "the last run's log\r\n");
+        EXPECT_EQ(game.read("MyPkg.u"), "the last run's package");
         const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
         EXPECT_EQ(json["status"].toString(), "stopped");
         EXPECT_EQ(json["exitStatus"].toInt(), 130);
