@@ -34,9 +34,12 @@ const QByteArray SuccessScript = "out Compiling MyPkg\\r\\n\n"
 #ifdef Q_OS_WIN
 const QString Compiler64 = QStringLiteral("UCC.exe");
 const QString ProgramEnding = QStringLiteral(".exe");
+// The ANSI code page that a pipe gets on Windows has no replacement character.
+const QString Unprintable = QStringLiteral("?");
 #else
 const QString Compiler64 = QStringLiteral("ucc-bin");
 const QString ProgramEnding;
+const QString Unprintable = QStringLiteral("\uFFFD");
 #endif
 
 class CommandLine : public ::testing::Test {
@@ -135,7 +138,7 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          SuccessScript,
          {"compile", "MyPkg.u", "Other\nPkg.u"},
          2,
-         "brevlon: the package name holds a control character (U+000A): Other\uFFFDPkg.u\n",
+         "brevlon: the package name holds a control character (U+000A): Other%UNPRINTABLE%Pkg.u\n",
          ""},
     };
     for (const Case& c : cases) {
@@ -150,7 +153,8 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
                                  QDir::toNativeSeparators(QFileInfo(fresh.directory()).absoluteFilePath()) +
                                  ": looked for " +
                                  platform::compilerCandidates(platform::runningMachine()).join(", ");
-        EXPECT_EQ(run.err, QString(c.err).replace("%NOTFOUND%", notFound));
+        EXPECT_EQ(run.err,
+                  QString(c.err).replace("%NOTFOUND%", notFound).replace("%UNPRINTABLE%", Unprintable));
         EXPECT_EQ(run.out, QString::fromLatin1(c.out));
     }
 

@@ -201,7 +201,8 @@ TEST_F(RunnerTest, RunsSideBySideKeepTheirOwnOutputAndSummary) {
     poll.start(5);
     ASSERT_TRUE(run());
     // Where starting a program is slow (Wine), the inner run may still go on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !inner.isRunning() && !innerResult.messages.isEmpty(); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !inner.isRunning() && !innerResult.messages.isEmpty(); }, 60000));
     ASSERT_TRUE(innerResult.compilerRan);
     EXPECT_EQ(innerHost.output, "inner\n");
     ASSERT_EQ(innerResult.messages.size(), 1);
