@@ -57,26 +57,21 @@ CompilerSearch FindCompiler(const QString& directory, const QString& namedCompil
             search.failure = notAProgram(namedCompiler);
         return search;
     }
+    const QString base = NormalizeDir(directory);
+    const QChar separator = DirectorySeparator(directory);
     search.lookedFor = platform::compilerCandidates(machine);
-    search.compiler = FirstExistingProgram(directory, search.lookedFor);
-    if (search.found())
-        return search;
+    for (const QString& candidate : std::as_const(search.lookedFor)) {
+        QString program = base + candidate;
+        program.replace(QLatin1Char(separator == QLatin1Char('/') ? '\\' : '/'), separator);
+        if (platform::fileExists(program)) {
+            search.compiler = locationOf(program);
+            return search;
+        }
+    }
     search.failure = QStringLiteral("No compiler found in %1: looked for %2")
                          .arg(WithoutTrailingSeparator(platform::nativePath(directory)),
                               search.lookedFor.join(QStringLiteral(", ")));
     return search;
-}
-
-CompilerLocation FirstExistingProgram(const QString& directory, const QStringList& candidates) {
-    const QString base = NormalizeDir(directory);
-    const QChar separator = DirectorySeparator(directory);
-    for (const QString& candidate : candidates) {
-        QString program = base + candidate;
-        program.replace(QLatin1Char(separator == QLatin1Char('/') ? '\\' : '/'), separator);
-        if (platform::fileExists(program))
-            return locationOf(program);
-    }
-    return {};
 }
 
 QString ConfigurationArgument(const CompilerLocation& compiler, const QString& configPath) {

@@ -29,10 +29,6 @@ struct CompilerSearch {
 CompilerSearch FindCompiler(const QString& directory, const QString& namedCompiler = QString(),
                             platform::Machine machine = platform::runningMachine());
 
-// The first of the candidates (path texts relative to the game folder in directory, with either
-// separator) that exists as a file, letter case ignored; an empty program when none does.
-CompilerLocation FirstExistingProgram(const QString& directory, const QStringList& candidates);
-
 // "ini=" and the configuration file's path as the compiler finds it from its folder: the bare name
 // when the file lies there ("ini=brevlon.ini"), else the path from there ("ini=../System/brevlon.ini",
 // with "\" for a Windows program).

@@ -1,6 +1,7 @@
 #include "gamefiles/GamePrograms.h"
 
 #include "gamefiles/Paths.h"
+#include "platform/ExecutableCheck.h"
 #include "platform/FileSystem.h"
 
 namespace modUCC {
@@ -13,6 +14,27 @@ const QList<std::pair<Game, platform::GameTitle>> Titles = {
     {Game::UnrealTournament, platform::GameTitle::UnrealTournament},
     {Game::Unreal, platform::GameTitle::Unreal},
 };
+
+// The first of the candidates, relative to the game folder, that exists as a file.
+CompilerLocation firstExisting(const QString& directory, const QStringList& candidates) {
+    const QString base = NormalizeDir(directory);
+    const QChar separator = DirectorySeparator(directory);
+    for (const QString& candidate : candidates) {
+        QString program = base + candidate;
+        program.replace(QLatin1Char(separator == QLatin1Char('/') ? '\\' : '/'), separator);
+        if (!platform::fileExists(program))
+            continue;
+        CompilerLocation location;
+        location.program = platform::nativePath(program);
+        const qsizetype cut = qMax(location.program.lastIndexOf(QLatin1Char('/')),
+                                   location.program.lastIndexOf(QLatin1Char('\\')));
+        location.folder = location.program.left(cut);
+        location.kind = platform::needsWine(location.program) ? CompilerLocation::Kind::WindowsThroughWine
+                                                              : CompilerLocation::Kind::Native;
+        return location;
+    }
+    return {};
+}
 
 QStringList candidatesFor(Game game, platform::Machine machine) {
     QStringList candidates;
@@ -28,7 +50,7 @@ QStringList candidatesFor(Game game, platform::Machine machine) {
 GameProgramSearch FindGameProgram(const QString& directory, platform::Machine machine) {
     GameProgramSearch search;
     search.lookedFor = candidatesFor(IdentifyGame(directory), machine);
-    search.program = FirstExistingProgram(directory, search.lookedFor);
+    search.program = firstExisting(directory, search.lookedFor);
     if (!search.found())
         search.failure = QStringLiteral("No game program found in %1: looked for %2")
                              .arg(WithoutTrailingSeparator(platform::nativePath(directory)),
