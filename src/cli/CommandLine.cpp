@@ -6,6 +6,8 @@
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "compile/GameRun.h"
+#include "compile/GameRunJob.h"
 #include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/PackageList.h"
 #include "gamefiles/Paths.h"
@@ -36,7 +38,7 @@ enum ExitStatus { Compiled = 0, Failed = 1, NotCompiled = 2, Interrupted = 130 }
 constexpr int InterruptPollMsecs = 50;
 
 const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"), QStringLiteral("packages"),
-                              QStringLiteral("watch")};
+                              QStringLiteral("run"), QStringLiteral("watch")};
 
 const QCommandLineOption GameOption(QStringLiteral("game"), QStringLiteral("The game's folder."),
                                     QStringLiteral("DIR"));
@@ -66,12 +68,27 @@ const QCommandLineOption IfChangedOption(
     QStringLiteral("if-changed"),
     QStringLiteral("Compile only when a source or the configuration is newer than a package."));
 
+const QCommandLineOption
+    ServerOption(QStringLiteral("server"),
+                 QStringLiteral("Start the game's dedicated server (its compiler given server and the URL) "
+                                "instead of the game."));
+const QCommandLineOption SourcesOption(
+    QStringLiteral("sources"),
+    QStringLiteral("The sources of a package kept outside the game (the folder holding Classes), where "
+                   "its warnings lead."),
+    QStringLiteral("DIR"));
+const QCommandLineOption RunOption(
+    QStringLiteral("run"),
+    QStringLiteral("When the compile succeeded, run the game (with --server its server) with the URL that "
+                   "follows, or the one kept in brevlon.conf."));
+
 // The options of compile and watch.
 const QList<QCommandLineOption> CompileOptions = {GameOption,           IniOption,      KeepOption,
                                                   NoEditPackagesOption, CompilerOption, NoWaitOption,
                                                   ReportOption,         QuietOption,    IfChangedOption};
 
-const QString PackagesArgument = QStringLiteral("packages");
+// In brevlon.conf: the URL that the game and its server start with.
+const QString RunUrlKey = QStringLiteral("run/url");
 
 QString statusName(CommandResult::Status status) {
     switch (status) {
@@ -185,22 +202,36 @@ QString resultLine(const CommandResult& result) {
            counted(result.problems.size() - errors, QStringLiteral("warning"));
 }
 
+// What a command takes besides its options.
+enum class Arguments {
+    None,
+    Packages,    // one or more
+    OptionalUrl, // one at most
+};
+
 // A parser for one command; false with a message when the arguments do not fit it.
 class CommandParser {
 public:
     CommandParser(const QString& command, const QString& description,
-                  const QList<QCommandLineOption>& options, const QString& positional = QString())
-        : m_command(command), m_positional(positional) {
+                  const QList<QCommandLineOption>& options, Arguments arguments = Arguments::None)
+        : m_command(command), m_arguments(arguments) {
         m_parser.setApplicationDescription(description);
         m_parser.addHelpOption();
         m_parser.addOptions(options);
         m_parser.addPositionalArgument(command, QString(), command);
-        if (!positional.isEmpty())
+        if (arguments == Arguments::Packages)
             m_parser.addPositionalArgument(
-                positional,
+                QStringLiteral("packages"),
                 QStringLiteral("The package files (MyPkg.u) or the folders of their sources (the folder "
                                "holding Classes, named as the package), built in this order."),
                 QStringLiteral("PACKAGE..."));
+        else if (arguments == Arguments::OptionalUrl)
+            m_parser.addPositionalArgument(
+                QStringLiteral("url"),
+                QStringLiteral(
+                    "The URL to start with (DM-Rankin?game=XGame.xDeathMatch?mutator=MyPkg.MyMutator), "
+                    "kept in brevlon.conf; without one, the URL kept there."),
+                QStringLiteral("[URL]"));
     }
 
     // Parses the program's arguments (its name, the command, then the rest); -1 to go on, else the exit
@@ -214,12 +245,8 @@ public:
             platform::writeStandardOutput(m_parser.helpText());
             return 0;
         }
-        // The command itself is the first positional argument.
-        const qsizetype given = m_parser.positionalArguments().size();
-        if (m_positional.isEmpty() ? given != 1 : given < 2) {
-            printMessage(m_positional.isEmpty()
-                             ? QStringLiteral("%1 takes no arguments besides its options").arg(m_command)
-                             : QStringLiteral("%1 needs a package or a folder of sources").arg(m_command));
+        if (const QString refused = refusedArguments(); !refused.isEmpty()) {
+            printMessage(refused);
             return NotCompiled;
         }
         if (!m_parser.isSet(GameOption)) {
@@ -233,9 +260,30 @@ public:
     QStringList positionals() const { return m_parser.positionalArguments().mid(1); }
 
 private:
+    // Why the arguments besides the options do not fit the command; empty when they do.
+    QString refusedArguments() const {
+        // The command itself is the first positional argument.
+        const qsizetype given = m_parser.positionalArguments().size() - 1;
+        switch (m_arguments) {
+        case Arguments::None:
+            if (given != 0)
+                return QStringLiteral("%1 takes no arguments besides its options").arg(m_command);
+            break;
+        case Arguments::Packages:
+            if (given < 1)
+                return QStringLiteral("%1 needs a package or a folder of sources").arg(m_command);
+            break;
+        case Arguments::OptionalUrl:
+            if (given > 1)
+                return QStringLiteral("%1 takes one URL at most besides its options").arg(m_command);
+            break;
+        }
+        return {};
+    }
+
     QCommandLineParser m_parser;
     QString m_command;
-    QString m_positional;
+    Arguments m_arguments;
 };
 
 // The command up to its compiler, as prepareCompile makes it; stopped, with the plan and what it
@@ -250,15 +298,11 @@ Preparation prepareUnlessStopped(const CompileRequest& request, CommandLineHost&
     return stopped;
 }
 
-// Runs the compile command to its result: the same preparation, job and summary as the window's,
-// under this program's event loop.
-CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
-    Preparation preparation = prepareUnlessStopped(request, host);
-    if (!preparation.plan)
-        return preparation.result;
-    CommandResult result;
-    CompileJob job(std::move(*preparation.plan), host);
-    QObject::connect(&job, &CompileJob::finished, [&result](const CommandResult& finished) {
+// Runs a job (a compile, a game) under this program's event loop to its result; Ctrl+C, a signal
+// or a closed output pipe stops it, and everything its program started.
+template <typename Job, typename Result> Result execJob(Job& job) {
+    Result result;
+    QObject::connect(&job, &Job::finished, [&result](const Result& finished) {
         result = finished;
         QCoreApplication::exit(0);
     });
@@ -272,6 +316,16 @@ CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
     if (job.isRunning())
         QCoreApplication::exec();
     return result;
+}
+
+// Runs the compile command to its result: the same preparation, job and summary as the window's,
+// under this program's event loop.
+CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
+    Preparation preparation = prepareUnlessStopped(request, host);
+    if (!preparation.plan)
+        return preparation.result;
+    CompileJob job(std::move(*preparation.plan), host);
+    return execJob<CompileJob, CommandResult>(job);
 }
 
 // The compiler named with --compiler, else in brevlon.conf; empty: the game's is searched for.
@@ -368,11 +422,119 @@ std::optional<CompileRequest> packageRequest(const CommandParser& parser) {
     return request;
 }
 
-int compileCommand(const QStringList& arguments) {
+int runExitStatus(RunResult::Status status) {
+    switch (status) {
+    case RunResult::Status::Ended:
+        return Compiled;
+    case RunResult::Status::Failed:
+        return Failed;
+    case RunResult::Status::NotStarted:
+        return NotCompiled;
+    case RunResult::Status::Stopped:
+        break;
+    }
+    return Interrupted;
+}
+
+// The last line of a run that started: how its program ended and how many warnings it raised.
+QString runResultLine(const RunResult& result, bool server) {
+    if (result.status == RunResult::Status::Stopped)
+        return QStringLiteral("stopped");
+    const QString program = server ? QStringLiteral("the server") : QStringLiteral("the game");
+    QString ending = program + QStringLiteral(" ended");
+    if (result.exit.crashed)
+        ending = program + QStringLiteral(" crashed");
+    else if (result.exit.code != 0)
+        ending += QStringLiteral(" with exit status %1").arg(result.exit.code);
+    // The count lines: a heading, then one for each warning
+    const qint64 warnings = qMax<qint64>(0, result.countLines.size() - 1);
+    return ending + QStringLiteral(": ") + counted(warnings, QStringLiteral("script warning"));
+}
+
+// Prints how the run ended: its messages, each warning's count as plain lines, the result line.
+int finishRun(const CommandLineHost& host, const RunResult& result, bool server) {
+    for (const Message& message : result.messages)
+        printResultMessage(message, QString());
+    if (result.status == RunResult::Status::NotStarted)
+        return NotCompiled;
+    if (!host.outputAtLineStart())
+        platform::writeStandardOutput(QStringLiteral("\n"));
+    for (const QString& line : result.countLines)
+        platform::writeStandardOutput(line + QLatin1Char('\n'));
+    if (!(result.status == RunResult::Status::Stopped && platform::outputClosed()))
+        printMessage(runResultLine(result, server));
+    return runExitStatus(result.status);
+}
+
+// Runs the game (or its server) to its end: each warning found in the sources printed as a problem
+// line the moment it first appears, and its count at the end.
+int runGame(const RunRequest& request, CommandLineHost& host) {
+    RunPreparation preparation = prepareRun(request);
+    if (!preparation.plan)
+        return finishRun(host, preparation.result, request.server);
+    GameRunJob job(std::move(*preparation.plan), host);
+    QObject::connect(&job, &GameRunJob::problemFound, [](const Problem& problem) {
+        platform::writeStandardOutput(gnuProblemLine(problem) + QLatin1Char('\n'));
+    });
+    return finishRun(host, execJob<GameRunJob, RunResult>(job), request.server);
+}
+
+// The URL given, which brevlon.conf keeps from then on, else the one it kept; empty when none.
+QString runUrl(const QStringList& given) {
+    if (given.isEmpty())
+        return platform::preference(RunUrlKey).toString();
+    QString message;
+    if (!platform::setPreference(RunUrlKey, given.first(), &message))
+        printMessage(message);
+    return given.first();
+}
+
+// The packages whose sources --sources names; nothing, with a message printed, for a folder that
+// holds no sources.
+std::optional<QList<RequestedPackage>> outsidePackages(const QCommandLineParser& options) {
+    QList<RequestedPackage> packages;
+    for (const QString& folder : options.values(SourcesOption)) {
+        if (!platform::isPackageFolder(folder)) {
+            printMessage(QStringLiteral("%1 holds no Classes folder: --sources names a package's folder")
+                             .arg(platform::nativePath(folder)));
+            return std::nullopt;
+        }
+        packages.append({platform::folderName(folder) + QStringLiteral(".u"), folder});
+    }
+    return packages;
+}
+
+// Whether the argument after --run is its URL rather than a package or another option.
+bool isRunUrl(const QString& argument) {
+    return !argument.isEmpty() && !argument.startsWith(QLatin1Char('-')) &&
+           !argument.endsWith(QLatin1String(".u"), Qt::CaseInsensitive) && !platform::folderExists(argument);
+}
+
+// The URL of "--run URL" or "--run=URL" (none after a bare --run), taken out of the arguments, whose
+// parser knows no option with a value that may be left out; nothing without --run.
+std::optional<QStringList> takeRunUrl(QStringList& arguments) {
+    for (qsizetype i = 2; i < arguments.size() && arguments.at(i) != QLatin1String("--"); ++i) {
+        if (arguments.at(i).startsWith(QLatin1String("--run="))) {
+            const QString url = arguments.at(i).mid(6);
+            arguments[i] = QStringLiteral("--run");
+            return QStringList{url};
+        }
+        if (arguments.at(i) != QLatin1String("--run"))
+            continue;
+        if (!isRunUrl(arguments.value(i + 1)))
+            return QStringList();
+        return QStringList{arguments.takeAt(i + 1)};
+    }
+    return std::nullopt;
+}
+
+int compileCommand(QStringList arguments) {
+    const std::optional<QStringList> runUrlGiven = takeRunUrl(arguments);
     CommandParser parser(QStringLiteral("compile"),
                          QStringLiteral("Compiles packages in one compiler run, as \"Compile File\" does "
                                         "for one."),
-                         CompileOptions, PackagesArgument);
+                         CompileOptions + QList<QCommandLineOption>{RunOption, ServerOption},
+                         Arguments::Packages);
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const std::optional<CompileRequest> request = packageRequest(parser);
@@ -383,7 +545,17 @@ int compileCommand(const QStringList& arguments) {
     if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
     const CommandResult result = runCompile(*request, host);
-    return finishCompile(host, result, parser.options());
+    const int status = finishCompile(host, result, parser.options());
+    if (!runUrlGiven || status != Compiled)
+        return status;
+    RunRequest run;
+    run.frontEnd = FrontEnd::CommandLine;
+    run.directory = request->directory;
+    run.url = runUrl(*runUrlGiven);
+    run.server = parser.options().isSet(ServerOption);
+    run.compiler = request->compiler;
+    run.packages = request->packages;
+    return runGame(run, host);
 }
 
 // The folders whose changes start a run: each package's sources.
@@ -406,7 +578,7 @@ int watchCommand(const QStringList& arguments) {
         QStringLiteral("watch"),
         QStringLiteral("Compiles as compile does, then again whenever a source changes, until "
                        "Ctrl+C."),
-        CompileOptions, PackagesArgument);
+        CompileOptions, Arguments::Packages);
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const std::optional<CompileRequest> request = packageRequest(parser);
@@ -483,6 +655,30 @@ int packagesCommand(const QStringList& arguments) {
     return 0;
 }
 
+int runGameCommand(const QStringList& arguments) {
+    CommandParser parser(QStringLiteral("run"),
+                         QStringLiteral("Starts the game, or its dedicated server, with a URL, and shows "
+                                        "its output and its log; each script warning is printed as a "
+                                        "problem line at its function, once, and counted."),
+                         {GameOption, ServerOption, CompilerOption, SourcesOption, QuietOption},
+                         Arguments::OptionalUrl);
+    if (const int status = parser.parse(arguments); status >= 0)
+        return status;
+    const std::optional<QList<RequestedPackage>> packages = outsidePackages(parser.options());
+    if (!packages)
+        return NotCompiled;
+    RunRequest request;
+    request.frontEnd = FrontEnd::CommandLine;
+    request.directory = parser.options().value(GameOption);
+    request.url = runUrl(parser.positionals());
+    request.server = parser.options().isSet(ServerOption);
+    request.compiler = namedCompiler(parser.options());
+    request.packages = *packages;
+    // A run takes no game folder's lock, so it never waits for one
+    CommandLineHost host(parser.options().isSet(QuietOption), false);
+    return runGame(request, host);
+}
+
 QString generalHelp() {
     return QStringLiteral(
         "Usage: brevlon [command] [options]\n"
@@ -494,12 +690,16 @@ QString generalHelp() {
         "          PACKAGE: MyPkg.u, or the folder of its sources (~/src/MyPkg, holding Classes)\n"
         "  watch PACKAGE... --game DIR [the options of compile]\n"
         "  make --game DIR [--compiler PATH] [--no-wait] [-q] [--report FILE]\n"
-        "  packages --game DIR [--ini FILE]\n\n"
+        "  packages --game DIR [--ini FILE]\n"
+        "  run --game DIR [URL] [--server] [--compiler PATH] [--sources DIR] [-q]\n"
+        "          URL: DM-Rankin?game=XGame.xDeathMatch?mutator=MyPkg.MyMutator, kept in brevlon.conf\n"
+        "  compile ... --run [URL] [--server]: compiles, then runs when the compile succeeded\n\n"
         "Options:\n"
         "  -h, --help     Shows this help; brevlon <command> --help shows a command's.\n"
         "  -v, --version  Shows the version.\n\n"
         "Exit status: 0 compiled without errors (or up to date), 1 the compiler reported errors or\n"
-        "a failure or skipped a package, 2 nothing could be compiled, 130 interrupted.\n");
+        "a failure or skipped a package, 2 nothing could be compiled, 130 interrupted. A run: 0 the\n"
+        "game ended, 1 it exited with another status or crashed, 2 it could not be started.\n");
 }
 
 } // namespace
@@ -549,6 +749,8 @@ int runCommand(const QStringList& arguments) {
         return makeCommand(arguments);
     if (command == QLatin1String("watch"))
         return watchCommand(arguments);
+    if (command == QLatin1String("run"))
+        return runGameCommand(arguments);
     return packagesCommand(arguments);
 }
 

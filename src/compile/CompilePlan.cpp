@@ -33,16 +33,6 @@ Preparation stop(const QString& customIni, std::optional<Message> shown = std::n
     return preparation;
 }
 
-std::optional<Message> missingDirectory(const QString& directory, FrontEnd frontEnd) {
-    if (platform::folderExists(directory))
-        return std::nullopt;
-    if (frontEnd == FrontEnd::CommandLine)
-        return makeMessage({QStringLiteral("the game folder does not exist: ") + directory});
-    Message m = makeMessage({QStringLiteral("Unable to find directory: "), directory});
-    m.lineBreak = QStringLiteral("\r\n");
-    return m;
-}
-
 // The command line's words for a compiler that could not be started, by either command.
 Message compilerNotStarted(const QString& program) {
     return makeMessage({QStringLiteral("could not start the compiler ") + platform::nativePath(program)});
@@ -262,7 +252,7 @@ std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& p
 }
 
 Preparation prepareMake(const CompileRequest& request, CompileHost& host) {
-    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
+    if (const std::optional<Message> missing = missingGameFolder(request.directory, request.frontEnd))
         return stop(request.customIni, missing);
     CompilePlan plan;
     plan.command = request.command;
@@ -287,7 +277,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
         if (const std::optional<Message> refused = refusedPackageName(requested.fileName, request.frontEnd))
             return stop(request.customIni, refused);
     }
-    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
+    if (const std::optional<Message> missing = missingGameFolder(request.directory, request.frontEnd))
         return stop(request.customIni, missing);
     if (!host.confirm(makeMessage({QStringLiteral("Are you sure you want to compile?")},
                                   platform::MessageIcon::None, QStringLiteral("Compiling"))))
@@ -381,6 +371,16 @@ bool CompileHost::waitForGameFolder(platform::GameFolderLock&) {
 
 bool CompileHost::stopRequested() const {
     return false;
+}
+
+std::optional<Message> missingGameFolder(const QString& directory, FrontEnd frontEnd) {
+    if (platform::folderExists(directory))
+        return std::nullopt;
+    if (frontEnd == FrontEnd::CommandLine)
+        return makeMessage({QStringLiteral("the game folder does not exist: ") + directory});
+    Message m = makeMessage({QStringLiteral("Unable to find directory: "), directory});
+    m.lineBreak = QStringLiteral("\r\n");
+    return m;
 }
 
 QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package) {

@@ -67,6 +67,9 @@ struct Preparation {
     QString customIni;               // the custom configuration box's text afterwards
 };
 
+// The message for a game folder that is not there, in the front end's words; nothing when it is.
+std::optional<Message> missingGameFolder(const QString& directory, FrontEnd frontEnd);
+
 // The folder holding a requested package's Classes: its own sources folder, else the game's
 // folder of the package's name; a path text.
 QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package);

@@ -36,21 +36,22 @@ CompilerLocation firstExisting(const QString& directory, const QStringList& cand
     return {};
 }
 
-QStringList candidatesFor(Game game, platform::Machine machine) {
-    QStringList candidates;
-    for (const auto& [known, title] : Titles) {
-        if (game == Game::Unknown || game == known)
-            candidates.append(platform::gameProgramCandidates(title, machine));
-    }
-    return candidates;
-}
-
 } // namespace
 
 GameProgramSearch FindGameProgram(const QString& directory, platform::Machine machine) {
     GameProgramSearch search;
-    search.lookedFor = candidatesFor(IdentifyGame(directory), machine);
-    search.program = firstExisting(directory, search.lookedFor);
+    const Game installed = IdentifyGame(directory);
+    for (const auto& [game, title] : Titles) {
+        if (installed != Game::Unknown && installed != game)
+            continue;
+        const QStringList candidates = platform::gameProgramCandidates(title, machine);
+        search.lookedFor.append(candidates);
+        if (search.found())
+            continue;
+        search.program = firstExisting(directory, candidates);
+        if (search.found())
+            search.game = game;
+    }
     if (!search.found())
         search.failure = QStringLiteral("No game program found in %1: looked for %2")
                              .arg(WithoutTrailingSeparator(platform::nativePath(directory)),

@@ -11,9 +11,10 @@ namespace modUCC {
 
 // The program that plays a game, found as its compiler is.
 struct GameProgramSearch {
-    CompilerLocation program; // its program is empty when none was found
-    QStringList lookedFor;    // the places looked at, relative to the game folder ("System/UT2004")
-    QString failure;          // when none was found: the message for the user
+    CompilerLocation program;  // its program is empty when none was found
+    Game game = Game::Unknown; // whose program it is, when one was found
+    QStringList lookedFor;     // the places looked at, relative to the game folder ("System/UT2004")
+    QString failure;           // when none was found: the message for the user
 
     bool found() const { return !program.program.isEmpty(); }
 };

@@ -1,0 +1,97 @@
+#include "compile/GameRun.h"
+
+#include "compile/CompilePlan.h"
+#include "gamefiles/CompilerSearch.h"
+#include "gamefiles/GamePrograms.h"
+#include "gamefiles/Paths.h"
+#include "gamefiles/PreferenceFolders.h"
+#include "platform/FileSystem.h"
+
+namespace {
+
+const QString ErrorCaption = QStringLiteral("Error");
+// The compiler writes this log, also as the server.
+const QString CompilerLogName = QStringLiteral("UCC.log");
+
+RunPreparation notStarted(const Message& message) {
+    RunPreparation preparation;
+    preparation.result.messages.append(message);
+    preparation.result.lastError = message.text();
+    return preparation;
+}
+
+Message serverNeedsUrl(FrontEnd frontEnd) {
+    return makeMessage({frontEnd == FrontEnd::Window
+                            ? QStringLiteral("Run as Dedicated Server needs a URL, such as "
+                                             "DM-Rankin?game=XGame.xDeathMatch: set it in Run Settings.")
+                            : QStringLiteral("run --server needs a URL, such as "
+                                             "DM-Rankin?game=XGame.xDeathMatch")},
+                       platform::MessageIcon::None, ErrorCaption);
+}
+
+// The places a program working in its folder may write the log of that name: its folder, the
+// game's System folder, the game's preference folders; each once.
+QStringList logPlaces(const QString& directory, const QString& programFolder, const QString& logName) {
+    QStringList folders{programFolder + modUCC::DirectorySeparator(programFolder),
+                        modUCC::SystemFolder(directory)};
+    folders.append(modUCC::PreferenceFoldersFor(directory));
+    QStringList logs;
+    QStringList seen;
+    for (const QString& folder : std::as_const(folders)) {
+        const QString native = platform::nativePath(folder + logName);
+        if (seen.contains(native))
+            continue;
+        seen.append(native);
+        logs.append(folder + logName);
+    }
+    return logs;
+}
+
+// The sources of the packages kept outside the game, by package name.
+QHash<QString, QString> outsideSources(const QList<RequestedPackage>& packages) {
+    QHash<QString, QString> sources;
+    for (const RequestedPackage& package : packages) {
+        const QString name = modUCC::LastPathComponent(package.fileName);
+        if (!package.sourceFolder.isEmpty() && name.endsWith(QLatin1String(".u"), Qt::CaseInsensitive))
+            sources.insert(name.chopped(2), package.sourceFolder);
+    }
+    return sources;
+}
+
+} // namespace
+
+RunPreparation prepareRun(const RunRequest& request) {
+    if (const std::optional<Message> missing = missingGameFolder(request.directory, request.frontEnd))
+        return notStarted(*missing);
+    if (request.server && request.url.isEmpty())
+        return notStarted(serverNeedsUrl(request.frontEnd));
+    modUCC::CompilerLocation program;
+    QString logName = CompilerLogName;
+    if (request.server) {
+        const modUCC::CompilerSearch search = modUCC::FindCompiler(request.directory, request.compiler);
+        if (!search.found())
+            return notStarted(makeMessage({search.failure}, platform::MessageIcon::None, ErrorCaption));
+        program = search.compiler;
+    } else {
+        const modUCC::GameProgramSearch search = modUCC::FindGameProgram(request.directory);
+        if (!search.found())
+            return notStarted(makeMessage({search.failure}, platform::MessageIcon::None, ErrorCaption));
+        program = search.program;
+        logName = modUCC::GameLogName(search.game);
+    }
+    RunPlan plan;
+    plan.directory = request.directory;
+    plan.program = program.program;
+    plan.workingFolder = program.folder;
+    if (request.server)
+        plan.arguments = QStringList{QStringLiteral("server"), request.url};
+    else if (!request.url.isEmpty())
+        plan.arguments = QStringList{request.url};
+    plan.logs = logPlaces(request.directory, program.folder, logName);
+    plan.outsideSources = outsideSources(request.packages);
+    plan.notStarted = makeMessage({QStringLiteral("Could not start ") + plan.program},
+                                  platform::MessageIcon::None, ErrorCaption);
+    RunPreparation preparation;
+    preparation.plan = plan;
+    return preparation;
+}

@@ -1,0 +1,177 @@
+#include "compile/GameRunJob.h"
+
+#include "compile/CompileHost.h"
+#include "compile/OutputSink.h"
+
+namespace {
+
+// How often the log is looked at while the game runs.
+constexpr int LogPollMsecs = 100;
+// Read of the log at one look, at most: a flood of warnings keeps the window answering.
+constexpr int LogPiecesPerPoll = 8;
+// No line that matters is longer; the rest of a longer one is dropped, so memory stays bounded.
+constexpr qsizetype MaxLineChars = 64 * 1024;
+
+int sideOf(LogCopies::Source source) {
+    return source == LogCopies::Source::Output ? 0 : 1;
+}
+
+} // namespace
+
+GameRunJob::GameRunJob(RunPlan plan, CompileHost& host, QObject* parent)
+    : QObject(parent), m_plan(std::move(plan)), m_host(host),
+      m_sources(m_plan.directory, m_plan.outsideSources) {
+    connect(&m_child, &platform::ChildProcess::started, this, &GameRunJob::begin);
+    connect(&m_child, &platform::ChildProcess::outputReady, this, &GameRunJob::readOutput);
+    connect(&m_child, &platform::ChildProcess::finished, this, [this] { end(RunResult::Status::Ended); });
+    connect(&m_child, &platform::ChildProcess::failedToStart, this,
+            [this] { end(RunResult::Status::NotStarted); });
+    connect(&m_logPoll, &QTimer::timeout, this, [this] { readLog(false); });
+}
+
+GameRunJob::~GameRunJob() = default;
+
+void GameRunJob::start() {
+    if (m_running)
+        return;
+    m_running = true;
+    // A stop asked for meanwhile (the compile before the run) starts nothing
+    if (m_host.stopRequested()) {
+        m_stopping = true;
+        end(RunResult::Status::Stopped);
+        return;
+    }
+    for (const QString& log : std::as_const(m_plan.logs))
+        m_logsBefore.append(platform::stampFile(log));
+    if (!m_child.start(m_plan.program, m_plan.arguments, m_plan.workingFolder))
+        end(RunResult::Status::NotStarted);
+}
+
+void GameRunJob::stop() {
+    if (!m_running || m_stopping)
+        return;
+    m_stopping = true;
+    m_child.killAll();
+    // Not from inside whoever asked: that may be the sink itself, in the middle of its update
+    QMetaObject::invokeMethod(
+        this, [this] { end(RunResult::Status::Stopped); }, Qt::QueuedConnection);
+}
+
+void GameRunJob::begin() {
+    m_sink = m_host.openOutput();
+    // Which of the game's programs was found, and what it was given
+    if (m_sink)
+        m_sink->write(QStringLiteral("Starting ") +
+                      (QStringList{m_plan.program} + m_plan.arguments).join(u' ') + u'\n');
+    m_logPoll.start(LogPollMsecs);
+}
+
+void GameRunJob::readOutput() {
+    if (m_running && !m_stopping)
+        take(LogCopies::Source::Output, m_outputDecoder.decode(m_child.readAll()));
+}
+
+void GameRunJob::readLog(bool toItsEnd) {
+    if (!m_log) {
+        // The run's log is the one written since its start
+        for (qsizetype i = 0; i < m_plan.logs.size() && !m_log; ++i) {
+            if (platform::changedSince(m_logsBefore.at(i), m_plan.logs.at(i)))
+                m_log.emplace(m_plan.logs.at(i));
+        }
+        if (!m_log)
+            return;
+    }
+    for (int piece = 0; toItsEnd || piece < LogPiecesPerPoll; ++piece) {
+        const QByteArray bytes = m_log->readNew();
+        if (bytes.isEmpty())
+            return;
+        take(LogCopies::Source::LogFile, m_logDecoder.decode(bytes));
+    }
+}
+
+void GameRunJob::take(LogCopies::Source source, const QString& text) {
+    QString& partial = m_partial[sideOf(source)];
+    qsizetype from = 0;
+    for (qsizetype lf = text.indexOf(u'\n'); lf >= 0; lf = text.indexOf(u'\n', from)) {
+        if (partial.size() + (lf - from) <= MaxLineChars)
+            partial += QStringView(text).sliced(from, lf - from);
+        takeLine(source, partial);
+        partial.clear();
+        from = lf + 1;
+    }
+    if (partial.size() + (text.size() - from) <= MaxLineChars)
+        partial += QStringView(text).sliced(from);
+}
+
+void GameRunJob::takeLine(LogCopies::Source source, const QString& line) {
+    if (!m_copies.take(source, line))
+        return;
+    if (m_sink)
+        m_sink->write(line + u'\n');
+    const std::optional<ScriptWarning> warning = parseScriptWarning(line);
+    if (!warning || !m_repeats.add(*warning))
+        return;
+    const std::optional<Problem> problem = m_sources.problemOf(*warning);
+    if (!problem)
+        return;
+    m_found.insert(warning->key(), *problem);
+    m_problems.append(*problem);
+    emit problemFound(*problem);
+}
+
+std::optional<Problem> GameRunJob::problemOn(QStringView line) const {
+    const std::optional<ScriptWarning> warning = parseScriptWarning(line);
+    if (!warning)
+        return std::nullopt;
+    const auto found = m_found.constFind(warning->key());
+    if (found == m_found.cend())
+        return std::nullopt;
+    return *found;
+}
+
+// The ends of both streams, and the lines they did not end.
+void GameRunJob::flushLines() {
+    take(LogCopies::Source::Output, m_outputDecoder.finish());
+    take(LogCopies::Source::LogFile, m_logDecoder.finish());
+    for (const LogCopies::Source source : {LogCopies::Source::Output, LogCopies::Source::LogFile}) {
+        const QString rest = m_partial[sideOf(source)];
+        m_partial[sideOf(source)].clear();
+        if (!rest.isEmpty())
+            takeLine(source, rest);
+    }
+}
+
+void GameRunJob::end(RunResult::Status status) {
+    if (!m_running || (m_stopping && status != RunResult::Status::Stopped))
+        return;
+    m_logPoll.stop();
+    RunResult result;
+    if (status == RunResult::Status::NotStarted) {
+        const platform::ProgramCheck& check = m_child.startCheck();
+        Message message =
+            check.failure == platform::StartFailure::None ||
+                    check.failure == platform::StartFailure::NoProgram
+                ? m_plan.notStarted
+                : makeMessage(check.explanation(), platform::MessageIcon::Critical, QStringLiteral("Error"));
+        message.commands = check.commands();
+        result.messages.append(message);
+        result.lastError = message.text();
+    } else {
+        if (status == RunResult::Status::Ended) {
+            take(LogCopies::Source::Output, m_outputDecoder.decode(m_child.readAll()));
+            // What the program wrote to its log last, at its exit
+            readLog(true);
+            result.exit = CompilerExit{true, m_child.crashed(), m_child.exitCode()};
+            if (result.exit.crashed || result.exit.code != 0)
+                status = RunResult::Status::Failed;
+        }
+        flushLines();
+        if (m_sink)
+            m_sink->finish();
+    }
+    m_running = false;
+    result.status = status;
+    result.problems = m_problems;
+    result.countLines = m_repeats.countLines();
+    emit finished(result);
+}
