@@ -6,12 +6,15 @@
 #include "app/ConsoleMarks.h"
 #include "app/ErrorNavigation.h"
 #include "app/FolderDrop.h"
+#include "app/RunSettings.h"
 #include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
 #include "app/WindowGeometry.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "compile/GameRun.h"
+#include "compile/GameRunJob.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderChooser.h"
@@ -51,6 +54,9 @@ const QString DefaultPackage = QStringLiteral("fake.u");
 const QString DefaultLog = QStringLiteral("UCC.log");
 // In brevlon.conf: the folder of a package's sources kept outside the game.
 const QString SourceFolderKey = QStringLiteral("sources/folder");
+// In brevlon.conf: whether Run starts the game's dedicated server instead of the game.
+const QString DedicatedServerKey = QStringLiteral("run/server");
+const QString StopCompilingCaption = QStringLiteral("S&top Compiling");
 
 using platform::designFont;
 using platform::fitCaption;
@@ -125,7 +131,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setTabOrderChain();
     m_activity = std::make_unique<CompileActivity>(
         this, m_console, QList<QWidget*>{m_compileButton, m_defaultMakeButton, m_packageListButton},
-        QList<QAction*>{m_compileItem, m_resetItem, m_packageListItem}, m_stopItem);
+        QList<QAction*>{m_compileItem, m_resetItem, m_packageListItem, m_runItem}, m_stopItem);
     new FolderDropFilter(this, [this](const DroppedGame& game) { takeDrop(game); });
 
     // The designed client area lies below the menu bar
@@ -283,9 +289,16 @@ void MainWindow::createMenus() {
     addAction(actions, "mnuSourceEditor", QStringLiteral("&Source Editor..."),
               [] { sourceeditor::choose(); });
     addSeparator(actions, "mnuDash3");
-    m_stopItem =
-        addAction(actions, "mnuStop", QStringLiteral("S&top Compiling"), [this] { stopCompiling(); });
+    m_stopItem = addAction(actions, "mnuStop", StopCompilingCaption, [this] { stopCompiling(); });
     m_stopItem->setShortcut(QKeySequence(Qt::Key_Escape));
+    addSeparator(actions, "mnuDash4");
+    m_runItem = addAction(actions, "mnuRun", QStringLiteral("&Run"), [this] { runGame(); });
+    m_runItem->setShortcut(QKeySequence(Qt::Key_F5));
+    m_serverItem = addAction(actions, "mnuDedicatedServer", QStringLiteral("Run as &Dedicated Server"),
+                             [this](bool checked) { setDedicatedServer(checked); });
+    m_serverItem->setCheckable(true);
+    m_serverItem->setChecked(platform::preference(DedicatedServerKey).toString() == QLatin1String("true"));
+    addAction(actions, "mnuRunSettings", QStringLiteral("Run Settin&gs..."), [this] { editRunSettings(); });
 
     QMenu* about = menuBar()->addMenu(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAboutMenu"));
@@ -500,6 +513,8 @@ void MainWindow::takeGameFolder(const QString& directory, const QString& package
 void MainWindow::stopCompiling() {
     if (m_job)
         m_job->stop();
+    if (m_gameJob)
+        m_gameJob->stop();
 }
 
 CompileRequest MainWindow::takeRequest(CompileCommand command) const {
@@ -521,7 +536,7 @@ CompileRequest MainWindow::takeRequest(CompileCommand command) const {
 }
 
 void MainWindow::runCompileCommand(CompileCommand command) {
-    if (m_job)
+    if (m_job || m_gameJob)
         return;
     const CompileRequest request = takeRequest(command);
     Preparation preparation = prepareCompile(request, *this);
@@ -531,15 +546,104 @@ void MainWindow::runCompileCommand(CompileCommand command) {
         showResult(preparation.result);
         return;
     }
+    startCompile(std::move(*preparation.plan), command);
+}
+
+void MainWindow::startCompile(CompilePlan plan, CompileCommand command) {
     m_compiling = command == CompileCommand::CompilePackage;
     m_activity->begin();
-    m_job = new CompileJob(std::move(*preparation.plan), *this, this);
+    m_lastGameWarnings = FoundWarnings();
+    m_job = new CompileJob(std::move(plan), *this, this);
     connect(m_job, &CompileJob::finished, this, &MainWindow::compileFinished);
     m_job->start();
 }
 
 bool MainWindow::compileRunning() const {
     return m_job;
+}
+
+void MainWindow::runGame() {
+    if (m_job || m_gameJob)
+        return;
+    CompileRequest request = takeRequest(CompileCommand::CompilePackage);
+    request.onlyIfChanged = true;
+    // Run means to compile what changed: no question first
+    m_askBeforeCompile = false;
+    Preparation preparation = prepareCompile(request, *this);
+    m_askBeforeCompile = true;
+    if (preparation.customIni != request.customIni)
+        m_customIniBox->setText(preparation.customIni);
+    if (preparation.plan) {
+        m_runAfterCompile = request.packages;
+        startCompile(std::move(*preparation.plan), CompileCommand::CompilePackage);
+    } else if (preparation.result.status == CommandResult::Status::UpToDate) {
+        startGame(request.packages);
+    } else {
+        showResult(preparation.result);
+    }
+}
+
+bool MainWindow::gameRunning() const {
+    return m_gameJob;
+}
+
+void MainWindow::startGame(const QList<RequestedPackage>& packages) {
+    RunRequest request;
+    request.directory = m_directoryBox->text();
+    request.url = runsettings::url();
+    request.server = m_serverItem->isChecked();
+    request.compiler = platform::preferredCompiler();
+    request.packages = packages;
+    RunPreparation preparation = prepareRun(request);
+    if (!preparation.plan) {
+        gameFinished(preparation.result);
+        return;
+    }
+    m_stopItem->setText(QStringLiteral("S&top Running"));
+    m_activity->begin(CompileActivity::Kind::Running);
+    m_lastRunProblems = ConsoleProblems();
+    m_gameJob = new GameRunJob(std::move(*preparation.plan), *this, this);
+    connect(m_gameJob, &GameRunJob::finished, this, &MainWindow::gameFinished);
+    m_gameJob->start();
+}
+
+void MainWindow::gameFinished(const RunResult& result) {
+    if (m_gameJob) {
+        m_lastGameWarnings = m_gameJob->found();
+        m_gameJob->deleteLater();
+        m_gameJob = nullptr;
+    }
+    m_activity->end();
+    m_stopItem->setText(StopCompilingCaption);
+    if (result.status == RunResult::Status::Stopped)
+        reportStopped();
+    appendToConsole(result.countLines);
+    CommandResult shown;
+    shown.messages = result.messages;
+    shown.lastError = result.lastError;
+    showResult(shown);
+}
+
+// Lines at the end of the console, after what the run wrote.
+void MainWindow::appendToConsole(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    QTextCursor end(m_console->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText((end.atBlockStart() ? QString() : QStringLiteral("\n")) + lines.join(u'\n'));
+    m_console->moveCursor(QTextCursor::End);
+    m_console->ensureCursorVisible();
+}
+
+void MainWindow::editRunSettings() {
+    runsettings::edit(m_directoryBox->text());
+}
+
+void MainWindow::setDedicatedServer(bool server) {
+    QString message;
+    if (!platform::setPreference(DedicatedServerKey,
+                                 server ? QStringLiteral("true") : QStringLiteral("false"), &message))
+        platform::showMessage(message, platform::MessageIcon::Critical);
 }
 
 void MainWindow::quitOnTerminationSignals() {
@@ -576,11 +680,19 @@ void MainWindow::compileFinished(const CommandResult& result) {
     }
     m_compiling = false;
     m_activity->end();
+    const std::optional<QList<RequestedPackage>> runNext =
+        result.status == CommandResult::Status::Compiled ? m_runAfterCompile : std::nullopt;
+    m_runAfterCompile.reset();
     if (result.status == CommandResult::Status::Stopped)
         reportStopped();
     if (result.compilerRan) {
         m_portLog = result.log.inPreferenceFolder ? result.log.path : QString();
         refreshLogList();
+    }
+    if (runNext) {
+        // The game follows at once: the success box would only stand in its way
+        startGame(*runNext);
+        return;
     }
     showResult(result);
     if (result.status == CommandResult::Status::Failed)
@@ -609,7 +721,13 @@ void MainWindow::reportStopped() {
 }
 
 std::optional<Problem> MainWindow::problemOn(QStringView line) const {
-    return m_job ? m_job->problems().problemOn(line) : m_lastRunProblems.problemOn(line);
+    if (m_job)
+        return m_job->problems().problemOn(line);
+    if (m_gameJob)
+        return m_gameJob->found().problemOn(line);
+    if (const std::optional<Problem> warning = m_lastGameWarnings.problemOn(line))
+        return warning;
+    return m_lastRunProblems.problemOn(line);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -618,6 +736,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         reportSaveFailure(message);
     if (m_job)
         m_job->stop();
+    if (m_gameJob)
+        m_gameJob->stop();
     event->accept();
 }
 
@@ -640,7 +760,7 @@ QString MainWindow::iniText() const {
 }
 
 bool MainWindow::confirm(const Message& question) {
-    return platform::askYesNo(question.text(), question.caption);
+    return !m_askBeforeCompile || platform::askYesNo(question.text(), question.caption);
 }
 
 std::unique_ptr<OutputSink> MainWindow::openOutput() {

@@ -4,6 +4,7 @@
 #include "compile/CompileHost.h"
 #include "compile/CompileRequest.h"
 #include "compile/Problems.h"
+#include "compile/WarningSources.h"
 #include "viewers/ViewerHost.h"
 
 #include <QMainWindow>
@@ -11,6 +12,9 @@
 
 class CompileActivity;
 class CompileJob;
+class GameRunJob;
+struct CompilePlan;
+struct RunResult;
 struct CommandResult;
 struct DroppedGame;
 class ErrorNavigation;
@@ -28,7 +32,7 @@ class TerminationNotifier;
 
 // The main window: the input fields every command reads, the console box, the log list, the command
 // buttons and the menus. Constructing it restores the fields from the settings file and fills the
-// log list; closing it saves the settings, and stops a compile that runs.
+// log list; closing it saves the settings, and stops a compile or a game that runs.
 class MainWindow : public QMainWindow, public CompileHost, public ViewerHost {
     Q_OBJECT
 
@@ -69,6 +73,13 @@ public:
     void runCompileCommand(CompileCommand command);
     // Whether a compile command's compiler runs.
     bool compileRunning() const;
+    // "Run" (F5): compiles the package when its sources changed since it was built (as
+    // --if-changed decides), then, unless the compile failed, starts the game (or its dedicated
+    // server) with the URL of Run Settings, its output and log streaming into the console. The
+    // game runs until it is quit or stopped.
+    void runGame();
+    // Whether the game, or its server, that Run started runs.
+    bool gameRunning() const;
     // From now on SIGTERM and SIGHUP (a logout, "kill", a closed terminal) end the program as
     // closing the window does: a running compiler and what it started are ended, the settings are
     // saved, and the program quits. For the program's one window.
@@ -106,6 +117,12 @@ private:
     void reportSaveFailure(const QString& message);
     CompileRequest takeRequest(CompileCommand command) const;
     void compileFinished(const CommandResult& result);
+    void startCompile(CompilePlan plan, CompileCommand command);
+    void startGame(const QList<RequestedPackage>& packages);
+    void gameFinished(const RunResult& result);
+    void appendToConsole(const QStringList& lines);
+    void editRunSettings();
+    void setDedicatedServer(bool server);
     void showResult(const CommandResult& result);
     void reportStopped();
     std::optional<Problem> problemOn(QStringView line) const;
@@ -136,6 +153,8 @@ private:
     QAction* m_resetItem = nullptr;
     QAction* m_packageListItem = nullptr;
     QAction* m_stopItem = nullptr;
+    QAction* m_runItem = nullptr;
+    QAction* m_serverItem = nullptr;
     std::unique_ptr<CompileActivity> m_activity;
     ErrorNavigation* m_errorNavigation = nullptr;
     platform::TerminationNotifier* m_terminationNotifier = nullptr;
@@ -149,4 +168,9 @@ private:
     bool m_terminating = false;  // a signal ends the program: nobody is left to answer a box
     QPointer<CompileJob> m_job;
     ConsoleProblems m_lastRunProblems; // of the last compile that ended
+    QPointer<GameRunJob> m_gameJob;
+    FoundWarnings m_lastGameWarnings; // of the last game that ended
+    // The compile running is Run's: the game follows it, with these packages' sources
+    std::optional<QList<RequestedPackage>> m_runAfterCompile;
+    bool m_askBeforeCompile = true; // Run compiles without the question
 };

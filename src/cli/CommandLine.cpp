@@ -87,9 +87,6 @@ const QList<QCommandLineOption> CompileOptions = {GameOption,           IniOptio
                                                   NoEditPackagesOption, CompilerOption, NoWaitOption,
                                                   ReportOption,         QuietOption,    IfChangedOption};
 
-// In brevlon.conf: the URL that the game and its server start with.
-const QString RunUrlKey = QStringLiteral("run/url");
-
 QString statusName(CommandResult::Status status) {
     switch (status) {
     case CommandResult::Status::Compiled:
@@ -482,9 +479,9 @@ int runGame(const RunRequest& request, CommandLineHost& host) {
 // The URL given, which brevlon.conf keeps from then on, else the one it kept; empty when none.
 QString runUrl(const QStringList& given) {
     if (given.isEmpty())
-        return platform::preference(RunUrlKey).toString();
+        return platform::runUrl();
     QString message;
-    if (!platform::setPreference(RunUrlKey, given.first(), &message))
+    if (!platform::setRunUrl(given.first(), &message))
         printMessage(message);
     return given.first();
 }

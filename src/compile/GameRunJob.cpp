@@ -114,19 +114,9 @@ void GameRunJob::takeLine(LogCopies::Source source, const QString& line) {
     const std::optional<Problem> problem = m_sources.problemOf(*warning);
     if (!problem)
         return;
-    m_found.insert(warning->key(), *problem);
+    m_found.add(*warning, *problem);
     m_problems.append(*problem);
     emit problemFound(*problem);
-}
-
-std::optional<Problem> GameRunJob::problemOn(QStringView line) const {
-    const std::optional<ScriptWarning> warning = parseScriptWarning(line);
-    if (!warning)
-        return std::nullopt;
-    const auto found = m_found.constFind(warning->key());
-    if (found == m_found.cend())
-        return std::nullopt;
-    return *found;
 }
 
 // The ends of both streams, and the lines they did not end.

@@ -36,8 +36,8 @@ public:
     bool isRunning() const { return m_running; }
     const RunPlan& plan() const { return m_plan; }
 
-    // The problem that a line of this run's output names: a warning whose code is in the sources.
-    std::optional<Problem> problemOn(QStringView line) const;
+    // The warnings found in the sources so far, by the lines of the output that name them.
+    const FoundWarnings& found() const { return m_found; }
 
 signals:
     // A warning seen for the first time, found in the sources; its line has gone to the sink.
@@ -64,7 +64,7 @@ private:
     LogCopies m_copies;
     WarningRepeats m_repeats;
     WarningSources m_sources;
-    QHash<QString, Problem> m_found; // by the warning's key
+    FoundWarnings m_found;
     QList<Problem> m_problems;
     QList<platform::FileStamp> m_logsBefore; // of each of the plan's logs
     std::optional<platform::FileTail> m_log; // the one this run writes, once it is known

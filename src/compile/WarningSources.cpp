@@ -53,3 +53,17 @@ std::optional<Problem> WarningSources::problemOf(const ScriptWarning& warning) {
     problem.text = warning.problemText();
     return problem;
 }
+
+void FoundWarnings::add(const ScriptWarning& warning, const Problem& problem) {
+    m_byKey.insert(warning.key(), problem);
+}
+
+std::optional<Problem> FoundWarnings::problemOn(QStringView line) const {
+    const std::optional<ScriptWarning> warning = parseScriptWarning(line);
+    if (!warning)
+        return std::nullopt;
+    const auto found = m_byKey.constFind(warning->key());
+    if (found == m_byKey.cend())
+        return std::nullopt;
+    return *found;
+}

@@ -32,3 +32,15 @@ private:
     QHash<QString, QString> m_outside;                                 // by the package's name in lower case
     QHash<QString, std::shared_ptr<const ScriptDeclarations>> m_files; // by path text; null: none
 };
+
+// The warnings of a run that were found in the sources, each by its key: what a line of the run's
+// output names, for marking it and going to its source.
+class FoundWarnings {
+public:
+    void add(const ScriptWarning& warning, const Problem& problem);
+    // The problem of the warning that the line holds; nothing for any other line.
+    std::optional<Problem> problemOn(QStringView line) const;
+
+private:
+    QHash<QString, Problem> m_byKey;
+};

@@ -8,6 +8,9 @@ namespace platform {
 
 namespace {
 
+// The URL that the game and its server start with.
+const QString RunUrlKey = QStringLiteral("run/url");
+
 // Far beyond the few entries the program writes; a file larger than that is not the program's.
 constexpr qsizetype MaxBytes = 4 * 1024 * 1024;
 
@@ -48,6 +51,14 @@ bool setPreference(const QString& key, const QVariant& value, QString* message) 
 
 QString preferredCompiler() {
     return preference(QStringLiteral("compiler/path")).toString();
+}
+
+QString runUrl() {
+    return preference(RunUrlKey).toString();
+}
+
+bool setRunUrl(const QString& url, QString* message) {
+    return setPreference(RunUrlKey, url.isEmpty() ? QVariant() : QVariant(url), message);
 }
 
 } // namespace platform

@@ -22,4 +22,9 @@ bool setPreference(const QString& key, const QVariant& value, QString* message);
 // folder; empty when none is named.
 QString preferredCompiler();
 
+// The URL that the game and its server start with ("DM-Rankin?game=XGame.xDeathMatch"), under
+// run/url; empty when none is kept. An empty one removes the key.
+QString runUrl();
+bool setRunUrl(const QString& url, QString* message);
+
 } // namespace platform

@@ -271,9 +271,11 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
         {"mnuActions",
          "&Actions",
          {"mnuCompileFile", "mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError", "mnuNextError",
-          "mnuPreviousError", "mnuSourceEditor", "mnuDash3", "mnuStop"},
+          "mnuPreviousError", "mnuSourceEditor", "mnuDash3", "mnuStop", "mnuDash4", "mnuRun",
+          "mnuDedicatedServer", "mnuRunSettings"},
          {"&Compile File", "View &EditPackages", "", "View &UCC.log", "Display &Last Error",
-          "Go to &Next Error", "Go to &Previous Error", "&Source Editor...", "", "S&top Compiling"}},
+          "Go to &Next Error", "Go to &Previous Error", "&Source Editor...", "", "S&top Compiling", "",
+          "&Run", "Run as &Dedicated Server", "Run Settin&gs..."}},
         {"mnuAboutMenu", "A&bout", {"mnuAbout"}, {"&About Me"}},
     };
     const QList<QAction*> barActions = window().menuBar()->actions();
@@ -317,6 +319,7 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
     EXPECT_EQ(control<QAction>("mnuQuit")->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(control<QAction>("mnuStop")->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(control<QAction>("mnuCompileFile")->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(control<QAction>("mnuRun")->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_FALSE(control<QAction>("mnuStop")->isEnabled()) << "no compiler runs";
     EXPECT_EQ(control<QAction>("mnuNextError")->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(control<QAction>("mnuPreviousError")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
