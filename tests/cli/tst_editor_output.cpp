@@ -1,6 +1,7 @@
 // The quiet output read as editors read it: the VS Code task of the README run against the
 // stand-in compiler, every line put to the $gcc problem matcher's expression.
 #include "../compile/GameFolder.h"
+#include "../compile/StandInGame.h"
 #include "BrevlonRun.h"
 #include "support/UnderWine.h"
 
@@ -74,4 +75,40 @@ TEST(EditorOutput, TheReadmesTaskGivesTheProblemMatcherEveryProblemAndNothingEls
     EXPECT_EQ(found, (QList<QStringList>{expected[0], expected[1]}));
     EXPECT_EQ(run.err, "brevlon: MyPkg.u failed: 1 error, 1 warning\n");
     EXPECT_FALSE(run.out.contains("Log file closed"));
+}
+
+// A run of the game as a task of an editor: its warnings in the sources are what the problem
+// matcher finds, each once; the counts at the end are no problem to it, nor to vim.
+TEST(EditorOutput, TheGamesWarningsGiveTheProblemMatcherEachFunctionOnce) {
+    GameFolder game;
+    game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n");
+    const QString sources = game.rootPath() + "/src/MyPkg";
+    testfiles::writeBytes(sources + "/Classes/MyMutator.uc", standin::MyMutatorSource);
+    testfiles::writeBytes(sources + "/Classes/MyController.uc", standin::MyControllerSource);
+    game.installGame(standin::gameScript());
+    const Outcome run = brevlon({"run", "-q", "--game", game.directory(), "--sources", sources, "DM-Rankin"});
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+
+    const QRegularExpression gcc(
+        QStringLiteral("^(.*?):(\\d+):(\\d*):?\\s+(?:fatal\\s+)?(warning|error):\\s+(.*)$"));
+    const QRegularExpression fileAndLine(QStringLiteral(":\\d+:"));
+    const QString mutator = QDir::toNativeSeparators(sources + "/Classes/MyMutator.uc");
+    const QString controller = QDir::toNativeSeparators(sources + "/Classes/MyController.uc");
+    QList<QStringList> found;
+    for (const QString& line : (run.out + run.err).split('\n', Qt::SkipEmptyParts)) {
+        SCOPED_TRACE(line.toStdString());
+        const QRegularExpressionMatch match = gcc.match(line);
+        if (match.hasMatch())
+            found.append({match.captured(1), match.captured(2), match.captured(4), match.captured(5)});
+        else
+            EXPECT_FALSE(fileAndLine.match(line).hasMatch());
+    }
+    EXPECT_EQ(found,
+              (QList<QStringList>{
+                  {mutator, QString::number(standin::ModifyPlayerLine), "warning",
+                   "Accessed None 'PlayerReplicationInfo' in MyPkg.MyMutator.ModifyPlayer"},
+                  {controller, QString::number(standin::BeginStateLine), "warning",
+                   "Accessed None 'PlayerReplicationInfo' in MyPkg.MyController.Spectating.BeginState"},
+                  {mutator, QString::number(standin::TickLine), "warning",
+                   "Accessed array 'Scores' out of bounds (1/0) in MyPkg.MyMutator.Tick"}}));
 }
