@@ -13,6 +13,7 @@
 #else
 #include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -51,12 +52,18 @@ bool isKind(const QFileInfo& info, Kind kind) {
     return true;
 }
 
+// Whether anything is there, a link that leads nowhere included: one look, not two.
+bool entryExists(const QString& path) {
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+}
+
 // The entry of folder that matches name: the exact name when it exists; else, among the entries
 // equal to it without regard to letter case (in sorted order, so the choice is stable), the first
 // of the wanted kind, or failing that the first of any kind; else nothing.
 std::optional<QString> matchEntry(const QString& folder, const QString& name, Kind kind) {
     const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
+    if (entryExists(exact))
         return name;
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -70,6 +77,35 @@ std::optional<QString> matchEntry(const QString& folder, const QString& name, Ki
             firstMatch = entry;
     }
     return firstMatch;
+}
+
+// The root followed by the first count components, as the lookup below builds it.
+QString withComponents(const QString& root, const QStringList& parts, qsizetype count) {
+    QString path = root;
+    for (qsizetype i = 0; i < count; ++i)
+        path += QLatin1Char('/') + parts.at(i);
+    return path;
+}
+
+// How many leading components exist exactly as written, each then its own match, so that only the
+// rest needs a lookup. Once a prefix is missing no longer one exists, which lets a bisection answer
+// for very long paths too; the whole path and its folder are tried first, as they mostly answer.
+qsizetype exactlyExisting(const QString& root, const QStringList& parts) {
+    const auto exists = [&](qsizetype count) {
+        return count == 0 || entryExists(withComponents(root, parts, count));
+    };
+    const qsizetype all = parts.size();
+    if (exists(all))
+        return all;
+    if (exists(all - 1))
+        return all - 1;
+    qsizetype found = 0;        // a prefix that exists: the root
+    qsizetype missing = all - 1; // one that does not
+    while (missing - found > 1) {
+        const qsizetype middle = found + (missing - found) / 2;
+        (exists(middle) ? found : missing) = middle;
+    }
+    return found;
 }
 #endif
 
@@ -136,9 +172,12 @@ QString resolve(const QString& pathText, Kind lastKind) {
     }
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
     const QStringList parts = rest.split(separators, Qt::SkipEmptyParts);
+    const qsizetype exact = exactlyExisting(resolved, parts);
+    for (qsizetype i = 0; i < exact; ++i)
+        resolved += QLatin1Char('/') + parts.at(i);
     // Nothing lies below a component that does not exist: the rest is kept as given, unlooked-up.
     bool lookUp = true;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    for (qsizetype i = exact; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
         std::optional<QString> match;
         if (lookUp && part != QLatin1String(".") && part != QLatin1String("..")) {
