@@ -88,19 +88,20 @@ QString withComponents(const QString& root, const QStringList& parts, qsizetype 
 }
 
 // How many leading components exist exactly as written, each then its own match, so that only the
-// rest needs a lookup. Once a prefix is missing no longer one exists, which lets a bisection answer
-// for very long paths too; the whole path and its folder are tried first, as they mostly answer.
+// rest needs a lookup. The whole path or one of its last folders mostly does; beyond those a
+// bisection answers for very long paths too, as no prefix longer than a missing one exists.
 qsizetype exactlyExisting(const QString& root, const QStringList& parts) {
+    constexpr qsizetype TriedInTurn = 3;
     const auto exists = [&](qsizetype count) {
         return count == 0 || entryExists(withComponents(root, parts, count));
     };
-    const qsizetype all = parts.size();
-    if (exists(all))
-        return all;
-    if (exists(all - 1))
-        return all - 1;
-    qsizetype found = 0;        // a prefix that exists: the root
-    qsizetype missing = all - 1; // one that does not
+    qsizetype missing = parts.size();
+    for (qsizetype count = parts.size(); count > parts.size() - TriedInTurn; --count) {
+        if (count <= 0 || exists(count))
+            return qMax(count, qsizetype(0));
+        missing = count;
+    }
+    qsizetype found = 0; // the root
     while (missing - found > 1) {
         const qsizetype middle = found + (missing - found) / 2;
         (exists(middle) ? found : missing) = middle;
