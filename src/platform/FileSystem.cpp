@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -359,22 +360,7 @@ bool deleteFile(const QString& pathText, QString* error) {
 }
 
 QStringList fileNamesIn(const QString& folderPathText) {
-    QStringList names;
-    const QString path = resolve(folderPathText, Kind::Folder);
-    if (path.isEmpty() || !QFileInfo(path).isDir())
-        return names;
-#ifdef Q_OS_WIN
-    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
-#else
-    // System would add sockets, pipes and dangling links, which are no files to open.
-    const QDir::Filters filters = QDir::Files | QDir::Hidden;
-#endif
-    QDirIterator it(path, filters);
-    while (it.hasNext()) {
-        it.next();
-        names.append(it.fileName());
-    }
-    return names;
+    return FolderListing(folderPathText).fileNames();
 }
 
 QString tempFolder() {
@@ -500,6 +486,109 @@ QDateTime fileModified(const QString& pathText) {
     if (path.isEmpty() || !info.isFile())
         return {};
     return info.lastModified();
+}
+
+FolderListing::FolderListing(const QString& folderPathText) {
+    m_resolved = resolve(folderPathText, platform::Kind::Folder);
+#ifdef Q_OS_WIN
+    m_path = QDir::toNativeSeparators(folderPathText);
+#else
+    m_path = m_resolved.isEmpty() ? folderPathText : QFileInfo(m_resolved).absoluteFilePath();
+#endif
+    if (!m_resolved.isEmpty() && QFileInfo(m_resolved).isDir())
+        list();
+}
+
+void FolderListing::list() {
+    m_exists = true;
+    QDirIterator it(m_resolved, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        m_entries.append({it.fileName(), info.isFile(), info.isDir()});
+    }
+}
+
+bool FolderListing::asksTheFileSystem(const QString& name) const {
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return true;
+#else
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+           name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+#endif
+}
+
+QString FolderListing::joined(const QString& name) const {
+    if (m_path.isEmpty() || endsWithSeparator(m_path))
+        return m_path + name;
+    return m_path + QDir::separator() + name;
+}
+
+const FolderListing::Entry* FolderListing::match(const QString& name, Kind kind) const {
+    QList<const Entry*> matches;
+    for (const Entry& entry : m_entries) {
+        if (entry.name == name)
+            return &entry;
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            matches.append(&entry);
+    }
+    // In the order a sorted listing gives them, as the lookup of a path text takes them.
+    std::sort(matches.begin(), matches.end(),
+              [](const Entry* a, const Entry* b) { return a->name < b->name; });
+    for (const Entry* entry : std::as_const(matches)) {
+        if (kind == Kind::Any || (kind == Kind::File ? entry->file : entry->folder))
+            return entry;
+    }
+    return matches.isEmpty() ? nullptr : matches.first();
+}
+
+QString FolderListing::find(const QString& name, Kind kind) const {
+    if (asksTheFileSystem(name)) {
+        const QString path = joined(name);
+        if (kind == Kind::File ? !fileExists(path) : kind == Kind::Folder && !folderExists(path))
+            return {};
+        return nativePath(path);
+    }
+    const Entry* entry = m_exists ? match(name, kind) : nullptr;
+    if (kind != Kind::Any && !(entry && (kind == Kind::File ? entry->file : entry->folder)))
+        return {};
+    return joined(entry ? entry->name : name);
+}
+
+QString FolderListing::entry(const QString& name) const {
+    return find(name, Kind::Any);
+}
+
+QString FolderListing::file(const QString& name) const {
+    return find(name, Kind::File);
+}
+
+QString FolderListing::folder(const QString& name) const {
+    return find(name, Kind::Folder);
+}
+
+FolderListing FolderListing::listing(const QString& name) const {
+    if (!m_exists || asksTheFileSystem(name))
+        return FolderListing(joined(name));
+    const Entry* entry = match(name, Kind::Folder);
+    FolderListing folder;
+    const QString& listed = entry ? entry->name : name;
+    folder.m_path = joined(listed);
+    folder.m_resolved = m_resolved.endsWith(QLatin1Char('/')) ? m_resolved : m_resolved + QLatin1Char('/');
+    folder.m_resolved += listed;
+    if (entry && entry->folder)
+        folder.list();
+    return folder;
+}
+
+QStringList FolderListing::fileNames() const {
+    QStringList names;
+    for (const Entry& entry : m_entries) {
+        if (entry.file)
+            names.append(entry.name);
+    }
+    return names;
 }
 
 } // namespace platform
