@@ -24,6 +24,15 @@ namespace {
 
 enum class Kind { Any, File, Folder };
 
+// What resolving a path found: whether every component was there, and what the whole path is
+// when the look that found it tells (it does not for a link).
+struct Resolution {
+    bool found = true;
+    bool kindKnown = false;
+    bool file = false;
+    bool folder = false;
+};
+
 #ifndef Q_OS_WIN
 bool startsWithDriveLetter(const QString& text) {
     return text.size() >= 2 && text.at(1) == QLatin1Char(':') && text.at(0).isLetter() &&
@@ -53,18 +62,23 @@ bool isKind(const QFileInfo& info, Kind kind) {
     return true;
 }
 
-// Whether anything is there, a link that leads nowhere included: one look, not two.
-bool entryExists(const QString& path) {
+// Whether anything is there, a link that leads nowhere included: one look, not two. What it is
+// goes into whole when given.
+bool entryExists(const QString& path, Resolution* whole = nullptr) {
     struct stat info;
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    if (whole && !S_ISLNK(info.st_mode))
+        *whole = {true, true, S_ISREG(info.st_mode), S_ISDIR(info.st_mode)};
+    return true;
 }
 
-// The entry of folder that matches name: the exact name when it exists; else, among the entries
-// equal to it without regard to letter case (in sorted order, so the choice is stable), the first
-// of the wanted kind, or failing that the first of any kind; else nothing.
-std::optional<QString> matchEntry(const QString& folder, const QString& name, Kind kind) {
-    const QString exact = folder + QLatin1Char('/') + name;
-    if (entryExists(exact))
+// The entry of folder that matches name: the exact name when it exists (unless it is known not
+// to); else, among the entries equal to it without regard to letter case (in sorted order, so the
+// choice is stable), the first of the wanted kind, or failing that the first of any kind; else
+// nothing.
+std::optional<QString> matchEntry(const QString& folder, const QString& name, Kind kind, bool exactMissing) {
+    if (!exactMissing && entryExists(folder + QLatin1Char('/') + name))
         return name;
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -91,10 +105,11 @@ QString withComponents(const QString& root, const QStringList& parts, qsizetype 
 // How many leading components exist exactly as written, each then its own match, so that only the
 // rest needs a lookup. The whole path or one of its last folders mostly does; beyond those a
 // bisection answers for very long paths too, as no prefix longer than a missing one exists.
-qsizetype exactlyExisting(const QString& root, const QStringList& parts) {
+qsizetype exactlyExisting(const QString& root, const QStringList& parts, Resolution* whole) {
     constexpr qsizetype TriedInTurn = 3;
     const auto exists = [&](qsizetype count) {
-        return count == 0 || entryExists(withComponents(root, parts, count));
+        return count == 0 ||
+               entryExists(withComponents(root, parts, count), count == parts.size() ? whole : nullptr);
     };
     qsizetype missing = parts.size();
     for (qsizetype count = parts.size(); count > parts.size() - TriedInTurn; --count) {
@@ -117,7 +132,7 @@ bool folderIsReadOnly(const QFileInfo& folder) {
     Q_UNUSED(folder);
     return false;
 #else
-    return !(folder.permissions() & QFileDevice::WriteOwner);
+    return !folder.permission(QFileDevice::WriteOwner);
 #endif
 }
 
@@ -140,8 +155,11 @@ bool endsWithSeparator(const QString& text) {
     return text.endsWith(QLatin1Char('\\')) || text.endsWith(QLatin1Char('/'));
 }
 
-// Every component but the last names a folder; the last is matched preferring lastKind.
-QString resolve(const QString& pathText, Kind lastKind) {
+// Every component but the last names a folder; the last is matched preferring lastKind. What was
+// found goes into resolution when given: a path whose components were not all found is not there.
+QString resolve(const QString& pathText, Kind lastKind, Resolution* resolution = nullptr) {
+    if (resolution)
+        *resolution = Resolution();
     if (pathText.isEmpty())
         return {};
 #ifdef Q_OS_WIN
@@ -174,7 +192,7 @@ QString resolve(const QString& pathText, Kind lastKind) {
     }
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
     const QStringList parts = rest.split(separators, Qt::SkipEmptyParts);
-    const qsizetype exact = exactlyExisting(resolved, parts);
+    const qsizetype exact = exactlyExisting(resolved, parts, resolution);
     for (qsizetype i = 0; i < exact; ++i)
         resolved += QLatin1Char('/') + parts.at(i);
     // Nothing lies below a component that does not exist: the rest is kept as given, unlooked-up.
@@ -184,12 +202,15 @@ QString resolve(const QString& pathText, Kind lastKind) {
         std::optional<QString> match;
         if (lookUp && part != QLatin1String(".") && part != QLatin1String("..")) {
             const Kind kind = i + 1 < parts.size() ? Kind::Folder : lastKind;
-            match = matchEntry(resolved.isEmpty() ? QStringLiteral("/") : resolved, part, kind);
+            // Right after the longest prefix that exists as written, the component as written is missing.
+            match = matchEntry(resolved.isEmpty() ? QStringLiteral("/") : resolved, part, kind, i == exact);
             lookUp = match.has_value();
         }
         resolved += QLatin1Char('/');
         resolved += match.value_or(part);
     }
+    if (resolution)
+        resolution->found = lookUp;
     if (resolved.isEmpty())
         return QStringLiteral("/");
     // Kept before a ":", which would name Qt's embedded resources.
@@ -208,20 +229,31 @@ QString resolvePath(const QString& pathText) {
 bool fileExists(const QString& pathText) {
     if (endsWithSeparator(pathText))
         return false;
-    const QString path = resolve(pathText, Kind::File);
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::File, &resolution);
+    if (!resolution.found || path.isEmpty())
+        return false;
+    return resolution.kindKnown ? resolution.file : QFileInfo(path).isFile();
 }
 
 bool folderExists(const QString& pathText) {
-    const QString path = resolve(pathText, Kind::Folder);
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::Folder, &resolution);
+    if (!resolution.found || path.isEmpty())
+        return false;
+    return resolution.kindKnown ? resolution.folder : QFileInfo(path).isDir();
 }
 
 namespace {
 
 // Opens the file that the path text names for reading; on failure result.error says why.
 bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
-    const QString path = resolve(pathText, Kind::File);
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::File, &resolution);
+    if (!resolution.found) {
+        result.error = QStringLiteral("The file does not exist.");
+        return false;
+    }
     const QFileInfo info(path);
     if (!path.isEmpty() && info.isDir()) {
         result.error = QStringLiteral("It is a folder, not a file.");
@@ -236,7 +268,7 @@ bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
         return false;
     }
     // A missing read mark is honoured for every user, root included, as read-only marks are.
-    if (!(info.permissions() & QFileDevice::ReadOwner)) {
+    if (!info.permission(QFileDevice::ReadOwner)) {
         result.error = QStringLiteral("The file may not be read.");
         return false;
     }
@@ -305,7 +337,7 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
         return false;
     }
     // Honour read-only marks even where the user could override them (root, or Windows' attribute).
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
+    if (info.exists() && !info.permission(QFileDevice::WriteOwner)) {
         *error = QStringLiteral("The file is read-only.");
         return false;
     }
@@ -343,7 +375,7 @@ bool deleteFile(const QString& pathText, QString* error) {
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
-    if (!(info.permissions() & QFileDevice::WriteOwner)) {
+    if (!info.permission(QFileDevice::WriteOwner)) {
         *error = QStringLiteral("The file is read-only.");
         return false;
     }
@@ -481,21 +513,26 @@ QString nativePathFrom(const QString& baseFolder, const QString& pathText) {
 }
 
 QDateTime fileModified(const QString& pathText) {
-    const QString path = resolve(pathText, Kind::File);
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::File, &resolution);
+    if (!resolution.found || path.isEmpty())
+        return {};
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    if (!info.isFile())
         return {};
     return info.lastModified();
 }
 
 FolderListing::FolderListing(const QString& folderPathText) {
-    m_resolved = resolve(folderPathText, platform::Kind::Folder);
+    Resolution resolution;
+    m_resolved = resolve(folderPathText, platform::Kind::Folder, &resolution);
 #ifdef Q_OS_WIN
     m_path = QDir::toNativeSeparators(folderPathText);
 #else
     m_path = m_resolved.isEmpty() ? folderPathText : QFileInfo(m_resolved).absoluteFilePath();
 #endif
-    if (!m_resolved.isEmpty() && QFileInfo(m_resolved).isDir())
+    if (resolution.found && !m_resolved.isEmpty() &&
+        (resolution.kindKnown ? resolution.folder : QFileInfo(m_resolved).isDir()))
         list();
 }
 
