@@ -40,7 +40,7 @@ public:
     std::unique_ptr<OutputSink> openOutput() override;
 
     // ViewerHost
-    QString directoryText() const override;
+    modUCC::Installation installation() const override;
     QString iniText() const override;
     QString logListText() const override;
     void setSelectedLog(const QString& name) override;

@@ -2,7 +2,6 @@
 
 #include "compile/Problems.h"
 #include "gamefiles/Paths.h"
-#include "gamefiles/PreferenceFolders.h"
 #include "platform/FileStamp.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
@@ -32,7 +31,8 @@ LineKind classify(QStringView line) {
 
 // The System folder's log by the summary's own rule: the directory as typed, a separator only where
 // it has none (a final "/" stays in place).
-QString systemLogPath(const QString& directory) {
+QString systemLogPath(const modUCC::Installation& installation) {
+    const QString& directory = installation.typed();
     const QChar separator = modUCC::DirectorySeparator(directory);
     return modUCC::AppendSystemFolder(directory.endsWith(separator) ? directory : directory + separator) +
            QStringLiteral("UCC.log");
@@ -49,16 +49,6 @@ bool writtenSince(const QString& path, const QDateTime& started, const LogStamps
     return !started.isValid() || platform::fileModified(path) >= started;
 }
 
-// Where the compiler may keep its log besides System: its game's preference folders, and its own
-// folder when that is another one.
-QStringList otherLogFolders(const RunLogSearch& search) {
-    QStringList folders = modUCC::PreferenceFoldersFor(search.directory);
-    const QString system = platform::nativePath(modUCC::SystemFolder(search.directory));
-    if (!search.compilerFolder.isEmpty() && modUCC::WithoutTrailingSeparator(system) != search.compilerFolder)
-        folders.append(search.compilerFolder + modUCC::DirectorySeparator(search.compilerFolder));
-    return folders;
-}
-
 // The log this run wrote: the one in the preference folder its output names, else the newest of the
 // other places written since the start, else the System folder's.
 QString runLogPath(const RunLogSearch& search) {
@@ -66,23 +56,20 @@ QString runLogPath(const RunLogSearch& search) {
     if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), search.started, search.before))
         return named + QStringLiteral("UCC.log");
     QString newest;
-    for (const QString& folder : otherLogFolders(search)) {
+    for (const QString& folder : search.installation.otherLogFolders()) {
         const QString log = folder + QStringLiteral("UCC.log");
         if (search.started.isValid() && writtenSince(log, search.started, search.before) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
-    return newest.isEmpty() ? systemLogPath(search.directory) : newest;
+    return newest.isEmpty() ? systemLogPath(search.installation) : newest;
 }
 
 } // namespace
 
-LogStamps stampRunLogs(const QString& directory, const QString& compilerFolder) {
-    RunLogSearch search;
-    search.directory = directory;
-    search.compilerFolder = compilerFolder;
-    QStringList logs{systemLogPath(directory)};
-    for (const QString& folder : otherLogFolders(search))
+LogStamps stampRunLogs(const modUCC::Installation& installation) {
+    QStringList logs{systemLogPath(installation)};
+    for (const QString& folder : installation.otherLogFolders())
         logs.append(folder + QStringLiteral("UCC.log"));
     LogStamps stamps;
     for (const QString& log : logs)
@@ -182,8 +169,7 @@ LogSummary summarizeLog(const QByteArray& logBytes) {
 
 LogReading readRunLog(const RunLogSearch& search) {
     LogReading reading;
-    const QString& directory = search.directory;
-    if (!platform::folderExists(directory))
+    if (!platform::folderExists(search.installation.folder()))
         return reading;
     const QString logPath = runLogPath(search);
     if (!platform::fileExists(logPath))
@@ -203,7 +189,7 @@ LogReading readRunLog(const RunLogSearch& search) {
         return reading;
     reader.finish();
     reading.path = platform::nativePath(logPath);
-    reading.inPreferenceFolder = logPath != systemLogPath(directory);
+    reading.inPreferenceFolder = logPath != systemLogPath(search.installation);
     reading.problemLines = reader.problemLines;
     reading.stops = reader.stops;
     reading.summary = reader.summary;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compile/CompilerStops.h"
+#include "gamefiles/Installation.h"
 #include "platform/FileStamp.h"
 
 #include <QByteArray>
@@ -35,16 +36,15 @@ using LogStamps = QHash<QString, platform::FileStamp>;
 
 // Where a run's log may be.
 struct RunLogSearch {
-    QString directory;             // the game directory as typed
-    QString compilerFolder;        // native, without a trailing separator; empty when unknown
-    QString namedPreferenceFolder; // the one the compiler's output named, ending in "/"; empty when none
-    QDateTime started;             // invalid: any log is taken
+    modUCC::Installation installation; // the game's, with the compiler that ran
+    QString namedPreferenceFolder;     // the one the compiler's output named, ending in "/"; empty when none
+    QDateTime started;                 // invalid: any log is taken
     LogStamps before;
 };
 
-// The logs a run of the compiler in compilerFolder for the game in directory may write (the System
-// folder's, its game's preference folders', the compiler folder's), stamped as they are now.
-LogStamps stampRunLogs(const QString& directory, const QString& compilerFolder);
+// The logs a run of the installation's compiler may write (the System folder's, its game's
+// preference folders', the compiler folder's), stamped as they are now.
+LogStamps stampRunLogs(const modUCC::Installation& installation);
 
 // Finds the log that a run wrote and reads it: the one in the preference folder its output named,
 // else the newest written during the run of its game's preference folders and the compiler's own

@@ -113,13 +113,13 @@ RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run) {
     RunFiles files;
     if (run.status != RunRecord::Status::Finished)
         return files;
-    files.log = readRunLog(
-        RunLogSearch{plan.directory, run.workingFolder, run.preferenceFolder, run.started, run.logsBefore});
+    files.log =
+        readRunLog(RunLogSearch{plan.installation, run.preferenceFolder, run.started, run.logsBefore});
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
         after.rebuilt = !planned.upToDate && rebuilt(planned);
         if (!planned.upToDate && !after.rebuilt && !plan.configName.isEmpty()) {
-            const QString configPath = plan.systemFolder + plan.configName;
+            const QString configPath = plan.installation.inSystemFolder(plan.configName);
             after.listed = configurationLists(configPath, planned.baseName);
             if (!after.listed && plan.addToEditPackages)
                 files.configText = platform::readWholeFile(configPath).bytes;

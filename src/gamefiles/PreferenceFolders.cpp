@@ -32,10 +32,6 @@ QStringList PreferenceFoldersOf(Game game) {
     return folders;
 }
 
-QStringList PreferenceFoldersFor(const QString& directory) {
-    return PreferenceFoldersOf(IdentifyGame(directory));
-}
-
 QString PreferenceFolderNamedIn(const QString& output) {
     static const QRegularExpression line(QStringLiteral("^WARNING: using preference directory: (.+?)\\r?$"),
                                          QRegularExpression::MultilineOption);

@@ -1,4 +1,5 @@
 #include "gamefiles/ConfigurationChoice.h"
+#include "gamefiles/Installation.h"
 #include "platform/EnvironmentGuards.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
@@ -66,13 +67,14 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
         };
         for (const QString& file : c.files)
             testfiles::writeBytes(place(file), "[Engine.Engine]\r\n");
-        const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(game, c.ini);
+        const modUCC::Installation installation = modUCC::Installation::find(game);
+        const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(installation, c.ini);
         EXPECT_EQ(choice.name, c.name);
         if (!c.folder.isEmpty()) {
             EXPECT_EQ(QDir(choice.folder).absolutePath(), QDir(place(c.folder)).absolutePath());
         }
         EXPECT_EQ(modUCC::ConfigurationFallbackNote(choice), c.note);
-        const QString missing = modUCC::MissingConfigurationMessage(game, c.ini);
+        const QString missing = modUCC::MissingConfigurationMessage(installation, c.ini);
         EXPECT_EQ(missing.isEmpty(), c.note.isEmpty());
         if (!missing.isEmpty()) {
             EXPECT_EQ(missing, modUCC::CompleteIniName(c.ini) + " was not found in " +
@@ -82,8 +84,9 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
 }
 
 TEST(ConfigurationChoice, NothingIsMissingWithoutAGameFolder) {
-    EXPECT_TRUE(modUCC::ChooseConfiguration("/no/such/game", "Nope").missingCustom.isEmpty());
-    EXPECT_TRUE(modUCC::MissingConfigurationMessage("/no/such/game", "Nope").isEmpty());
+    const modUCC::Installation none = modUCC::Installation::find("/no/such/game");
+    EXPECT_TRUE(modUCC::ChooseConfiguration(none, "Nope").missingCustom.isEmpty());
+    EXPECT_TRUE(modUCC::MissingConfigurationMessage(none, "Nope").isEmpty());
     EXPECT_EQ(modUCC::CompleteIniName("Nope"), "Nope.ini");
     EXPECT_EQ(modUCC::CompleteIniName("Nope.ini"), "Nope.ini");
     EXPECT_EQ(modUCC::CompleteIniName("N"), "N");
