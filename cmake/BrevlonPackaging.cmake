@@ -1,5 +1,6 @@
-# Installed files and packages: the program, its desktop entry, metainfo and manual page, and the
-# packages CPack makes of them (.deb and .tar.gz on Linux, .zip and an NSIS installer on Windows).
+# Installed files and packages: the program, its desktop entry, MIME type, metainfo and manual
+# page, and the packages CPack makes of them (.deb and .tar.gz on Linux, .zip and an NSIS
+# installer on Windows).
 # The version is the project's; every file that shows it is configured from here.
 
 include(GNUInstallDirs)
@@ -59,6 +60,9 @@ if(UNIX AND NOT APPLE)
     configure_file(resources/debian/changelog.in changelog @ONLY)
 
     install(FILES resources/brevlon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # UnrealScript sources as a type of their own, which the desktop entry opens.
+    install(FILES resources/brevlon-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME brevlon.xml)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${BREVLON_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES resources/brevlon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -36,8 +36,9 @@ void ErrorNavigation::addActions(QMenu* menu) {
         connect(action, &QAction::triggered, this, handler);
         connect(m_marks, &ConsoleMarks::problemsChanged, action, &QAction::setEnabled);
     };
-    add("mnuNextError", QStringLiteral("Go to Next Error"), QKeySequence(Qt::Key_F8), [this] { goToNext(); });
-    add("mnuPreviousError", QStringLiteral("Go to Previous Error"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+    add("mnuNextError", QStringLiteral("Go to &Next Error"), QKeySequence(Qt::Key_F8),
+        [this] { goToNext(); });
+    add("mnuPreviousError", QStringLiteral("Go to &Previous Error"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
         [this] { goToPrevious(); });
 }
 

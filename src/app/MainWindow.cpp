@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -176,7 +175,7 @@ void MainWindow::createControls() {
     m_consoleLabel->setFont(designFont(8.25, true));
     m_console = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
     // The compiler lines up its heading rules in columns
-    m_console->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_console->setFont(platform::fixedPitchFont());
     m_console->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -260,10 +259,10 @@ void MainWindow::createMenus() {
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addAction(file, "mnuChooseDirectory", QStringLiteral("Choose UT Directory..."), [this] {
+    addAction(file, "mnuChooseDirectory", QStringLiteral("&Choose UT Directory..."), [this] {
         chooseDirectory();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_resetItem = addAction(file, "mnuReset", QStringLiteral("Reset Defaults"), [this] { resetDefaults(); });
+    m_resetItem = addAction(file, "mnuReset", QStringLiteral("&Reset Defaults"), [this] { resetDefaults(); });
     addSeparator(file, "mnuDash");
     addAction(file, "mnuQuit", QStringLiteral("&Quit"), [this] {
         close();
@@ -271,23 +270,25 @@ void MainWindow::createMenus() {
 
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Actions"));
     actions->setObjectName(QStringLiteral("mnuActions"));
-    m_compileItem = addAction(actions, "mnuCompileFile", QStringLiteral("Compile File"),
+    m_compileItem = addAction(actions, "mnuCompileFile", QStringLiteral("&Compile File"),
                               [this] { runCompileCommand(CompileCommand::CompilePackage); });
     m_compileItem->setShortcut(QKeySequence(Qt::Key_F7));
-    m_packageListItem = addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
+    m_packageListItem = addAction(actions, "mnuEditPackages", QStringLiteral("View &EditPackages"),
                                   [this] { showPackageList(*this, this); });
     addSeparator(actions, "mnuDash2");
-    addAction(actions, "mnuUcc", QStringLiteral("View UCC.log"), [this] { viewUccLog(*this); });
-    addAction(actions, "mnuLastError", QStringLiteral("Display Last Error"), [this] { displayLastError(); });
+    addAction(actions, "mnuUcc", QStringLiteral("View &UCC.log"), [this] { viewUccLog(*this); });
+    addAction(actions, "mnuLastError", QStringLiteral("Display &Last Error"), [this] { displayLastError(); });
     m_errorNavigation->addActions(actions);
-    addAction(actions, "mnuSourceEditor", QStringLiteral("Source Editor..."), [] { sourceeditor::choose(); });
+    addAction(actions, "mnuSourceEditor", QStringLiteral("&Source Editor..."),
+              [] { sourceeditor::choose(); });
     addSeparator(actions, "mnuDash3");
-    m_stopItem = addAction(actions, "mnuStop", QStringLiteral("Stop Compiling"), [this] { stopCompiling(); });
+    m_stopItem =
+        addAction(actions, "mnuStop", QStringLiteral("S&top Compiling"), [this] { stopCompiling(); });
     m_stopItem->setShortcut(QKeySequence(Qt::Key_Escape));
 
-    QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
+    QMenu* about = menuBar()->addMenu(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAboutMenu"));
-    addAction(about, "mnuAbout", QStringLiteral("About Me"), [this] { showAbout(); });
+    addAction(about, "mnuAbout", QStringLiteral("&About Me"), [this] { showAbout(); });
 }
 
 void MainWindow::setTabOrderChain() {
@@ -300,8 +301,9 @@ void MainWindow::setTabOrderChain() {
 }
 
 void MainWindow::restoreSettings() {
-    QStringList lines;
-    if (settingsfile::readStoredLines(&lines) && lines.size() >= 4) {
+    const settingsfile::StoredLines stored = settingsfile::readStoredLines();
+    const QStringList& lines = stored.lines;
+    if (stored.outcome == settingsfile::StoredLines::Outcome::Read && lines.size() >= 4) {
         m_selectedLog = lines.value(4);
         m_customIniBox->setText(lines.at(3));
         m_directoryBox->setText(lines.at(2));
@@ -318,10 +320,26 @@ void MainWindow::restoreSettings() {
     m_customIniBox->clear();
     m_packageBox->setText(DefaultPackage);
     m_selectedLog = DefaultLog;
+    if (stored.outcome == settingsfile::StoredLines::Outcome::Unreadable) {
+        keepUnreadableSettings(stored);
+        return;
+    }
     saveSettings();
 }
 
+void MainWindow::keepUnreadableSettings(const settingsfile::StoredLines& stored) {
+    m_settingsKept = true;
+    platform::showMessage(
+        QStringLiteral("Unable to read %1: %2\nThe defaults apply; the file is kept as it is "
+                       "until Reset Defaults replaces it.")
+            .arg(platform::nativePath(stored.path), stored.error),
+        platform::MessageIcon::Critical);
+}
+
 void MainWindow::saveSettings() {
+    // What could not be read is not replaced without the user's word.
+    if (m_settingsKept)
+        return;
     const QString path = settingsfile::path();
     const settingsfile::StoredValues values{m_packageBox->text(), m_directoryBox->text(),
                                             m_customIniBox->text(), m_selectedLog};
@@ -401,6 +419,7 @@ void MainWindow::resetDefaults() {
     m_deleteOldPackageBox->setChecked(true);
     m_addToEditPackagesBox->setChecked(true);
     setSourceFolder(QString());
+    m_settingsKept = false;
     saveSettings();
 }
 
@@ -604,7 +623,7 @@ std::unique_ptr<OutputSink> MainWindow::openOutput() {
     // The console's first lines say where the compiler's paths under the game really lead
     if (m_job) {
         for (const platform::LinkedFolder& linked : m_job->plan().linkedFolders) {
-            if (linked.link == linked.source)
+            if (!linked.made)
                 continue;
             const QString package = QFileInfo(QDir::fromNativeSeparators(linked.link)).fileName();
             feed->write(QStringLiteral("Sources of %1.u: %2 (linked as %3 for this compile)\n")

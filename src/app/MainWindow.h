@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/SettingsFile.h"
 #include "compile/CompileHost.h"
 #include "compile/CompileRequest.h"
 #include "compile/Problems.h"
@@ -58,6 +59,8 @@ public:
 
     // Refills cmbLogs with the ".log" files of the directory text followed by "System\".
     void refreshLogList();
+    // Writes the settings file, unless it could not be read at the start and Reset Defaults has not
+    // replaced it since.
     void saveSettings();
 
     // Starts a compile command with the fields as they are now, unless one runs already; its
@@ -81,6 +84,8 @@ private:
     void createMenus();
     void setTabOrderChain();
     void restoreSettings();
+    // Tells that the settings file could not be read, and keeps it from being saved over.
+    void keepUnreadableSettings(const settingsfile::StoredLines& stored);
 
     void fixDirectorySlashes();
     void cleanUpDirectory();
@@ -135,6 +140,7 @@ private:
     QString m_portLog;
     QString m_sourceFolder;
     bool m_compiling = false;
+    bool m_settingsKept = false; // the settings file could not be read: until Reset Defaults, it stays
     QPointer<CompileJob> m_job;
     ConsoleProblems m_lastRunProblems; // of the last compile that ended
 };

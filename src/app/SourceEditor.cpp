@@ -94,8 +94,11 @@ void open(const QString& file, int line) {
     // The file goes inside its argument: a path with blanks is still one argument
     for (QString& argument : arguments)
         argument = expand(argument, file, line);
-    if (!platform::programStarter().startDetached(program, arguments))
-        platform::showMessage(QStringLiteral("Unable to start %1 to show %2").arg(program, file));
+    if (platform::programStarter().startDetached(program, arguments))
+        return;
+    const QString refusal = platform::startRefusal(program, arguments);
+    platform::showMessage(
+        refusal.isEmpty() ? QStringLiteral("Unable to start %1 to show %2").arg(program, file) : refusal);
 }
 
 } // namespace sourceeditor

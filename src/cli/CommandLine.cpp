@@ -531,12 +531,9 @@ bool wantsCommandLine(int argc, char** argv) {
     return !first.startsWith(QLatin1Char('-')) || generalOptions.contains(first);
 }
 
-int runCommandLine(int argc, char** argv) {
-    platform::attachParentConsole();
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("brevlon"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(BREVLON_VERSION));
-    const QStringList arguments = QCoreApplication::arguments();
+namespace {
+
+int runCommand(const QStringList& arguments) {
     const QString command = arguments.value(1);
     if (command == QLatin1String("-v") || command == QLatin1String("--version")) {
         platform::writeStandardOutput(QStringLiteral("brevlon %1\n").arg(QStringLiteral(BREVLON_VERSION)));
@@ -559,6 +556,26 @@ int runCommandLine(int argc, char** argv) {
     if (command == QLatin1String("watch"))
         return watchCommand(arguments);
     return packagesCommand(arguments);
+}
+
+// A write to standard output or error that failed (a full disk) lost what the command had to say:
+// the command has failed, and says so where it still can.
+int checkedStatus(int status) {
+    const QString failure = platform::standardStreamFailure();
+    if (failure.isEmpty())
+        return status;
+    printMessage(QStringLiteral("could not write to ") + failure);
+    return status == Interrupted ? status : NotCompiled;
+}
+
+} // namespace
+
+int runCommandLine(int argc, char** argv) {
+    platform::attachParentConsole();
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("brevlon"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(BREVLON_VERSION));
+    return checkedStatus(runCommand(QCoreApplication::arguments()));
 }
 
 } // namespace cli

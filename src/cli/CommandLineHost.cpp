@@ -46,7 +46,10 @@ bool CommandLineHost::waitForGameFolder(platform::GameFolderLock& lock) {
     if (!m_wait)
         return false;
     const bool taken = lock.lock(
-        [&lock] { printMessage(QStringLiteral("waiting for another compile in %1").arg(lock.gameFolder())); },
+        [&lock] {
+            printMessage(
+                QStringLiteral("waiting for the game folder %1: %2").arg(lock.gameFolder(), lock.holder()));
+        },
         [] { return !platform::interruptRequested(); });
     m_stoppedWhileWaiting = !taken && platform::interruptRequested();
     return taken;

@@ -6,6 +6,7 @@
 #include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/Paths.h"
 #include "gamefiles/UpToDate.h"
+#include "platform/ExecutableCheck.h"
 #include "platform/FileSystem.h"
 #include "platform/GameFolderLock.h"
 
@@ -82,6 +83,9 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request,
         return makeMessage({verb + config.path + QStringLiteral(": ") + config.reason},
                            platform::MessageIcon::None, ErrorCaption);
     }
+    // The compiler would skip a package that its configuration does not list.
+    if (!config.notListed.isEmpty())
+        return makeMessage({config.notListed}, platform::MessageIcon::None, ErrorCaption);
     if (config.configName != choice.name)
         plan.written.append(plan.installation.inSystemFolder(config.configName));
     plan.configName = config.configName;
@@ -130,27 +134,74 @@ std::optional<Message> lockGameFolder(CompileHost& host, CompilePlan& plan) {
     if (!lock->tryLock() && (!lock->error().isEmpty() || !host.waitForGameFolder(*lock))) {
         if (!lock->error().isEmpty())
             return makeMessage({lock->error()}, platform::MessageIcon::None, ErrorCaption);
-        return makeMessage({QStringLiteral("Another compile is running in %1.").arg(lock->gameFolder())});
+        return makeMessage(
+            {QStringLiteral("The game folder %1 is busy: %2.").arg(lock->gameFolder(), lock->holder())});
     }
     plan.folderLock = std::move(lock);
     return std::nullopt;
 }
 
-// Deletes the old package wherever the compiler may find it; the path that could not be deleted.
-std::optional<QString> deleteOldPackage(PlannedPackage& planned, CompilePlan& plan) {
+// Deletes the old package wherever the compiler may find it; a message when one could not be.
+std::optional<Message> deleteOldPackage(PlannedPackage& planned, CompilePlan& plan) {
     for (const QString& location : std::as_const(planned.locations)) {
         if (!platform::fileExists(location))
             continue;
         QString why;
         if (!platform::deleteFile(location, &why))
-            return platform::nativePath(location);
+            return makeMessage(
+                {QStringLiteral("Unable to delete %1: %2").arg(platform::nativePath(location), why)},
+                platform::MessageIcon::None, ErrorCaption);
         plan.deleted.append(platform::nativePath(location));
     }
     return std::nullopt;
 }
 
+// Deletes the old packages that are to be built again, last of all: when the compiler cannot start,
+// they are kept, as the start fails with its own message.
+std::optional<Message> deleteOldPackages(const CompileRequest& request, CompilePlan& plan) {
+    if (!request.deleteOldPackage ||
+        !platform::checkProgramAt(plan.installation.compiler().compiler.program).ok())
+        return std::nullopt;
+    for (PlannedPackage& planned : plan.packages) {
+        // A stale package left in place would be skipped by the compiler, which reports success;
+        // one that was nowhere a moment ago needs nothing.
+        if (planned.upToDate || !planned.wasThere)
+            continue;
+        if (std::optional<Message> kept = deleteOldPackage(planned, plan))
+            return kept;
+    }
+    return std::nullopt;
+}
+
+// The first control character of the name (a NUL, a line end), which would cut or split the line
+// of "brevlon.ini" that lists the package.
+std::optional<QChar> controlCharacter(const QString& name) {
+    const auto found =
+        std::find_if(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return found == name.end() ? std::nullopt : std::optional<QChar>(*found);
+}
+
+// The name with its control characters shown as such, fit for one line of a message.
+QString shownName(QString name) {
+    for (QChar& c : name) {
+        if (c.category() == QChar::Other_Control)
+            c = QChar::ReplacementCharacter;
+    }
+    return name;
+}
+
 // Why the name cannot be compiled, in the words of the front end; nothing when it can.
 std::optional<Message> refusedPackageName(const QString& name, FrontEnd frontEnd) {
+    if (const std::optional<QChar> control = controlCharacter(name)) {
+        const QString code =
+            QStringLiteral("U+%1").arg(control->unicode(), 4, 16, QLatin1Char('0')).toUpper();
+        if (frontEnd == FrontEnd::Window)
+            return makeMessage({QStringLiteral("The package name holds a control character (%1), which no "
+                                               "package name may hold.")
+                                    .arg(code)});
+        return makeMessage({QStringLiteral("the package name holds a control character (%1): %2")
+                                .arg(code, shownName(name))});
+    }
     if (frontEnd == FrontEnd::Window) {
         if (name.size() > 2 && !name.endsWith(QLatin1String(".u")))
             return makeMessage({QStringLiteral("no *.u file given in first input box")});
@@ -198,7 +249,9 @@ qsizetype firstToBuild(const QList<PlannedPackage>& packages,
 }
 
 // Links the game's package folders to the sources kept elsewhere; a message when one cannot be.
+// Runs under the game folder's lock, so the links that earlier runs left are no other run's.
 std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& plan) {
+    platform::removeLeftoverLinks(plan.installation.folder());
     for (const RequestedPackage& requested : request.packages) {
         if (requested.sourceFolder.isEmpty())
             continue;
@@ -300,16 +353,6 @@ Preparation preparePackage(const CompileRequest& request, const modUCC::Installa
         if (const std::optional<Message> kept = packageWithoutSources(plan.packages))
             return failure(*kept, customIni);
     }
-    for (PlannedPackage& planned : plan.packages) {
-        // Nothing was found to delete a moment ago.
-        if (!request.deleteOldPackage || planned.upToDate || !planned.wasThere)
-            continue;
-        // A stale package left in place would be skipped by the compiler, which reports success.
-        if (const std::optional<QString> kept = deleteOldPackage(planned, plan))
-            return failure(makeMessage({QStringLiteral("Unable to delete ") + *kept},
-                                       platform::MessageIcon::None, ErrorCaption),
-                           customIni);
-    }
 
     if (const std::optional<Message> refused = chooseConfiguration(request, configuration, baseNames, plan))
         return failure(*refused, customIni);
@@ -321,6 +364,9 @@ Preparation preparePackage(const CompileRequest& request, const modUCC::Installa
     } else {
         plan.configName.clear();
     }
+    // Nothing is deleted before everything else is ready.
+    if (const std::optional<Message> kept = deleteOldPackages(request, plan))
+        return failure(*kept, customIni);
     for (PlannedPackage& planned : plan.packages) {
         for (const QString& location : std::as_const(planned.locations))
             planned.before.append(platform::stampFile(location));

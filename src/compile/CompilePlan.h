@@ -50,12 +50,14 @@ struct CompilePlan {
     QStringList written;            // native paths of the files written before the run
     QList<PlannedPackage> packages; // none for the plain make; in the order the compiler builds them
     QList<platform::LinkedFolder> linkedFolders; // where problem paths under a link are taken back to
-    std::shared_ptr<SourceLinks> links;          // held for the run; the job lets go when it ends
     Message notStarted;                          // what a compiler that cannot be started gives
     QString consoleNote; // the console's first line when the configuration is not the one asked for
     // One compile at a time in a game folder: held from the choice of the configuration until the
     // run's summary is read.
     std::shared_ptr<platform::GameFolderLock> folderLock;
+    // Held for the run; the job lets go when it ends. Declared after the lock, so that a plan that
+    // ends without a run removes its links before it gives the lock back.
+    std::shared_ptr<SourceLinks> links;
 };
 
 // The command up to its compiler, or its end.
@@ -74,10 +76,11 @@ modUCC::Installation findInstallation(const CompileRequest& request);
 QString sourcesFolder(const modUCC::Installation& installation, const RequestedPackage& package);
 
 // Checks the request, asks the host before a compile, takes the game folder's lock (through the
-// host while another compile holds it), links sources kept elsewhere into the game folder, deletes
-// the old packages (only those whose sources are there to build them again) and writes
-// "brevlon.ini" as the request says, and makes the plan of the run in the installation the
-// request's directory names; or ends without a plan when every package is up to date and the
-// request asks only for changes. Shows nothing itself.
+// host while another compile holds it), links sources kept elsewhere into the game folder, writes
+// "brevlon.ini" as the request says, and, last, deletes the old packages (only those whose sources
+// are there to build them again, and only when the compiler can start), and makes the plan of the
+// run in the installation the request's directory names; or ends without a plan when every
+// package is up to date and the request asks only for changes. Nothing is deleted when a step
+// before fails or the configuration cannot list a package. Shows nothing itself.
 Preparation prepareCompile(const CompileRequest& request, const modUCC::Installation& installation,
                            CompileHost& host);

@@ -152,9 +152,12 @@ void CompilerStops::addLater(const CompilerStops& later) {
     m_closed = later.m_closed;
     m_errors = m_errors || later.m_errors;
     const std::pair<QString*, const QString*> kept[] = {
-        {&m_missingSources, &later.m_missingSources}, {&m_crash, &later.m_crash},
-        {&m_signal, &later.m_signal},                 {&m_critical, &later.m_critical},
-        {&m_history, &later.m_history},               {&m_shutdown, &later.m_shutdown},
+        {&m_missingSources, &later.m_missingSources},
+        {&m_crash, &later.m_crash},
+        {&m_signal, &later.m_signal},
+        {&m_critical, &later.m_critical},
+        {&m_history, &later.m_history},
+        {&m_shutdown, &later.m_shutdown},
     };
     for (const auto& [mine, theirs] : kept) {
         if (mine->isEmpty())

@@ -28,6 +28,17 @@ QString likelyCause(const QByteArray& text) {
     return {};
 }
 
+// The packages that no entry lists, as the caller named them: "MyPkg", or "MyPkg, Base".
+QString unlistedNames(const QStringList& names, const QList<QByteArray>& encoded,
+                      const QList<QByteArray>& missing) {
+    QStringList unlisted;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (missing.contains(encoded.at(i)))
+            unlisted.append(names.at(i));
+    }
+    return unlisted.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 QString NoEntriesMessage(const QByteArray& configText, const QString& configName,
@@ -79,6 +90,9 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
     const qsizetype firstKey = FirstKeyPosition(text);
     if (missing.isEmpty() || firstKey == 0 || lastLineEnd <= firstKey) {
         result.configName = sourceName;
+        if (!missing.isEmpty())
+            result.notListed =
+                NoEntriesMessage(text, sourceName, unlistedNames(packageBaseNames, baseNames, missing));
         return result;
     }
 

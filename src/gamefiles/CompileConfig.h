@@ -14,6 +14,9 @@ struct CompileConfigResult {
     QString configName; // the configuration to use when failure is None
     QString path;       // the file that could not be read or written, in native form (empty for PackageName)
     QString reason;     // why, for the user
+    // When ok: why the configuration named lists not every package, which the compiler would then
+    // skip ("No EditPackages entries found in …"); empty when it lists them all.
+    QString notListed;
 
     bool ok() const { return failure == Failure::None; }
 };
@@ -21,7 +24,8 @@ struct CompileConfigResult {
 // Makes sure the configuration handed to the compiler lists the package: when no uncommented
 // entry of systemFolder + sourceName names it, writes "brevlon.ini" into systemFolder, a copy with
 // "EditPackages=" + packageBaseName inserted after the last entry (ended as that entry's line is),
-// and names that copy.
+// and names that copy. When the source gives no entry to insert after, nothing is written, the
+// source is named, and notListed says why the packages are still missing.
 // The source file is only read.
 // The source may lie in another folder, sourceFolder (a native port's preference folder); the copy
 // is still written into systemFolder.

@@ -27,6 +27,25 @@ CompilerLocation locationOf(const QString& nativeProgram) {
     return compiler;
 }
 
+// Why the named compiler, which is no regular file, cannot be run.
+QString notAProgram(const QString& namedCompiler) {
+    const QString shown = platform::nativePath(namedCompiler);
+    switch (platform::entryKind(namedCompiler)) {
+    case platform::EntryKind::None:
+    case platform::EntryKind::File:
+        break;
+    case platform::EntryKind::Folder:
+        return QStringLiteral("The compiler %1 is not a program: it is a folder.").arg(shown);
+    case platform::EntryKind::Device:
+        return QStringLiteral("The compiler %1 is not a program: it is a device.").arg(shown);
+    case platform::EntryKind::Pipe:
+        return QStringLiteral("The compiler %1 is not a program: it is a named pipe (FIFO).").arg(shown);
+    case platform::EntryKind::Other:
+        return QStringLiteral("The compiler %1 is not a program: it is not a regular file.").arg(shown);
+    }
+    return QStringLiteral("The compiler %1 does not exist.").arg(shown);
+}
+
 } // namespace
 
 CompilerSearch searchCompiler(const platform::FolderListing& gameFolder,
@@ -37,8 +56,7 @@ CompilerSearch searchCompiler(const platform::FolderListing& gameFolder,
         if (platform::fileExists(namedCompiler))
             search.compiler = locationOf(platform::nativePath(namedCompiler));
         else
-            search.failure =
-                QStringLiteral("The compiler %1 does not exist.").arg(platform::nativePath(namedCompiler));
+            search.failure = notAProgram(namedCompiler);
         return search;
     }
     search.lookedFor = platform::compilerCandidates(machine);

@@ -9,6 +9,11 @@ namespace modUCC {
 namespace {
 // Shorter names (".ini" itself) are passed over as no custom configuration.
 constexpr qsizetype ShortestCustomName = 5;
+
+// The file's bare name as its folder lists it: "UT2004.ini" for ".../ut2004.ini".
+QString listedName(const QString& path) {
+    return LastPathComponent(platform::nativePathAsListed(path));
+}
 } // namespace
 
 QString CompleteIniName(const QString& iniText) {
@@ -22,8 +27,8 @@ ConfigurationChoice ChooseConfiguration(const Installation& installation, const 
     const QString custom = CompleteIniName(iniText);
     if (custom.size() >= ShortestCustomName && installation.systemHolds(custom)) {
         choice.folder = installation.systemFolder();
-        choice.name = custom;
         choice.path = installation.inSystemFolder(custom);
+        choice.name = listedName(choice.path);
         return choice;
     }
     if (!custom.isEmpty() && installation.exists())
@@ -31,8 +36,8 @@ ConfigurationChoice ChooseConfiguration(const Installation& installation, const 
     const ConfigurationFile& game = installation.configuration();
     if (!game.name.isEmpty()) {
         choice.folder = game.folder;
-        choice.name = game.name;
         choice.path = game.path;
+        choice.name = listedName(choice.path);
     }
     return choice;
 }
@@ -41,15 +46,19 @@ QString MissingConfigurationMessage(const Installation& installation, const QStr
     const ConfigurationChoice choice = ChooseConfiguration(installation, iniText);
     if (choice.missingCustom.isEmpty())
         return {};
-    return QStringLiteral("%1 was not found in %2.")
-        .arg(choice.missingCustom, WithoutTrailingSeparator(installation.systemFolder()));
+    const QString& systemFolder = installation.systemFolder();
+    const QString shownFolder = WithoutTrailingSeparator(systemFolder);
+    if (platform::entryKind(systemFolder + choice.missingCustom) == platform::EntryKind::None)
+        return QStringLiteral("%1 was not found in %2.").arg(choice.missingCustom, shownFolder);
+    return QStringLiteral("%1 in %2 is not a regular file.")
+        .arg(listedName(systemFolder + choice.missingCustom), shownFolder);
 }
 
 QString ConfigurationFallbackNote(const ConfigurationChoice& choice) {
     if (choice.missingCustom.isEmpty())
         return {};
-    const QString used = choice.name.isEmpty() ? QStringLiteral("the compiler's own configuration")
-                                               : LastPathComponent(platform::nativePathAsListed(choice.path));
+    const QString used =
+        choice.name.isEmpty() ? QStringLiteral("the compiler's own configuration") : choice.name;
     return QStringLiteral("%1 was not found in System; compiling with %2.").arg(choice.missingCustom, used);
 }
 

@@ -13,7 +13,7 @@ QString CompleteIniName(const QString& iniText);
 // The configuration a compile names to the compiler, before "Add to EditPackages" makes its copy.
 struct ConfigurationChoice {
     QString folder;        // the folder that holds it: System, or a native port's preference folder
-    QString name;          // its bare name; empty when there is none
+    QString name;          // its bare name, as its folder lists it ("UT2004.ini"); empty when there is none
     QString missingCustom; // the custom configuration asked for, completed, when System does not hold it
     QString path;          // the file, native, as its folder lists it; empty when there is none
 };
@@ -24,7 +24,8 @@ struct ConfigurationChoice {
 ConfigurationChoice ChooseConfiguration(const Installation& installation, const QString& iniText);
 
 // For the command line: "Nope.ini was not found in /home/me/ut2004/System." when iniText names a
-// configuration that System does not hold; empty otherwise.
+// configuration that System does not hold ("Nope.ini in /home/me/ut2004/System is not a regular
+// file." when what it holds under that name is no file, such as a pipe); empty otherwise.
 QString MissingConfigurationMessage(const Installation& installation, const QString& iniText);
 
 // For the console's first line when the window falls back from a missing custom configuration:

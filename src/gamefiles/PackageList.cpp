@@ -17,7 +17,7 @@ PackageListing listPackagesIn(const QString& iniPath) {
     PackageListing listing;
     const platform::ReadResult config = platform::readWholeFile(iniPath);
     if (!config.ok) {
-        listing.failure = QStringLiteral("Unable to read ") + platform::nativePath(iniPath);
+        listing.failure = QStringLiteral("Unable to read ") + platform::nativePathAsListed(iniPath);
         return listing;
     }
     // One pass more than are read, to learn whether an entry follows the last one read.

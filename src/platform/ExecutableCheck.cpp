@@ -287,4 +287,14 @@ ProgramCheck checkProgram(const QString& file, Machine machine) {
     return check;
 }
 
+ProgramCheck checkProgramAt(const QString& programPathText) {
+    const QString path = resolvePath(programPathText);
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        ProgramCheck check;
+        check.failure = StartFailure::NoProgram;
+        return check;
+    }
+    return checkProgram(QFileInfo(path).absoluteFilePath());
+}
+
 } // namespace platform

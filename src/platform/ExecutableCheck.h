@@ -55,4 +55,8 @@ bool needsWine(const QString& pathText);
 // On Windows only the file's existence is looked at.
 ProgramCheck checkProgram(const QString& file, Machine machine = runningMachine());
 
+// checkProgram for the program file a path text names, as a start would find it; NoProgram when
+// the text names no regular file.
+ProgramCheck checkProgramAt(const QString& programPathText);
+
 } // namespace platform

@@ -5,15 +5,17 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_WIN
+#include <QSaveFile>
 #include <windows.h>
 #else
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -136,20 +138,102 @@ bool folderIsReadOnly(const QFileInfo& folder) {
 #endif
 }
 
-// A file system that reserves blocks only when the data reach the disk says so here; one that
-// cannot sync at all is no failure.
-bool syncedToDisk(QFileDevice& file, QString* error) {
 #ifdef Q_OS_WIN
-    Q_UNUSED(file);
-    Q_UNUSED(error);
+// Replaces the file through QSaveFile, which writes a new file beside it and moves it into place.
+bool replaceFile(const QString& path, const QByteArray& bytes, FileAccess access, QString* error) {
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    // On the new file before it takes the name, so that it is never open to others.
+    if (access == FileAccess::OwnerOnly &&
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    // A failure to flush Qt's buffer is not seen by commit(), which would put an empty file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) { // Important to get error status
+        *error = file.errorString();
+        return false;
+    }
     return true;
-#else
-    if (::fsync(file.handle()) == 0 || errno == EINVAL || errno == EROFS)
-        return true;
-    *error = QString::fromLocal8Bit(strerror(errno));
-    return false;
-#endif
 }
+#else
+QString systemError() {
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+// Writes the whole of bytes, syncs and closes the file; a file system that reserves blocks only
+// when the data reach the disk says so at the sync, and one that cannot sync at all is no failure.
+bool writeAllAndClose(int fd, const QByteArray& bytes, QString* error) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? systemError() : QStringLiteral("Nothing more could be written.");
+            ::close(fd);
+            return false;
+        }
+        written += n;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        *error = systemError();
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        *error = systemError();
+        return false;
+    }
+    return true;
+}
+
+// Writes a new file beside the path and renames it over the path: whatever entry is there is
+// replaced whole, a link too, which is never followed (QSaveFile would write where it leads, even
+// when another user put it there a moment before).
+bool replaceFile(const QString& path, const QByteArray& bytes, FileAccess access, QString* error) {
+    const QByteArray target = QFile::encodeName(path);
+    // Made so from the start, that it is never open to others.
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + ".brevlon-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *error = systemError();
+        return false;
+    }
+    // The file keeps its permissions, as a file written in place would.
+    struct stat existing = {};
+    if (access == FileAccess::AsUsual && ::lstat(target.constData(), &existing) == 0 &&
+        S_ISREG(existing.st_mode))
+        ::fchmod(fd, existing.st_mode & 07777);
+    if (!writeAllAndClose(fd, bytes, error)) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        *error = systemError();
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+#endif
 
 bool endsWithSeparator(const QString& text) {
     return text.endsWith(QLatin1Char('\\')) || text.endsWith(QLatin1Char('/'));
@@ -244,6 +328,30 @@ bool folderExists(const QString& pathText) {
     return resolution.kindKnown ? resolution.folder : QFileInfo(path).isDir();
 }
 
+EntryKind entryKind(const QString& pathText) {
+    const QString path = resolve(pathText, Kind::File);
+    if (path.isEmpty())
+        return EntryKind::None;
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    return !info.exists()  ? EntryKind::None
+           : info.isDir()  ? EntryKind::Folder
+           : info.isFile() ? EntryKind::File
+                           : EntryKind::Other;
+#else
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return EntryKind::None;
+    if (S_ISREG(status.st_mode))
+        return EntryKind::File;
+    if (S_ISDIR(status.st_mode))
+        return EntryKind::Folder;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return EntryKind::Device;
+    return S_ISFIFO(status.st_mode) ? EntryKind::Pipe : EntryKind::Other;
+#endif
+}
+
 namespace {
 
 // Opens the file that the path text names for reading; on failure result.error says why.
@@ -252,6 +360,7 @@ bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
     const QString path = resolve(pathText, Kind::File, &resolution);
     if (!resolution.found) {
         result.error = QStringLiteral("The file does not exist.");
+        result.missing = true;
         return false;
     }
     const QFileInfo info(path);
@@ -261,6 +370,7 @@ bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
     }
     if (path.isEmpty() || !info.exists() || endsWithSeparator(pathText)) {
         result.error = QStringLiteral("The file does not exist.");
+        result.missing = true;
         return false;
     }
     if (!info.isFile()) {
@@ -320,7 +430,8 @@ ReadResult readFileInPieces(const QString& pathText, const std::function<void(QB
     return result;
 }
 
-bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error) {
+bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error,
+                         FileAccess access) {
     const QString path = resolve(pathText, Kind::File);
     if (path.isEmpty() || endsWithSeparator(pathText)) {
         *error = QStringLiteral("The path names no file.");
@@ -345,27 +456,7 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
         *error = QStringLiteral("The folder is read-only.");
         return false;
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    // A failure to flush Qt's buffer is not seen by commit(), which would put an empty file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!syncedToDisk(file, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) { // Important to get error status
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return replaceFile(path, bytes, access, error);
 }
 
 bool deleteFile(const QString& pathText, QString* error) {

@@ -22,19 +22,33 @@ QString resolvePath(const QString& pathText);
 bool fileExists(const QString& pathText);
 bool folderExists(const QString& pathText);
 
+// What lies at the path, links followed: nothing, a regular file, a folder, a device, a named pipe
+// (FIFO), or something else (a socket). On Windows only the first three are told apart.
+enum class EntryKind { None, File, Folder, Device, Pipe, Other };
+EntryKind entryKind(const QString& pathText);
+
 struct ReadResult {
     bool ok = false;
     QByteArray bytes;
     QString error;          // why the read failed, for the user
     bool truncated = false; // a bounded read stopped before the end of the file
+    bool missing = false;   // there was nothing at the path to read
 };
 ReadResult readWholeFile(const QString& pathText);
 // Reads the file from start to end, handing each piece read to take as it comes, so that a file of
 // any size takes no more memory than one piece; ok and error as for readWholeFile, bytes empty.
 ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take);
 
-// Replaces the file whole or leaves the old one untouched; on failure error says why.
-bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error);
+// Who may read and write a file that the program writes.
+enum class FileAccess {
+    AsUsual,   // as the system's defaults (the user's umask) or the replaced file say
+    OwnerOnly, // the user alone, so that a trusted read (readTrustedFile) takes it back
+};
+
+// Replaces the file whole or leaves the old one untouched; on failure error says why. A symbolic
+// link in its place is replaced too, never followed (writeFileSafely decides which links to follow).
+bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QString* error,
+                         FileAccess access = FileAccess::AsUsual);
 
 bool deleteFile(const QString& pathText, QString* error);
 

@@ -8,6 +8,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -34,14 +38,22 @@ QString quotedForCmd(const QString& argument) {
 }
 
 // CreateProcess finds only .exe files for a bare name: the program is looked up through PATH and
-// PATHEXT, and a batch file (VS Code's "code" is code.cmd) runs through cmd.exe.
-void setWindowsCommand(QProcess& process, const QString& program, const QStringList& arguments) {
+// PATHEXT.
+QString windowsProgramFile(const QString& program) {
     const bool hasFolder = program.contains(QLatin1Char('\\')) || program.contains(QLatin1Char('/'));
-    QString file = hasFolder ? program : QStandardPaths::findExecutable(program);
-    if (file.isEmpty())
-        file = program;
+    const QString file = hasFolder ? program : QStandardPaths::findExecutable(program);
+    return file.isEmpty() ? program : file;
+}
+
+bool isBatchFile(const QString& file) {
     const QString suffix = QFileInfo(file).suffix().toLower();
-    if (suffix != QLatin1String("cmd") && suffix != QLatin1String("bat")) {
+    return suffix == QLatin1String("cmd") || suffix == QLatin1String("bat");
+}
+
+// A batch file (VS Code's "code" is code.cmd) runs through cmd.exe.
+void setWindowsCommand(QProcess& process, const QString& program, const QStringList& arguments) {
+    const QString file = windowsProgramFile(program);
+    if (!isBatchFile(file)) {
         process.setProgram(file);
         process.setArguments(arguments);
         return;
@@ -54,7 +66,29 @@ void setWindowsCommand(QProcess& process, const QString& program, const QStringL
     // /s: cmd.exe drops the outer quotes only and keeps the quoted program path as one argument.
     process.setNativeArguments(QStringLiteral("/d /s /c \"%1\"").arg(line));
 }
+
+// The program's first window opens maximised, as ShowWindow's SW_SHOWDEFAULT then reads it.
+void openMaximised(QProcess& process) {
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow = SW_SHOWMAXIMIZED;
+    });
+}
 #endif
+
+// The first character that cmd.exe would change inside the quotes of its command line; null when none.
+QChar characterCmdExeAlters(const QString& text) {
+    for (const QChar c : text) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('!') || c == QLatin1Char('"') || c.unicode() < 0x20)
+            return c;
+    }
+    return {};
+}
+
+QString characterName(QChar c) {
+    return c.unicode() < 0x20 ? QStringLiteral("control character")
+                              : QLatin1Char('"') + QString(c) + QLatin1Char('"');
+}
 
 QString commandText(const QString& program, const QStringList& arguments) {
     QStringList words{program};
@@ -74,14 +108,46 @@ void installProgramStarter(ProgramStarter* starter) {
     g_starter = starter ? starter : &g_defaultStarter;
 }
 
-bool DetachedProgramStarter::startDetached(const QString& program, const QStringList& arguments) {
+QString cmdExeRefusal(const QString& batchFile, const QStringList& arguments) {
+    for (const QString& text : QStringList{batchFile} + arguments) {
+        const QChar altered = characterCmdExeAlters(text);
+        if (!altered.isNull())
+            return QStringLiteral(
+                       "%1 is a batch file, which runs through cmd.exe, and cmd.exe would alter the %2 "
+                       "in %3.\nChoose an editor that is a program (.exe) instead.")
+                .arg(batchFile, characterName(altered), text);
+    }
+    return {};
+}
+
+QString startRefusal(const QString& program, const QStringList& arguments) {
+#ifdef Q_OS_WIN
+    const QString file = windowsProgramFile(program);
+    return isBatchFile(file) ? cmdExeRefusal(QDir::toNativeSeparators(file), arguments) : QString();
+#else
+    Q_UNUSED(program);
+    Q_UNUSED(arguments);
+    return {};
+#endif
+}
+
+bool DetachedProgramStarter::startDetached(const QString& program, const QStringList& arguments,
+                                           StartedWindow window) {
+#ifdef Q_OS_WIN
+    // A file path is never handed to cmd.exe as a command.
+    if (!startRefusal(program, arguments).isEmpty())
+        return false;
+#endif
     // Never deleted while it runs: QProcess's destructor would end the viewer with Brevlon.
     auto* process = new QProcess;
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_WIN
     setWindowsCommand(*process, program, arguments);
+    if (window == StartedWindow::Maximised)
+        openMaximised(*process);
 #else
+    Q_UNUSED(window); // the desktop's opener places the window itself
     process->setProgram(program);
     process->setArguments(arguments);
 #endif

@@ -1,6 +1,7 @@
 #include "platform/SourceLink.h"
 
 #include "platform/FileSystem.h"
+#include "platform/MadeLinks.h"
 
 #include <QDir>
 #include <QFile>
@@ -180,6 +181,22 @@ bool entryExists(const QString& path) {
     return isLinkEntry(path) || QFileInfo::exists(path);
 }
 
+// Removes a link that Brevlon made and that is still as it was made; the record goes with it, or
+// alone when the link is gone or was replaced. False, with why, when the link could not be removed.
+bool removeMadeLink(const LinkedFolder& made, QString* why) {
+    const QString link = QDir::fromNativeSeparators(made.link);
+    if (isOurLink(link, made) && !removeLinkEntry(link, why))
+        return false;
+    forgetMadeLink(made.link);
+    return true;
+}
+
+// Whether the entry leads to the folder: a link of the user's that may stand for it.
+bool leadsTo(const QString& entry, const QString& canonicalFolder) {
+    const QString leadsTo = QFileInfo(entry).canonicalFilePath();
+    return !leadsTo.isEmpty() && samePath(QDir::toNativeSeparators(leadsTo), canonicalFolder);
+}
+
 } // namespace
 
 bool isPackageFolder(const QString& folderText) {
@@ -247,15 +264,17 @@ SourceLink::Outcome SourceLink::make(const QString& gameFolderText, const QStrin
     }
     const LinkedFolder folder{nativeLink, nativeSource, nativeCanonical};
 
-    if (isLinkEntry(link)) {
+    // A link that an earlier run made and could not remove (Brevlon ended by force) is taken over.
+    if (const std::optional<LinkedFolder> made = madeLink(nativeLink)) {
         QString why;
-        if (!removeLinkEntry(link, &why)) {
+        if (!removeMadeLink(*made, &why)) {
             *error = QStringLiteral("Unable to remove the old link %1: %2").arg(nativeLink, why);
             return Outcome::Failed;
         }
-    } else if (entryExists(link)) {
-        const QFileInfo existing(link);
-        if (existing.isDir() && samePath(existing.canonicalFilePath(), canonicalSource)) {
+    }
+    if (entryExists(link)) {
+        // The user's own: used as it is when it leads to the sources, and never removed.
+        if (QFileInfo(link).isDir() && leadsTo(link, nativeCanonical)) {
             m_folder = folder;
             return Outcome::SameFolder;
         }
@@ -263,12 +282,17 @@ SourceLink::Outcome SourceLink::make(const QString& gameFolderText, const QStrin
                      .arg(nativeLink, nativeSource);
         return Outcome::Refused;
     }
+    // Recorded first: a crash between the two leaves a record, never a link nobody knows of.
+    if (!recordMadeLink(folder, error))
+        return Outcome::Failed;
     QString why;
     if (!makeLink(link, source, &why)) {
+        forgetMadeLink(nativeLink);
         *error = QStringLiteral("Unable to link %1 to %2: %3").arg(nativeLink, nativeSource, why);
         return Outcome::Failed;
     }
     m_folder = folder;
+    m_folder.made = true;
     m_linked = true;
     return Outcome::Linked;
 }
@@ -276,15 +300,24 @@ SourceLink::Outcome SourceLink::make(const QString& gameFolderText, const QStrin
 bool SourceLink::remove(QString* error) {
     if (!m_linked)
         return true;
-    const QString link = QDir::fromNativeSeparators(m_folder.link);
     QString why;
-    if (isOurLink(link, m_folder) && !removeLinkEntry(link, &why)) {
+    if (!removeMadeLink(m_folder, &why)) {
         if (error)
             *error = QStringLiteral("Unable to remove the link %1: %2").arg(m_folder.link, why);
         return false;
     }
     m_linked = false;
     return true;
+}
+
+void removeLeftoverLinks(const QString& gameFolderText) {
+    const QString game = resolvePath(gameFolderText);
+    if (game.isEmpty() || !QFileInfo(game).isDir())
+        return;
+    for (const LinkedFolder& made : madeLinksIn(QDir::toNativeSeparators(absoluteClean(game)))) {
+        QString why;
+        removeMadeLink(made, &why);
+    }
 }
 
 } // namespace platform

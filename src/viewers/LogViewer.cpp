@@ -19,7 +19,8 @@ void openInViewer(const QString& path) {
     }
     // One argument, no shell: blanks and shell characters in the path stay part of the file name.
     const QString file = platform::nativePath(path);
-    if (!platform::programStarter().startDetached(platform::nativePath(viewer), {file}))
+    if (!platform::programStarter().startDetached(platform::nativePath(viewer), {file},
+                                                  platform::StartedWindow::Maximised))
         platform::showMessage(
             QStringLiteral("Unable to start %1 to show %2").arg(platform::nativePath(viewer), file));
 }

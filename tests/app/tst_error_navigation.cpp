@@ -176,6 +176,8 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
         EXPECT_EQ(selectedLine(), step.line);
         ASSERT_FALSE(starts().isEmpty());
         EXPECT_EQ(starts().last().program, "myeditor");
+        EXPECT_EQ(starts().last().window, platform::StartedWindow::Normal)
+            << "the editor's window is its own";
         EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", step.lineNumber, file(step.file)}))
             << starts().last().arguments.join(' ').toStdString();
     }
@@ -277,6 +279,35 @@ TEST_F(ErrorNavigationTest, SourcesKeptElsewhereAreCompiledThroughALinkAndF8Open
     EXPECT_EQ(starts().last().arguments,
               QStringList({"--line", "4", QDir::toNativeSeparators(sources + "/Classes/Far.uc")}));
 }
+
+#ifndef Q_OS_WIN
+// A mod author's own link to the dropped sources is compiled through as it is: no word of a link
+// made for this compile, and the link stays.
+TEST_F(ErrorNavigationTest, TheUsersOwnLinkToTheDroppedSourcesStays) {
+    const QString sources = realPath("src/Elsewhere");
+    testfiles::writeBytes(sources + "/Classes/Far.uc", "class Far;\r\n");
+    const QString link = gameFolder() + "/Elsewhere";
+    ASSERT_TRUE(QFile::link(sources, link));
+    GameFolderInstall("cat ../Elsewhere/Classes/Far.uc\n" +
+                      out(on(Game + "Elsewhere\\Classes\\far.uc(4) : Error, Far off")) +
+                      "log Log: Failure - 1 error(s)\n");
+    shownWindow();
+    ASSERT_TRUE(dropFiles(&window(), {sources + "/Classes/Far.uc"}));
+    control<QLineEdit>("TxtDirectory")->setText(on(Game));
+    boxes().reset();
+    boxes().answerNext(platform::MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    const QStringList lines = console()->toPlainText().split('\n');
+    ASSERT_GE(lines.size(), 1);
+    EXPECT_EQ(lines[0], "class Far;") << "the compiler read the user's file through the user's link";
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), sources) << "the link stays";
+    QTest::keyClick(&window(), Qt::Key_F8);
+    ASSERT_EQ(starts().size(), 1);
+    EXPECT_EQ(starts().last().arguments,
+              QStringList({"--line", "4", QDir::toNativeSeparators(sources + "/Classes/Far.uc")}));
+}
+#endif
 
 TEST_F(ErrorNavigationTest, TheMenuItemsNeedProblemsInTheConsole) {
     shownWindow();

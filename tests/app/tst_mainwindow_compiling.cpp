@@ -225,6 +225,26 @@ TEST_F(Compiling, TheSummarySurvivesEditingEveryFieldDuringTheRun) {
     EXPECT_EQ(directory->text(), "C:\\Elsewhere\\again");
 }
 
+// A package name read from the settings file with a NUL in it is refused before any file is touched.
+TEST_F(Compiling, ANulInThePackageNameFromTheSettingsTouchesNoFile) {
+    game.installCompiler("build My\nlog Log: Success - 0 error(s), 0 warning(s)\r\n\n");
+    game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n");
+    game.write("My", "what the cut name names");
+    writeSettings("***UCC configuration file by Vantorbellix***\r\nMy" + QByteArray(1, '\0') + "Pkg.u\r\n" +
+                  QFile::encodeName(game.directory()) + "\r\n\r\nUCC.log\r\n");
+    shownWindow();
+    ASSERT_EQ(control<QLineEdit>("TxtCustomU")->text(), QString("My") + QChar(0) + "Pkg.u");
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_EQ(
+        boxes().texts(),
+        QStringList{"The package name holds a control character (U+0000), which no package name may hold."});
+    EXPECT_EQ(game.read("My"), "what the cut name names");
+    EXPECT_FALSE(game.exists("brevlon.ini"));
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+}
+
 TEST_F(Compiling, TextTypedDuringTheRunIsReplacedByTheRunsOutput) {
     game.installCompiler("out first\\r\\n\nsleep 400\nout second\\r\\n\n");
     shownWindow();
@@ -353,8 +373,12 @@ TEST_F(Compiling, AnotherCompileInTheGameFolderStartsNothing) {
     game.write("fake.u", "old package");
     platform::GameFolderLock other(game.directory());
     ASSERT_TRUE(other.tryLock());
-    const QString busy = "Another compile is running in " +
-                         QDir::toNativeSeparators(QFileInfo(game.directory()).canonicalFilePath()) + ".";
+    // Windows keeps no owner that the message could name.
+    const QString owner = QFileInfo(other.lockFilePath()).owner();
+    const QString busy = "The game folder " +
+                         QDir::toNativeSeparators(QFileInfo(game.directory()).canonicalFilePath()) +
+                         " is busy: " + other.lockFilePath() +
+                         (owner.isEmpty() ? "" : ", made by " + owner + ",") + " is held by another compile.";
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
     boxes().answerNext(MessageAnswer::Yes);

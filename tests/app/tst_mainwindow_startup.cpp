@@ -1,8 +1,10 @@
 #include "MainWindowFixture.h"
+#include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
 #include "platform/FileSystem.h"
 #include "support/FullDisk.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +16,7 @@
 #include <functional>
 
 #ifndef Q_OS_WIN
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -246,6 +249,81 @@ TEST_F(StartUp, FailedSaveGivesOneMessageNamingTheFileAndTheProgramGoesOn) {
         QFile::setPermissions(QFileInfo(settingsPath()).absolutePath(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir().rmdir(settingsPath());
+    }
+}
+
+// What the program wrote reads back whole at the next start, however long the folder it names.
+TEST_F(StartUp, ALongDirectoryIsRestoredAndTheFileKept) {
+    const QByteArray longDirectory = "D:\\" + QByteArray(9000, 'x') + "\\";
+    const QByteArray file = crlfLines({"***UCC configuration file by Vantorbellix***", "Mine.u",
+                                       longDirectory.constData(), "custom.ini", "Server.log"});
+    writeSettings(file);
+    window();
+    EXPECT_EQ(package(), "Mine.u");
+    EXPECT_EQ(directory(), QString::fromLatin1(longDirectory));
+    EXPECT_EQ(ini(), "custom.ini");
+    EXPECT_TRUE(boxes().shown().isEmpty());
+    window().close();
+    EXPECT_EQ(settingsBytes(), file);
+}
+
+// A settings file that could not be read is said, and kept as it is until Reset Defaults replaces it.
+TEST_F(StartUp, AFileThatCannotBeReadIsKeptUntilResetDefaults) {
+    const QByteArray cut = crlfLines({"***UCC configuration file by Vantorbellix***", "Mine.u"}) + "D:\\" +
+                           QByteArray(settingsfile::MaxBytes, 'x') + "\\\r\n\r\nUCC.log\r\n";
+    const struct {
+        const char* name;
+        std::function<void(const QString& settings)> lay;
+        QString reason;
+        QString resetSays; // what Reset Defaults says; empty: it writes the defaults
+    } cases[] = {
+        {"cutAtTheBound", [&cut](const QString& settings) { testfiles::writeBytes(settings, cut); },
+         "It is larger than 4 MiB.", ""},
+#ifndef Q_OS_WIN
+        {"pipe",
+         [](const QString& settings) {
+             QDir().mkpath(QFileInfo(settings).absolutePath());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+         },
+         "It is not a regular file.", ": It is not a regular file."},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetWindow();
+        boxes().reset();
+        QFile::remove(settingsPath());
+        c.lay(settingsPath());
+        const QString unreadable = "Unable to read " + platform::nativePath(settingsPath()) + ": " +
+                                   c.reason +
+                                   "\nThe defaults apply; the file is kept as it is until Reset Defaults "
+                                   "replaces it.";
+        window();
+        ASSERT_EQ(boxes().shown().size(), 1);
+        EXPECT_EQ(boxes().shown().first().text, unreadable);
+        EXPECT_EQ(boxes().shown().first().icon, platform::MessageIcon::Critical);
+        EXPECT_EQ(directory(), "C:\\UT2004\\");
+        EXPECT_EQ(package(), "fake.u");
+        window().close();
+        EXPECT_EQ(boxes().shown().size(), 1);
+        if (c.resetSays.isEmpty()) {
+            EXPECT_EQ(settingsBytes(), cut);
+        }
+
+        resetWindow();
+        boxes().reset();
+        window();
+        control<QAction>("mnuReset")->trigger();
+        if (c.resetSays.isEmpty()) {
+            EXPECT_EQ(boxes().shown().size(), 1);
+            EXPECT_EQ(settingsBytes(), defaultsFile());
+        } else {
+            ASSERT_EQ(boxes().shown().size(), 2);
+            EXPECT_EQ(boxes().shown().last().text,
+                      "Unable to write " + platform::nativePath(settingsPath()) + c.resetSays);
+            EXPECT_FALSE(QFileInfo(settingsPath()).isFile());
+        }
+        resetWindow();
     }
 }
 

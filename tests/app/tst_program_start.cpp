@@ -1,7 +1,9 @@
 #include "BrevlonVersion.h"
 #include "support/ListeningSockets.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
@@ -21,6 +23,32 @@
 namespace {
 
 #ifdef Q_OS_LINUX
+// Starts Brevlon with no display but the ones named, and its runtime folder; checks that it says
+// one line to standard error, beginning as given, and exits with status 2.
+void saysWhyNoWindowOpens(const QString& runtime, const QString& display, const QString& wayland,
+                          const QString& said) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(variable);
+    environment.insert("XDG_RUNTIME_DIR", runtime);
+    if (!display.isNull())
+        environment.insert("DISPLAY", display);
+    if (!wayland.isNull())
+        environment.insert("WAYLAND_DISPLAY", wayland);
+    QProcess brevlon;
+    brevlon.setProcessEnvironment(environment);
+    brevlon.start(QStringLiteral(BREVLON_PATH), {});
+    ASSERT_TRUE(brevlon.waitForFinished(30000));
+    EXPECT_EQ(brevlon.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(brevlon.exitCode(), 2);
+    const QString error = QString::fromLocal8Bit(brevlon.readAllStandardError());
+    EXPECT_TRUE(error.startsWith(said)) << error.toStdString();
+    EXPECT_TRUE(error.contains("brevlon --help")) << error.toStdString();
+    EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
+    EXPECT_TRUE(error.endsWith('\n'));
+    EXPECT_EQ(brevlon.readAllStandardOutput(), "");
+}
+
 // Without a display that answers, Brevlon says so in one line and exits, instead of aborting in Qt.
 TEST(ProgramStart, WithoutADisplayThatAnswersItSaysSoInOneLineAndExits) {
     QTemporaryDir runtime; // no compositor's socket in it
@@ -38,27 +66,25 @@ TEST(ProgramStart, WithoutADisplayThatAnswersItSaysSoInOneLineAndExits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            environment.remove(variable);
-        environment.insert("XDG_RUNTIME_DIR", runtime.path());
-        if (!c.display.isNull())
-            environment.insert("DISPLAY", c.display);
-        if (!c.wayland.isNull())
-            environment.insert("WAYLAND_DISPLAY", c.wayland);
-        QProcess brevlon;
-        brevlon.setProcessEnvironment(environment);
-        brevlon.start(QStringLiteral(BREVLON_PATH), {});
-        ASSERT_TRUE(brevlon.waitForFinished(30000));
-        EXPECT_EQ(brevlon.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(brevlon.exitCode(), 2);
-        const QString error = QString::fromLocal8Bit(brevlon.readAllStandardError());
-        EXPECT_TRUE(error.startsWith("brevlon: no display found; ")) << error.toStdString();
-        EXPECT_TRUE(error.contains("brevlon --help")) << error.toStdString();
-        EXPECT_EQ(error.count('\n'), 1) << error.toStdString();
-        EXPECT_TRUE(error.endsWith('\n'));
-        EXPECT_EQ(brevlon.readAllStandardOutput(), "");
+        saysWhyNoWindowOpens(runtime.path(), c.display, c.wayland, "brevlon: no display found; ");
     }
+}
+
+// In a Wayland session whose Qt lacks its Wayland plugin, the user is in a desktop session: what
+// is missing is named, with the package that brings it.
+TEST(ProgramStart, InAWaylandSessionWithoutQtsPluginItNamesThePackage) {
+    if (!QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms")
+             .entryList({"libqwayland*"})
+             .isEmpty())
+        GTEST_SKIP() << "Qt's Wayland plugin is installed here";
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    ListeningSocket compositor;
+    ASSERT_TRUE(compositor.listenLocal(QFile::encodeName(runtime.path()) + "/wayland-5", false));
+    saysWhyNoWindowOpens(
+        runtime.path(), QString(), "wayland-5",
+        "brevlon: this Wayland session needs Qt's Wayland plug-in, which is missing; install "
+        "the package qt6-wayland, ");
 }
 #endif
 

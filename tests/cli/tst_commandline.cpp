@@ -4,10 +4,11 @@
 #include "../platform/EnvironmentGuards.h"
 #include "BrevlonRun.h"
 #include "BrevlonVersion.h"
+#include "cli/CommandLine.h"
 #include "gamefiles/CompilerSearch.h"
 #include "platform/FileSystem.h"
 #include "support/FullDisk.h"
-#include "cli/CommandLine.h"
+#include "support/OtherUser.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +19,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -98,7 +100,7 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          1,
          "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
          "brevlon: MyPkg.u was not built: the compiler skipped it. MyPkg is not listed in EditPackages of "
-         "ut2004.ini and --no-edit-packages was given.\n"
+         "UT2004.ini and --no-edit-packages was given.\n"
          "brevlon: MyPkg.u skipped: 0 errors, 0 warnings\n",
          ""},
         {"the compiler's own stop",
@@ -126,6 +128,12 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          {"compile", "MyPkg.u", "mypkg.u"},
          2,
          "brevlon: mypkg.u is named twice\n",
+         ""},
+        {"a line end in the name",
+         SuccessScript,
+         {"compile", "MyPkg.u", "Other\nPkg.u"},
+         2,
+         "brevlon: the package name holds a control character (U+000A): Other\uFFFDPkg.u\n",
          ""},
     };
     for (const Case& c : cases) {
@@ -217,11 +225,14 @@ TEST_F(CommandLine, OneCompileAtATimeInAGameFolder) {
         firstOut += first.readAllStandardOutput();
     ASSERT_TRUE(firstOut.contains("started"));
 
+    const QString holder = folder + "/System/brevlon.lock, made by " +
+                           QFileInfo(folder + "/System/brevlon.lock").owner() +
+                           ", is held by another compile";
     const Outcome refused = brevlon(QStringList{"compile", "PkgB.u", "--no-wait"} + gameArgs());
     EXPECT_EQ(refused.exitCode, 2);
-    EXPECT_EQ(refused.err, "brevlon: Another compile is running in " + folder + ".\n");
+    EXPECT_EQ(refused.err, "brevlon: The game folder " + folder + " is busy: " + holder + ".\n");
 
-    const QString waiting = "brevlon: waiting for another compile in " + folder + "\n";
+    const QString waiting = "brevlon: waiting for the game folder " + folder + ": " + holder + "\n";
     QProcess interrupted;
     interrupted.setProcessEnvironment(withoutDisplay());
     interrupted.setReadChannel(QProcess::StandardError);
@@ -325,12 +336,25 @@ TEST_F(CommandLine, AReportThatCannotBeWrittenKeepsTheOldOneAndGivesStatusTwo) {
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(CommandLine, TheReportGoesIntoDevicesAndPipesAndNeverThroughAPlantedLink) {
+TEST_F(CommandLine, TheReportGoesIntoADeviceInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device of the test's own needs root";
     game.installCompiler(SuccessScript);
-    const Outcome toNull = brevlon(QStringList{"compile", "MyPkg.u", "--report", "/dev/null"} + gameArgs());
-    EXPECT_EQ(toNull.exitCode, 0) << toNull.err.toStdString();
-    EXPECT_TRUE(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
+    // The test's own device that discards what it is given, as the machine's /dev/null does.
+    const QString device = game.rootPath() + "/null";
+    ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    if (!QFile(device).open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "the test's folder lies on a file system without devices (nodev)";
+    const Outcome toDevice = brevlon(QStringList{"compile", "MyPkg.u", "--report", device} + gameArgs());
+    EXPECT_EQ(toDevice.exitCode, 0) << toDevice.err.toStdString();
+    struct stat after = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, makedev(1, 3));
+}
 
+TEST_F(CommandLine, TheReportGoesIntoStandardOutputAndNeverThroughAPlantedLink) {
+    game.installCompiler(SuccessScript);
     const Outcome toOutput = brevlon(QStringList{"make", "--report", "/dev/stdout"} + gameArgs());
     EXPECT_EQ(toOutput.exitCode, 0) << toOutput.err.toStdString();
     const qsizetype json = toOutput.out.indexOf("{");
@@ -354,6 +378,33 @@ TEST_F(CommandLine, TheReportGoesIntoDevicesAndPipesAndNeverThroughAPlantedLink)
         << planted.err.toStdString();
     EXPECT_EQ(testfiles::readBytes(victim), "alias ls='ls --color'\n");
 }
+
+// A game installed for a group (root:games, mode 2775): another user of the group lays links to the
+// user's own file where Brevlon writes, and the file is never written.
+TEST_F(CommandLine, InAGameOfAGroupAnotherUsersLinksAreNeverFollowed) {
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString();
+    const OtherUser& other = *user;
+    game.installCompiler(SuccessScript);
+    const QString folder = game.rootPath() + "/UT2004";
+    ASSERT_TRUE(other.shareWithGroup(folder) && other.shareWithGroup(game.systemPath()));
+    const QString victim = game.rootPath() + "/.bashrc";
+    const QByteArray bashrc = "alias ls='ls --color'\n";
+    testfiles::writeBytes(victim, bashrc);
+    ASSERT_TRUE(other.run("ln", {"-s", victim, "brevlon.ini"}, game.systemPath()));
+    ASSERT_TRUE(other.run("ln", {"-s", victim, "report.json"}, folder));
+    const QString report = folder + "/report.json";
+    const Outcome run = brevlon(QStringList{"compile", "MyPkg.u", "--report", report} + gameArgs());
+    EXPECT_EQ(run.exitCode, 2);
+    const QString refused = ": It is a symbolic link that another user may have made";
+    EXPECT_TRUE(run.err.contains("Unable to write " + game.file("brevlon.ini") + refused))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Unable to write " + report + refused)) << run.err.toStdString();
+    EXPECT_EQ(testfiles::readBytes(victim), bashrc);
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+}
 #endif
 
 TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
@@ -372,9 +423,9 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
 TEST_F(CommandLine, AConfigurationNamedWithIniIsTheOneUsed) {
     game.write("Custom.ini", "EditPackages=Core\r\nEditPackages=Custom\r\n");
     game.installCompiler(SuccessScript);
-    const QString notFound =
-        "brevlon: Nope.ini was not found in " +
-        QDir::toNativeSeparators(QFileInfo(game.systemPath()).absoluteFilePath()) + ".\n";
+    const QString notFound = "brevlon: Nope.ini was not found in " +
+                             QDir::toNativeSeparators(QFileInfo(game.systemPath()).absoluteFilePath()) +
+                             ".\n";
     const struct {
         QStringList arguments;
         int exitCode;
@@ -428,7 +479,19 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
         {"compile with --compiler", "", {"compile", "MyPkg.u", "--compiler", mine}, 0, "", "Tools"},
         {"a missing --compiler", "", {"make", "--compiler", gone}, 2, missing, ""},
         {"a missing compiler/path", gone, {"make"}, 2, missing, ""},
-        {"compile with a missing --compiler", mine, {"compile", "MyPkg.u", "--compiler", gone}, 2, missing, ""},
+        {"a folder as --compiler",
+         "",
+         {"make", "--compiler", game.rootPath() + "/Tools"},
+         2,
+         "brevlon: The compiler " + QDir::toNativeSeparators(game.rootPath() + "/Tools") +
+             " is not a program: it is a folder.\n",
+         ""},
+        {"compile with a missing --compiler",
+         mine,
+         {"compile", "MyPkg.u", "--compiler", gone},
+         2,
+         missing,
+         ""},
         {"the search without a named one", "", {"make"}, 0, "", "UT2004/System64"},
     };
     for (const auto& c : cases) {
@@ -451,8 +514,8 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
 // Every failure gives its reason on standard error and as "reason" in the report: a start that
 // failed, a stop of the compiler, a compiler that exits non-zero without a word.
 TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
-    const QString program =
-        QDir::toNativeSeparators(QFileInfo(game.rootPath() + "/UT2004/System64/" + Compiler64).absoluteFilePath());
+    const QString program = QDir::toNativeSeparators(
+        QFileInfo(game.rootPath() + "/UT2004/System64/" + Compiler64).absoluteFilePath());
     const QString classes =
         QDir::toNativeSeparators(QFileInfo(game.rootPath() + "/UT2004/MyPkg/Classes").absoluteFilePath());
     const struct {
@@ -667,6 +730,40 @@ TEST_F(CommandLine, AClosedOutputPipeEndsTheCompilerAndWhatItStarted) {
 #endif
 
 #ifdef Q_OS_LINUX
+// A write to standard output or error that fails (/dev/full: the disk is full) fails the command;
+// it is said on standard error when that still works.
+TEST_F(CommandLine, AFailedWriteToStandardOutputOrErrorGivesStatusTwo) {
+    game.installCompiler(SuccessScript);
+    const struct {
+        const char* label;
+        QStringList arguments;
+        bool errorFull; // standard error goes to the full device, else standard output does
+    } cases[] = {
+        {"packages", QStringList{"packages"} + gameArgs(), false},
+        {"make", QStringList{"make"} + gameArgs(), false},
+        {"help", {"--help"}, false},
+        {"make's result line", QStringList{"make"} + gameArgs(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        if (c.errorFull)
+            process.setStandardErrorFile("/dev/full");
+        else
+            process.setStandardOutputFile("/dev/full");
+        process.start(QStringLiteral(BREVLON_PATH), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 2);
+        if (c.errorFull) {
+            EXPECT_FALSE(process.readAllStandardOutput().isEmpty());
+        } else {
+            EXPECT_TRUE(process.readAllStandardError().endsWith(
+                "brevlon: could not write to standard output: No space left on device\n"));
+        }
+    }
+}
+
 TEST_F(CommandLine, TheCompilerEndsWhenBrevlonIsKilled) {
     game.installCompiler("out started\\n\nsleep 30000\n" + SuccessScript);
     QProcess process;

@@ -126,30 +126,89 @@ TEST_F(PackageSources, ProblemsThroughTheLinkNameTheUsersOwnFiles) {
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(PackageSources, ALinkLeftByAnEarlierRunIsTakenOver) {
-    testfiles::writeBytes(game.rootPath() + "/elsewhere/Classes/X.uc", "class Old;\r\n");
-    ASSERT_TRUE(QFile::link(game.rootPath() + "/elsewhere", link()));
+// A mod author's own link <game>/MyPkg -> ~/src/MyPkg is compiled through as it is, and stays.
+TEST_F(PackageSources, TheUsersOwnLinkToTheSourcesIsUsedAndStays) {
+    ASSERT_TRUE(QFile::link(source(), link()));
     installCompiler("build MyPkg.u\n" + Success);
-    const Outcome run = brevlon(QStringList{"compile", source()} + gameArgs());
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_TRUE(run.out.startsWith(QString::fromLatin1(ScriptRead)));
-    EXPECT_FALSE(linkThere());
-    EXPECT_TRUE(QFile::exists(game.rootPath() + "/elsewhere/Classes/X.uc"));
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        const Outcome compiled = brevlon(QStringList{"compile", source()} + gameArgs());
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.err.toStdString();
+        EXPECT_TRUE(compiled.out.startsWith(QString::fromLatin1(ScriptRead)));
+        EXPECT_EQ(QFileInfo(link()).symLinkTarget(), source());
+    }
+    EXPECT_EQ(game.recordedRuns().size(), 2);
+}
+
+// Brevlon killed while its compiler runs leaves its link; the next run in that game folder takes
+// it over for the same package, or removes it before compiling another.
+TEST_F(PackageSources, ALinkThatACrashLeftIsTakenOverOrRemovedByTheNextRun) {
+    testfiles::writeBytes(game.rootPath() + "/UT2004/Base/Classes/B.uc", Script);
+    const struct {
+        const char* name;
+        QStringList packages;
+    } nextRuns[] = {
+        {"SamePackage", {source()}},
+        {"AnotherPackage", {"Base.u"}},
+    };
+    for (const auto& next : nextRuns) {
+        SCOPED_TRACE(next.name);
+        installCompiler("out started\\n\nsleep 30000\n");
+        QProcess crashed;
+        crashed.setProcessEnvironment(withoutDisplay());
+        crashed.start(QStringLiteral(BREVLON_PATH), QStringList{"compile", source()} + gameArgs());
+        QByteArray output;
+        while (!output.contains("started") && crashed.waitForReadyRead(10000))
+            output += crashed.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("started"));
+        crashed.kill();
+        ASSERT_TRUE(crashed.waitForFinished(10000));
+        ASSERT_TRUE(processEnds(game.read("child.pid").trimmed().toLongLong()));
+        ASSERT_TRUE(QFileInfo(link()).isSymLink()) << "left by the crash";
+
+        game.installCompiler("build MyPkg.u\nbuild Base.u\n" + Success);
+        const Outcome compiled = brevlon(QStringList{"compile"} + next.packages + gameArgs());
+        EXPECT_EQ(compiled.exitCode, 0) << compiled.err.toStdString();
+        EXPECT_FALSE(linkThere());
+        EXPECT_EQ(testfiles::readBytes(source("Classes/X.uc")), Script);
+        QFile::remove(game.file("child.pid"));
+    }
 }
 #endif
 
-TEST_F(PackageSources, ARealFolderInTheWayIsRefusedAndNothingElseHappens) {
-    testfiles::writeBytes(link() + "/Classes/Old.uc", "old");
-    game.write("MyPkg.u", "stale");
+TEST_F(PackageSources, SomethingElseInTheWayIsRefusedAndNothingElseHappens) {
+    testfiles::writeBytes(game.rootPath() + "/elsewhere/Classes/Old.uc", "old");
+    const struct {
+        const char* name;
+        bool link; // the user's own link to elsewhere; else a real folder
+    } inTheWay[] = {
+        {"ARealFolder", false},
+#ifdef Q_OS_UNIX
+        {"TheUsersLinkElsewhere", true},
+#endif
+    };
     installCompiler("build MyPkg.u\n" + Success);
-    const Outcome run = brevlon(QStringList{"compile", source()} + gameArgs());
-    EXPECT_EQ(run.exitCode, 2);
-    EXPECT_EQ(run.err, "brevlon: " + QDir::toNativeSeparators(link()) + " exists and is not " + source() +
-                           ": move it away or compile there\n");
-    EXPECT_TRUE(game.recordedRuns().isEmpty());
-    EXPECT_EQ(game.read("MyPkg.u"), "stale");
-    EXPECT_FALSE(game.exists("brevlon.ini"));
-    EXPECT_EQ(testfiles::readBytes(link() + "/Classes/Old.uc"), "old");
+    for (const auto& c : inTheWay) {
+        SCOPED_TRACE(c.name);
+        if (c.link)
+            ASSERT_TRUE(QFile::link(game.rootPath() + "/elsewhere", link()));
+        else
+            testfiles::writeBytes(link() + "/Classes/Old.uc", "old");
+        game.write("MyPkg.u", "stale");
+        const Outcome run = brevlon(QStringList{"compile", source()} + gameArgs());
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "brevlon: " + QDir::toNativeSeparators(link()) + " exists and is not " + source() +
+                               ": move it away or compile there\n");
+        EXPECT_TRUE(game.recordedRuns().isEmpty());
+        EXPECT_EQ(game.read("MyPkg.u"), "stale");
+        EXPECT_FALSE(game.exists("brevlon.ini"));
+        EXPECT_EQ(testfiles::readBytes(link() + "/Classes/Old.uc"), "old");
+        EXPECT_EQ(QFileInfo(link()).isSymLink(), c.link);
+        if (c.link)
+            QFile::remove(link());
+        else
+            QDir(link()).removeRecursively();
+    }
 
     QDir().mkpath(game.rootPath() + "/src/Notes");
     const Outcome noClasses = brevlon(QStringList{"compile", game.rootPath() + "/src/Notes"} + gameArgs());

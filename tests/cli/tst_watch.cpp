@@ -92,7 +92,9 @@ TEST_F(Watch, CompilesOnceThenOnEveryChangeItSees) {
          }},
         {"NewFolder", [](const QString& classes) { QDir().mkpath(classes + "/Sub"); }},
         {"NewFileInTheNewFolder",
-         [](const QString& classes) { testfiles::writeBytes(classes + "/Sub/Y.uc", "class Y extends X;\r\n"); }},
+         [](const QString& classes) {
+             testfiles::writeBytes(classes + "/Sub/Y.uc", "class Y extends X;\r\n");
+         }},
     };
     int runs = 1;
     for (const auto& c : changes) {
@@ -109,7 +111,24 @@ TEST_F(Watch, CompilesOnceThenOnEveryChangeItSees) {
     EXPECT_FALSE(linkThere());
     const QString configFolder = QProcessEnvironment::systemEnvironment().value("XDG_CONFIG_HOME");
     ASSERT_FALSE(configFolder.isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(configFolder + "/brevlon")) << "no settings file read or written";
+    for (const char* settings : {"/brevlon/ucc.ini", "/brevlon/brevlon.conf"})
+        EXPECT_FALSE(QFileInfo::exists(configFolder + settings)) << "no settings file read or written";
+    EXPECT_TRUE(QDir(configFolder + "/brevlon/links").isEmpty()) << "no record of a link left";
+}
+
+// The user's own link to the sources is compiled through on every run and stays when the watch ends.
+TEST_F(Watch, TheUsersOwnLinkStays) {
+    const QString link = game.rootPath() + "/UT2004/MyPkg";
+    ASSERT_TRUE(QFile::link(game.rootPath() + "/src/MyPkg", link));
+    game.installCompiler("build MyPkg.u\n" + Success);
+    const QRegularExpression result("MyPkg\\.u compiled: ", QRegularExpression::MultilineOption);
+    start({});
+    ASSERT_TRUE(waitFor(result, 1)) << m_output.toStdString();
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), game.rootPath() + "/src/MyPkg");
+    testfiles::writeBytes(source("Classes/Y.uc"), "class Y;\r\n");
+    ASSERT_TRUE(waitFor(result, 2)) << m_output.toStdString();
+    EXPECT_EQ(interrupt(), 130);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), game.rootPath() + "/src/MyPkg");
 }
 
 TEST_F(Watch, ChangesDuringARunGiveOneMoreRunAfterIt) {

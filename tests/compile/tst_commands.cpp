@@ -3,7 +3,9 @@
 #include "gamefiles/CompilerSearch.h"
 #include "gamefiles/PackageList.h"
 #include "platform/FileSystem.h"
+#include "platform/TrustedFiles.h"
 #include "support/EnvironmentGuard.h"
+#include "support/FullDisk.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TempFolder.h"
 
@@ -12,6 +14,11 @@
 #include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
 
 using platform::MessageAnswer;
 using platform::MessageButtons;
@@ -79,6 +86,38 @@ TEST_F(CommandTest, PackageNameTest) {
         } else {
             expectBox(box(0), "no *.u file given in first input box", MessageIcon::None, "Brevlon");
         }
+    }
+}
+
+// A control character would cut the name where a file system or brevlon.ini reads it ("My" for
+// "My<NUL>Pkg.u") or start a line of its own there: nothing is deleted, written or run.
+TEST_F(CommandTest, APackageNameWithAControlCharacterTouchesNoFile) {
+    const struct {
+        const char* name;
+        QString package;
+        const char* code;
+    } cases[] = {
+        {"NUL", QString("My") + QChar(0) + "Pkg.u", "U+0000"},
+        {"line end", "My\r\n[Engine.Engine]\r\nPkg.u", "U+000D"},
+        {"delete", "My\x7fPkg.u", "U+007F"},
+    };
+    game.installCompiler(SuccessScript);
+    game.write("UT2004.ini", GameIni);
+    game.write("My", "what the cut name names");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes::current().reset();
+        answerYes();
+        host.package = c.package;
+        host.compilePackage();
+        ASSERT_EQ(boxes().size(), 1);
+        expectBox(box(0),
+                  QString("The package name holds a control character (%1), which no package name may hold.")
+                      .arg(c.code),
+                  MessageIcon::None, "Brevlon");
+        EXPECT_EQ(game.read("My"), "what the cut name names");
+        EXPECT_FALSE(game.exists("brevlon.ini"));
+        EXPECT_TRUE(game.recordedRuns().isEmpty());
     }
 }
 
@@ -213,7 +252,9 @@ TEST_F(CommandTest, ConfigurationChoice) {
     }
 }
 
-TEST_F(CommandTest, ConfigurationWithoutEntriesSaysWhyThePackageCouldNotBeAdded) {
+// The compiler would skip a package that the configuration does not list: the old package is
+// kept and nothing is started, whatever "Delete If Exists" says.
+TEST_F(CommandTest, AConfigurationThatCannotListThePackageStartsNothingAndKeepsThePackage) {
     const struct {
         const char* name;
         QByteArray config;
@@ -230,22 +271,31 @@ TEST_F(CommandTest, ConfigurationWithoutEntriesSaysWhyThePackageCouldNotBeAdded)
          "\"EditPackages=\" in another letter case?"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        GameFolder fresh;
-        fresh.installCompiler("log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
-        fresh.write("UT2004.ini", c.config);
-        ScriptedMessageBoxes::current().reset();
-        answerYes();
-        host.directory = fresh.directory();
-        host.editPackages = true;
-        host.compilePackage();
-        EXPECT_EQ(boxes(),
-                  (QStringList{Confirmation, Success,
-                               QString("MyPkg.u was not built: the compiler skipped it.\n"
-                                       "No EditPackages entries found in ut2004.ini (%1): MyPkg could "
-                                       "not be added.")
-                                   .arg(c.cause)}));
-        EXPECT_FALSE(fresh.exists("brevlon.ini"));
+        for (const bool deleteChecked : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (deleteChecked ? ", Delete If Exists" : ""));
+            GameFolder fresh;
+            fresh.installCompiler(SuccessScript);
+            fresh.write("UT2004.ini", c.config);
+            fresh.write("MyPkg.u", "old package");
+            fresh.writeSources("MyPkg");
+            ScriptedMessageBoxes::current().reset();
+            answerYes();
+            host.directory = fresh.directory();
+            host.editPackages = true;
+            host.deleteBox = deleteChecked;
+            const CommandResult result = host.compilePackage();
+            const QString message =
+                QString("No EditPackages entries found in UT2004.ini (%1): MyPkg could not be added.")
+                    .arg(c.cause);
+            ASSERT_EQ(boxes().size(), 2);
+            EXPECT_EQ(boxes().first(), Confirmation);
+            expectBox(box(1), message, MessageIcon::None, "Error");
+            EXPECT_EQ(host.lastError, message);
+            EXPECT_EQ(result.status, CommandResult::Status::NotCompiled);
+            EXPECT_EQ(fresh.read("MyPkg.u"), "old package");
+            EXPECT_FALSE(fresh.exists("brevlon.ini"));
+            EXPECT_TRUE(fresh.recordedRuns().isEmpty());
+        }
     }
 }
 
@@ -358,60 +408,110 @@ TEST_F(CommandTest, ThePackageIsLookedForWhereTheCompilerInItsOwnFolderWritesIt)
     }
 }
 
-TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompile) {
+TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompileAndSaysWhy) {
     game.installCompiler(SuccessScript);
     game.write("MyPkg.u", "old package");
     QFile::setPermissions(game.file("MyPkg.u"), QFile::ReadOwner | QFile::ReadUser);
     answerYes();
     host.deleteBox = true;
     host.compilePackage();
-    const QString message = "Unable to delete " + platform::nativePath(host.directory + "\\System\\MyPkg.u");
+    const QString message = "Unable to delete " + platform::nativePath(host.directory + "\\System\\MyPkg.u") +
+                            ": The file is read-only.";
     ASSERT_EQ(boxes().size(), 2);
     expectBox(box(1), message, MessageIcon::None, "Error");
-    EXPECT_TRUE(message.endsWith("/UT2004/System/MyPkg.u") || message.endsWith("\\UT2004\\System\\MyPkg.u"));
+    EXPECT_TRUE(message.contains("/UT2004/System/MyPkg.u: ") ||
+                message.contains("\\UT2004\\System\\MyPkg.u: "));
     EXPECT_EQ(host.lastError, message);
     EXPECT_TRUE(game.exists("MyPkg.u"));
     EXPECT_TRUE(game.recordedRuns().isEmpty());
 }
 
-TEST_F(CommandTest, ConfigurationThatCannotBePreparedStopsTheCompile) {
+// The old package is deleted last, once the configuration is written: a configuration that cannot
+// be prepared keeps it, and nothing is started.
+TEST_F(CommandTest, ConfigurationThatCannotBePreparedStopsTheCompileAndKeepsThePackage) {
     struct Case {
         const char* name;
-        QString directory; // relative to the game folder's directory
-        bool readOnlyOutput;
+        QString directory;               // relative to the game folder's directory
+        std::optional<uint> outputOwner; // of a read-only brevlon.ini laid before
         QString messageStart;
     };
+    const uint me = uint(platform::currentUserId());
     const Case cases[] = {
-        {"System folder typed as the game directory", "\\System", false, "Unable to read "},
-        {"generated configuration read-only", "", true, "Unable to write "},
+        {"System folder typed as the game directory", "\\System", std::nullopt, "Unable to read "},
+        {"generated configuration read-only", "", me, "Unable to write "},
+        {"another user's read-only generated configuration", "", 65534, "Unable to write "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameFolder fresh;
         fresh.installCompiler(SuccessScript);
         fresh.write("ut2004.ini", GameIni);
-        if (c.readOnlyOutput) {
+        fresh.write("MyPkg.u", "old package");
+        fresh.writeSources("MyPkg");
+        if (c.outputOwner) {
             fresh.write("brevlon.ini", "old");
-            QFile::setPermissions(fresh.file("brevlon.ini"), QFile::ReadOwner | QFile::ReadUser);
+            QFile::setPermissions(fresh.file("brevlon.ini"),
+                                  QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther);
+#ifdef Q_OS_UNIX
+            if (*c.outputOwner != me) {
+                if (::geteuid() != 0)
+                    continue; // another user's file needs root to lay
+                ASSERT_EQ(::chown(QFile::encodeName(fresh.file("brevlon.ini")).constData(), *c.outputOwner,
+                                  *c.outputOwner),
+                          0);
+            }
+#endif
         }
         ScriptedMessageBoxes::current().reset();
         host.lastError.clear();
         answerYes();
         host.directory = fresh.directory() + c.directory;
         host.editPackages = true;
+        host.deleteBox = true;
         host.compilePackage();
         ASSERT_EQ(boxes().size(), 2);
         const QString message = boxes().at(1);
         EXPECT_TRUE(message.startsWith(c.messageStart)) << message.toStdString();
-        EXPECT_TRUE(message.contains(c.readOnlyOutput ? "brevlon.ini: " : "ut2004.ini: "))
+        EXPECT_TRUE(message.contains(c.outputOwner ? "brevlon.ini: " : "ut2004.ini: "))
             << message.toStdString();
         EXPECT_EQ(box(1).caption, "Error");
         EXPECT_EQ(host.lastError, message);
+        EXPECT_EQ(fresh.read("MyPkg.u"), "old package");
         EXPECT_TRUE(fresh.recordedRuns().isEmpty());
     }
 }
 
-TEST_F(CommandTest, CompilerThatCannotStart) {
+#ifdef Q_OS_LINUX
+TEST_F(CommandTest, AFullDiskWhileWritingTheConfigurationKeepsThePackage) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    // The System folder on the full disk, the compiler beside it in System64
+    ASSERT_TRUE(QDir(game.systemPath()).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(disk.path() + "/System"));
+    ASSERT_TRUE(QFile::link(disk.path() + "/System", game.systemPath()));
+    GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", SuccessScript, "ucc-bin");
+    game.write("UT2004.ini", GameIni);
+    game.write("MyPkg.u", "old package");
+    testfiles::writeBytes(game.rootPath() + "/UT2004/System64/MyPkg.u", "old package");
+    ASSERT_TRUE(disk.fill());
+    answerYes();
+    host.deleteBox = true;
+    host.editPackages = true;
+    const CommandResult result = host.compilePackage();
+    ASSERT_EQ(boxes().size(), 2);
+    EXPECT_TRUE(boxes().at(1).startsWith("Unable to write ")) << boxes().at(1).toStdString();
+    EXPECT_TRUE(boxes().at(1).endsWith("brevlon.ini: No space left on device"))
+        << boxes().at(1).toStdString();
+    EXPECT_EQ(result.status, CommandResult::Status::NotCompiled);
+    EXPECT_EQ(game.read("MyPkg.u"), "old package");
+    EXPECT_EQ(testfiles::readBytes(game.rootPath() + "/UT2004/System64/MyPkg.u"), "old package");
+    EXPECT_FALSE(QFile::exists(game.rootPath() + "/UT2004/System64/args.txt")) << "no compiler started";
+}
+#endif
+
+// A compile whose compiler cannot start keeps the old package, and says why it did not start.
+TEST_F(CommandTest, CompilerThatCannotStartKeepsThePackage) {
     game.write("MyPkg.u", "old package");
     game.write("ut2004.ini", GameIni);
     host.output = "previous run";
@@ -422,8 +522,33 @@ TEST_F(CommandTest, CompilerThatCannotStart) {
     const QString failed = "Failed to execute ucc make!\n" + noCompilerFound();
     expectBox(box(1), failed, MessageIcon::None, "Error");
     EXPECT_EQ(host.lastError, failed);
-    EXPECT_FALSE(game.exists("MyPkg.u"));
+    EXPECT_EQ(game.read("MyPkg.u"), "old package");
     EXPECT_EQ(host.output, "previous run");
+
+#ifdef Q_OS_UNIX
+    // There, but not to be started
+    const EnvironmentGuard noWine("PATH", QFile::encodeName(game.rootPath() + "/empty"));
+    const struct {
+        const char* label;
+        QByteArray bytes;
+        QString start;
+    } cases[] = {
+        {"a Windows program without wine", QByteArray("MZ\x90\0", 4), "ucc.exe is a Windows program"},
+        {"a native program without its run bit", testfiles::readBytes(FAKEUCC_PATH),
+         QFileInfo(game.file("ucc.exe")).absoluteFilePath() + " may not be run"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ScriptedMessageBoxes::current().reset();
+        game.write("ucc.exe", c.bytes);
+        QFile::setPermissions(game.file("ucc.exe"), QFile::ReadOwner | QFile::WriteOwner);
+        answerYes();
+        EXPECT_EQ(host.compilePackage().status, CommandResult::Status::NotCompiled);
+        ASSERT_EQ(boxes().size(), 2);
+        EXPECT_TRUE(boxes().at(1).startsWith(c.start)) << boxes().at(1).toStdString();
+        EXPECT_EQ(game.read("MyPkg.u"), "old package");
+    }
+#endif
 }
 
 #ifdef Q_OS_UNIX

@@ -7,8 +7,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 using modUCC::CompilerLocation;
 using platform::Machine;
@@ -187,6 +194,38 @@ TEST_F(CompilerSearchTest, ANamedCompilerWinsAndIsNeverReplaced) {
     EXPECT_FALSE(missing.found());
     EXPECT_EQ(missing.failure, "The compiler " + native("Tools/gone") + " does not exist.");
 }
+
+#ifndef Q_OS_WIN
+// A named compiler that is there but no file says what it is instead.
+TEST_F(CompilerSearchTest, ANamedCompilerThatIsNoFileIsSaidToBeNoProgram) {
+    const struct {
+        const char* label;
+        std::function<bool(const QByteArray& path)> lay; // false: cannot be laid here
+        const char* what;
+    } cases[] = {
+        {"folder", [](const QByteArray& path) { return QDir().mkpath(QFile::decodeName(path)); }, "a folder"},
+        {"pipe", [](const QByteArray& path) { return ::mkfifo(path.constData(), 0700) == 0; },
+         "a named pipe (FIFO)"},
+        {"device",
+         // The test's own device, as the machine's /dev/null is; only root may make one.
+         [](const QByteArray& path) {
+             return ::geteuid() == 0 && ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         "a device"},
+    };
+    QDir().mkpath(real("Tools"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString named = real(QStringLiteral("Tools/") + c.label);
+        if (!c.lay(QFile::encodeName(named)))
+            continue; // a device needs root
+        const modUCC::CompilerSearch search = findCompiler(game(), named, Machine::LinuxX86_64);
+        EXPECT_FALSE(search.found());
+        EXPECT_EQ(search.failure, "The compiler " + QDir::toNativeSeparators(named) +
+                                      " is not a program: it is " + c.what + ".");
+    }
+}
+#endif
 
 TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromItsFolder) {
     lay({"System64/ucc-bin", "System/ucc-bin", "Bin/ucc.exe", "System/brevlon.ini"});

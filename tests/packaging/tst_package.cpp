@@ -9,6 +9,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -44,6 +45,7 @@ std::string describe(const Outcome& r) {
 
 const QString Version = QStringLiteral(BREVLON_VERSION);
 const QString MetainfoFile = QStringLiteral("usr/share/metainfo/" BREVLON_APP_ID ".metainfo.xml");
+const QString MimeFile = QStringLiteral("usr/share/mime/packages/brevlon.xml");
 
 // The files under root, relative to it, sorted.
 QString filesUnder(const QString& root) {
@@ -123,6 +125,7 @@ TEST_F(PackageTest, HoldsTheProgramItsPagesAndNothingElse) {
         "usr/bin/brevlon",
         "usr/share/applications/brevlon.desktop",
         MetainfoFile,
+        MimeFile,
         "usr/share/icons/hicolor/scalable/apps/brevlon.svg",
         "usr/share/man/man1/brevlon.1.gz",
         "usr/share/doc/brevlon/copyright",
@@ -139,6 +142,7 @@ TEST_F(PackageTest, InstallHoldsThePlainManualPageAndNoDebianFiles) {
         "usr/bin/brevlon",
         "usr/share/applications/brevlon.desktop",
         MetainfoFile,
+        MimeFile,
         "usr/share/icons/hicolor/scalable/apps/brevlon.svg",
         "usr/share/man/man1/brevlon.1",
     };
@@ -212,6 +216,63 @@ TEST_F(PackageTest, ManualPageReads) {
     EXPECT_EQ(page.err, "");
     for (const char* heading : {"SYNOPSIS", "THE WINDOW", "COMMANDS", "EXIT STATUS", "FILES", "ENVIRONMENT"})
         EXPECT_TRUE(page.out.contains(heading)) << heading;
+}
+
+// The package's MIME type for UnrealScript sources: a kind of plain text, by the name's ending.
+TEST_F(PackageTest, MimeTypeNamesUnrealScriptSourcesAsPlainText) {
+    QFile file(package().file(MimeFile));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList types, globs, parents;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == u"mime-type")
+            types.append(attributes.value("type").toString());
+        else if (xml.name() == u"glob")
+            globs.append(attributes.value("pattern").toString());
+        else if (xml.name() == u"sub-class-of")
+            parents.append(attributes.value("type").toString());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(types, QStringList{"text/x-unrealscript"});
+    EXPECT_EQ(globs, QStringList{"*.uc"});
+    EXPECT_EQ(parents, QStringList{"text/plain"});
+}
+
+// A desktop with the package's files takes a .uc file for an UnrealScript source and offers
+// Brevlon to open it ("Open With Brevlon").
+TEST_F(PackageTest, TheDesktopOffersBrevlonForUnrealScriptSources) {
+    for (const char* tool : {"update-mime-database", "update-desktop-database", "gio"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    // The desktop's databases are made in a copy: the unpacked package stays as it was
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    for (const QString& file : {MimeFile, QStringLiteral("usr/share/applications/brevlon.desktop")}) {
+        const QString copy = data.path() + "/" + file.mid(QStringLiteral("usr/share/").size());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+        ASSERT_TRUE(QFile::copy(package().file(file), copy));
+    }
+    ASSERT_EQ(run("update-mime-database", {data.path() + "/mime"}).exitCode, 0);
+    ASSERT_EQ(run("update-desktop-database", {data.path() + "/applications"}).exitCode, 0);
+    const QString source = data.path() + "/MyMutator.uc";
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("class MyMutator extends Mutator;\r\n");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_DIRS", data.path());
+    environment.insert("XDG_DATA_HOME", data.path() + "/none");
+    // A desktop offers only programs that it finds
+    environment.insert("PATH", package().file("usr/bin") + ":" + environment.value("PATH"));
+    const Outcome type = run("gio", {"info", "-a", "standard::content-type", source}, 30000, environment);
+    EXPECT_TRUE(type.out.contains("standard::content-type: text/x-unrealscript")) << describe(type);
+    const Outcome openers = run("gio", {"mime", "text/x-unrealscript"}, 30000, environment);
+    EXPECT_TRUE(openers.out.contains("brevlon.desktop")) << describe(openers);
 }
 
 namespace {

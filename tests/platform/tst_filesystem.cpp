@@ -13,6 +13,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 using testfiles::readBytes;
 using testfiles::writeBytes;
 
@@ -255,6 +259,27 @@ TEST_F(FileSystemTest, WritesAndReadsBytesUnchanged) {
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.bytes.isEmpty());
 }
+
+#ifndef Q_OS_WIN
+// What lies at the path when the write begins is replaced: a link that another user swapped in
+// a moment before never leads the write into the file it names. A file keeps its permissions.
+TEST_F(FileSystemTest, ReplacesALinkInItsPlaceInsteadOfFollowingIt) {
+    writeBytes(real("elsewhere.ini"), "elsewhere");
+    ASSERT_TRUE(QFile::link(real("elsewhere.ini"), real("brevlon.ini")));
+    QString error;
+    ASSERT_TRUE(platform::writeFileAtomically(text("brevlon.ini"), "new", &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(real("brevlon.ini")).isSymLink());
+    EXPECT_EQ(readBytes(real("brevlon.ini")), "new");
+    EXPECT_EQ(readBytes(real("elsewhere.ini")), "elsewhere");
+
+    ASSERT_TRUE(QFile::setPermissions(real("brevlon.ini"), QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(platform::writeFileAtomically(text("brevlon.ini"), "newer", &error)) << error.toStdString();
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(real("brevlon.ini")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(entries(""), (QStringList{"brevlon.ini", "elsewhere.ini"}));
+}
+#endif
 
 TEST_F(FileSystemTest, RefusedWriteLeavesEverythingAsItWas) {
 #ifdef Q_OS_WIN

@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cctype>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,3 +88,90 @@ TEST_F(RealStarter, AProgramThatIsNowhereDoesNotStart) {
     EXPECT_FALSE(m_starter.startDetached("no-such-editor", {"UCC.log"}));
     EXPECT_FALSE(m_starter.startDetached(QDir::toNativeSeparators(bin() + "/missing"), {}));
 }
+
+#ifdef Q_OS_WIN
+TEST_F(RealStarter, APathThatCmdExeWouldAlterNeverReachesABatchFile) {
+    installEditor(0);
+    const QString file = QDir::toNativeSeparators(m_root.path() + "/UT 2004 & co %OS%/MyPkg/Classes/A.uc");
+    EXPECT_FALSE(m_starter.startDetached("myeditor", {file}));
+    EXPECT_EQ(platform::startRefusal("myeditor", {file}),
+              platform::cmdExeRefusal(QDir::toNativeSeparators(bin() + "/myeditor.cmd"), {file}));
+    QTest::qWait(500);
+    EXPECT_FALSE(QFileInfo::exists(recorded())) << "the batch file never ran";
+}
+
+// The log viewer's window opens maximised; other programs' windows open as they choose.
+TEST_F(RealStarter, AMaximisedStartAsksTheWindowToOpenMaximised) {
+    const QString folder = m_root.path() + "/viewer";
+    const QString program = QDir::toNativeSeparators(folder + "/fakeucc.exe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(FAKEUCC_PATH, program));
+    testfiles::writeBytes(folder + "/fakeucc-script.txt", "showwindow\n");
+    const struct {
+        const char* name;
+        platform::StartedWindow window;
+        QByteArray asked;
+    } cases[] = {
+        {"Maximised", platform::StartedWindow::Maximised, "maximised"},
+        {"Normal", platform::StartedWindow::Normal, "default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder + "/showwindow.txt");
+        ASSERT_TRUE(m_starter.startDetached(program, {"UCC.log"}, c.window));
+        QByteArray asked;
+        for (int i = 0; i < 200 && asked.isEmpty(); ++i) {
+            QTest::qWait(50);
+            asked = testfiles::readBytes(folder + "/showwindow.txt").trimmed();
+        }
+        EXPECT_EQ(asked, c.asked);
+        QTest::qWait(300); // its end seen, before the next start
+    }
+    EXPECT_TRUE(ScriptedMessageBoxes::current().shown().isEmpty());
+}
+#endif
+
+namespace {
+
+struct CmdExeCase {
+    const char* name;
+    const char* batchFile;
+    const char* argument;
+    const char* altered; // what the refusal names; empty when cmd.exe keeps everything
+};
+
+const CmdExeCase CmdExeCases[] = {
+    {"a variable", "C:\\Tools\\code.cmd", "C:\\UT 2004 & co %OS%\\MyPkg\\Classes\\A.uc", "\"%\""},
+    {"a lone percent", "C:\\Tools\\code.cmd", "C:\\100%\\A.uc", "\"%\""},
+    {"delayed expansion", "C:\\Tools\\code.cmd", "C:\\Wow!\\A.uc", "\"!\""},
+    {"a quote that ends the quoting", "C:\\Tools\\code.cmd", "-g \"x\" & calc", "\"\"\""},
+    {"a line break", "C:\\Tools\\code.cmd", "A.uc\r\ncalc", "control character"},
+    {"the batch file's own path", "C:\\100%\\code.cmd", "A.uc", "\"%\""},
+    {"what quotes keep", "C:\\Tools\\code.bat", "C:\\UT 2004 & co (x) ^ <y> | z\\A.uc:12", ""},
+};
+
+class CmdExe : public ::testing::TestWithParam<CmdExeCase> {};
+
+} // namespace
+
+TEST_P(CmdExe, ABatchFileIsRefusedWhatCmdExeWouldAlter) {
+    const CmdExeCase& c = GetParam();
+    const QString refusal = platform::cmdExeRefusal(c.batchFile, {"-g", c.argument});
+    if (QByteArray(c.altered).isEmpty()) {
+        EXPECT_EQ(refusal, "");
+        return;
+    }
+    const QString text = QString(c.batchFile).contains('%') ? c.batchFile : c.argument;
+    EXPECT_EQ(refusal, QString(c.batchFile) +
+                           " is a batch file, which runs through cmd.exe, and cmd.exe would alter the " +
+                           c.altered + " in " + text +
+                           ".\nChoose an editor that is a program (.exe) instead.");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CmdExe, ::testing::ValuesIn(CmdExeCases),
+                         [](const ::testing::TestParamInfo<CmdExeCase>& test) {
+                             std::string name = test.param.name;
+                             for (char& c : name)
+                                 c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });

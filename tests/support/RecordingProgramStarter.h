@@ -11,13 +11,15 @@ public:
     struct Start {
         QString program;
         QStringList arguments;
+        platform::StartedWindow window;
     };
 
     RecordingProgramStarter() { platform::installProgramStarter(this); }
     ~RecordingProgramStarter() override { platform::installProgramStarter(nullptr); }
 
-    bool startDetached(const QString& program, const QStringList& arguments) override {
-        m_starts.append({program, arguments});
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       platform::StartedWindow window = platform::StartedWindow::Normal) override {
+        m_starts.append({program, arguments, window});
         return m_succeed;
     }
     void failStarts() { m_succeed = false; }

@@ -16,6 +16,9 @@
 //   linger         starts a grandchild that keeps running (for a minute) and waits until its pid is in
 //                  grandchild.pid
 //   cwd            appends the current folder, as one line, to cwd.txt beside the program
+//   showwindow     writes how its starter asked its window to open to showwindow.txt beside the
+//                  program: "maximised", "default" (the starter said nothing), or the number
+//                  asked for; always "default" outside Windows
 //   waitfor PATH   waits until the file PATH exists (a minute at most)
 //   prefdir PATH   acts as a native port: writes "WARNING: using preference directory: PATH" and an
 //                  LF to standard output, and writes UCC.log into the folder PATH from then on
@@ -49,6 +52,7 @@
 #include <QProcess>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -190,6 +194,20 @@ void startLingeringGrandchild() {
 #endif
 }
 
+// As the program's starter filled in the STARTUPINFO that its first ShowWindow reads.
+QByteArray askedShowWindow() {
+#ifdef Q_OS_WIN
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if (!(startup.dwFlags & STARTF_USESHOWWINDOW))
+        return "default";
+    return startup.wShowWindow == SW_SHOWMAXIMIZED ? "maximised" : QByteArray::number(startup.wShowWindow);
+#else
+    return "default";
+#endif
+}
+
 } // namespace
 
 int runScript(const QString& scriptPath, const QString& ownFolder, const QStringList& arguments) {
@@ -269,6 +287,8 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
                 QThread::msleep(10);
         } else if (command == "crash") {
             std::abort();
+        } else if (command == "showwindow") {
+            appendToFile(ownFolder + QStringLiteral("/showwindow.txt"), askedShowWindow() + '\n', true);
         } else if (command == "cwd") {
             appendToFile(ownFolder + QStringLiteral("/cwd.txt"), QDir::currentPath().toUtf8() + '\n', false);
         } else if (command == "prefdir") {
