@@ -368,8 +368,9 @@ Preparation preparePackage(const CompileRequest& request, const modUCC::Installa
     if (const std::optional<Message> kept = deleteOldPackages(request, plan))
         return failure(*kept, customIni);
     for (PlannedPackage& planned : plan.packages) {
+        // One that was nowhere a moment ago, under the lock, is still nowhere.
         for (const QString& location : std::as_const(planned.locations))
-            planned.before.append(platform::stampFile(location));
+            planned.before.append(planned.wasThere ? platform::stampFile(location) : platform::FileStamp());
     }
 
     Preparation preparation;

@@ -10,10 +10,6 @@ namespace {
 // Shorter names (".ini" itself) are passed over as no custom configuration.
 constexpr qsizetype ShortestCustomName = 5;
 
-// The file's bare name as its folder lists it: "UT2004.ini" for ".../ut2004.ini".
-QString listedName(const QString& path) {
-    return LastPathComponent(platform::nativePathAsListed(path));
-}
 } // namespace
 
 QString CompleteIniName(const QString& iniText) {
@@ -28,7 +24,7 @@ ConfigurationChoice ChooseConfiguration(const Installation& installation, const 
     if (custom.size() >= ShortestCustomName && installation.systemHolds(custom)) {
         choice.folder = installation.systemFolder();
         choice.path = installation.inSystemFolder(custom);
-        choice.name = listedName(choice.path);
+        choice.name = installation.systemListedName(custom);
         return choice;
     }
     if (!custom.isEmpty() && installation.exists())
@@ -37,7 +33,7 @@ ConfigurationChoice ChooseConfiguration(const Installation& installation, const 
     if (!game.name.isEmpty()) {
         choice.folder = game.folder;
         choice.path = game.path;
-        choice.name = listedName(choice.path);
+        choice.name = game.listedName;
     }
     return choice;
 }
@@ -51,7 +47,7 @@ QString MissingConfigurationMessage(const Installation& installation, const QStr
     if (platform::entryKind(systemFolder + choice.missingCustom) == platform::EntryKind::None)
         return QStringLiteral("%1 was not found in %2.").arg(choice.missingCustom, shownFolder);
     return QStringLiteral("%1 in %2 is not a regular file.")
-        .arg(listedName(systemFolder + choice.missingCustom), shownFolder);
+        .arg(installation.systemListedName(choice.missingCustom), shownFolder);
 }
 
 QString ConfigurationFallbackNote(const ConfigurationChoice& choice) {

@@ -19,9 +19,10 @@ QString withSeparator(const QString& folder) {
 ConfigurationFile preferenceConfiguration(Game game, const QStringList& preferenceFolders) {
     const QString name = ConfigNameOf(game);
     for (const QString& folder : preferenceFolders) {
-        const QString path = platform::FolderListing(folder).file(name);
+        const platform::FolderListing listing(folder);
+        const QString path = listing.file(name);
         if (!path.isEmpty())
-            return {folder, name, path};
+            return {folder, name, listing.listedName(name), path};
     }
     return {};
 }
@@ -48,6 +49,7 @@ Installation Installation::find(const QString& typed, const QString& namedCompil
             configuration.isEmpty()
                 ? preferenceConfiguration(installation.m_game, installation.m_preferenceFolders)
                 : ConfigurationFile{installation.m_systemFolder, configuration,
+                                    installation.systemListedName(configuration),
                                     installation.inSystemFolder(configuration)};
     }
     installation.m_compiler = searchCompiler(game, installation.m_systemListing, namedCompiler, machine);
@@ -64,6 +66,10 @@ QString Installation::inSystemFolder(const QString& name) const {
 
 bool Installation::systemHolds(const QString& name) const {
     return !m_systemListing.file(name).isEmpty();
+}
+
+QString Installation::systemListedName(const QString& name) const {
+    return m_systemListing.listedName(name);
 }
 
 QStringList Installation::packageFiles(const QString& fileName) const {

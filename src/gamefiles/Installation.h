@@ -11,10 +11,11 @@
 namespace modUCC {
 
 // A configuration file: the folder that holds it (ending with its separator), its bare name as the
-// game names it ("ut2004.ini"), and its native path as its folder lists it (".../UT2004.ini").
+// game names it ("ut2004.ini") and as its folder lists it ("UT2004.ini"), and its native path.
 struct ConfigurationFile {
     QString folder;
     QString name;
+    QString listedName;
     QString path;
 };
 
@@ -47,6 +48,9 @@ public:
     QString inSystemFolder(const QString& name) const;
     // Whether System held a regular file of that name.
     bool systemHolds(const QString& name) const;
+    // The name as System listed it ("UT2004.ini" for "ut2004.ini"); the name itself when System
+    // held no such entry.
+    QString systemListedName(const QString& name) const;
     Game game() const { return m_game; }
     // The game's configuration: the one DetectGame finds, in System; else, when the game folder
     // exists, the one in the game's preference folder; its name is empty when there is neither.

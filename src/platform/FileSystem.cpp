@@ -696,6 +696,16 @@ QString FolderListing::folder(const QString& name) const {
     return find(name, Kind::Folder);
 }
 
+QString FolderListing::listedName(const QString& name) const {
+    if (asksTheFileSystem(name)) {
+        const QString listed = nativePathAsListed(joined(name));
+        return listed.mid(qMax(listed.lastIndexOf(QLatin1Char('/')), listed.lastIndexOf(QLatin1Char('\\'))) +
+                          1);
+    }
+    const Entry* entry = m_exists ? match(name, Kind::Any) : nullptr;
+    return entry ? entry->name : name;
+}
+
 FolderListing FolderListing::listing(const QString& name) const {
     if (!m_exists || asksTheFileSystem(name))
         return FolderListing(joined(name));

@@ -113,6 +113,9 @@ public:
     // none of that kind.
     QString file(const QString& name) const;
     QString folder(const QString& name) const;
+    // The name as the folder lists it ("UT2004.ini" for "ut2004.ini"), as nativePathAsListed names
+    // a file; the name itself when there is no such entry.
+    QString listedName(const QString& name) const;
     // The folder of that name in it, listed now.
     FolderListing listing(const QString& name) const;
     // The names of its regular files, in the order the listing yields them, as fileNamesIn gives.

@@ -462,6 +462,9 @@ TEST_F(FileSystemTest, AListingFindsWhatThePathLookupFinds) {
             const QString path = base + name;
             SCOPED_TRACE(path.toStdString());
             EXPECT_EQ(listing.entry(name).toStdString(), platform::nativePath(path).toStdString());
+            const QString listed = platform::nativePathAsListed(path);
+            EXPECT_EQ(listing.listedName(name).toStdString(),
+                      listed.mid(qMax(listed.lastIndexOf('/'), listed.lastIndexOf('\\')) + 1).toStdString());
             const QString file = listing.file(name);
             EXPECT_EQ(!file.isEmpty(), platform::fileExists(path));
             if (!file.isEmpty()) {
