@@ -88,7 +88,9 @@ int boxCase(qint64 mebibytes) {
     const StandInGame game(mebibytes * Mebibyte);
     QPlainTextEdit box;
     box.resize(800, 600);
-    new ConsoleMarks(&box);
+    // Marked by the run's problems, as the window marks its console
+    const CompileJob* running = nullptr;
+    new ConsoleMarks(&box, [&running](QStringView line) { return running->problems().problemOn(line); });
     box.show();
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
@@ -96,6 +98,7 @@ int boxCase(qint64 mebibytes) {
     plan.arguments = QStringList{QStringLiteral("make")};
     BoxHost host(&box);
     CompileJob job(plan, host);
+    running = &job;
     QEventLoop loop;
     QObject::connect(&job, &CompileJob::finished, &loop, &QEventLoop::quit);
     job.start();

@@ -24,16 +24,18 @@ class BenchHost : public CompileHost {
 public:
     BenchHost() {
         m_box.resize(800, 600);
-        // The box as the window has it: problem lines marked as they arrive
-        new ConsoleMarks(&m_box);
+        // The box as the window has it: problem lines marked by the run's problems as they arrive
+        new ConsoleMarks(&m_box, [this](QStringView line) { return m_job->problems().problemOn(line); });
         m_box.show();
     }
+    void setJob(const CompileJob* job) { m_job = job; }
     bool confirm(const Message&) override { return true; }
     std::unique_ptr<OutputSink> openOutput() override { return std::make_unique<ConsoleFeed>(&m_box); }
     QPlainTextEdit* consoleBox() { return &m_box; }
 
 private:
     QPlainTextEdit m_box;
+    const CompileJob* m_job = nullptr;
 };
 
 // Milliseconds for one run of the stand-in compiler writing the given number of bytes.
@@ -55,6 +57,7 @@ double timeRun(qint64 bytes) {
     plan.arguments = QStringList{QStringLiteral("make")};
     BenchHost host;
     CompileJob job(plan, host);
+    host.setJob(&job);
     bool started = false;
     QEventLoop loop;
     QObject::connect(&job, &CompileJob::finished, [&](const CommandResult& result) {

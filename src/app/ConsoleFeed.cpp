@@ -14,6 +14,13 @@ namespace {
 // box keeps, however fast the compiler writes.
 constexpr qsizetype MaxWaitingChars = 256 * 1024;
 
+// The first line of a box that dropped the run's first lines.
+QString droppedNote(qint64 dropped, int kept) {
+    return QStringLiteral("[%1 earlier lines are not shown: the console keeps the last %2 lines]")
+        .arg(dropped)
+        .arg(kept);
+}
+
 } // namespace
 
 ConsoleFeed::ConsoleFeed(QPlainTextEdit* box, int maxLines)
@@ -38,12 +45,6 @@ ConsoleFeed::~ConsoleFeed() {
     QObject::disconnect(m_watch);
     if (m_box)
         m_box->setUndoRedoEnabled(m_undoWasEnabled);
-}
-
-QString ConsoleFeed::droppedNote(qint64 dropped, int kept) {
-    return QStringLiteral("[%1 earlier lines are not shown: the console keeps the last %2 lines]")
-        .arg(dropped)
-        .arg(kept);
 }
 
 void ConsoleFeed::write(const QString& text) {

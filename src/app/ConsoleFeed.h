@@ -36,9 +36,6 @@ public:
     // Updates the box now; at the end of the run, with everything held back included.
     void update(bool endOfRun);
 
-    // The first line of a box that dropped the run's first lines.
-    static QString droppedNote(qint64 dropped, int kept);
-
 private:
     void append(const QString& text);
     void dropOldLines();

@@ -13,22 +13,10 @@ constexpr int Unmarked = -1;
 constexpr int ErrorLine = 1;
 constexpr int WarningLine = 2;
 
-// The state of a line that holds ") : ".
-int stateOfCandidate(QStringView line) {
-    const std::optional<Problem::Severity> severity = problemSeverity(line);
-    if (!severity)
-        return Unmarked;
-    return *severity == Problem::Severity::Error ? ErrorLine : WarningLine;
-}
-
-int stateOf(QStringView line) {
-    // Most lines are no problem: skip the expression for them
-    return findProblemMark(line) >= 0 ? stateOfCandidate(line) : Unmarked;
-}
-
 } // namespace
 
-ConsoleMarks::ConsoleMarks(QPlainTextEdit* box) : QObject(box), m_box(box) {
+ConsoleMarks::ConsoleMarks(QPlainTextEdit* box, ProblemLookup problemOn)
+    : QObject(box), m_box(box), m_problemOn(std::move(problemOn)) {
     setObjectName(QStringLiteral("ConsoleMarks"));
     m_later.setSingleShot(true);
     connect(&m_later, &QTimer::timeout, this, &ConsoleMarks::markChanges);
@@ -37,6 +25,13 @@ ConsoleMarks::ConsoleMarks(QPlainTextEdit* box) : QObject(box), m_box(box) {
 
 ConsoleMarks* ConsoleMarks::of(const QPlainTextEdit* box) {
     return box ? box->findChild<ConsoleMarks*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+int ConsoleMarks::stateOf(QStringView line) const {
+    const std::optional<Problem> problem = m_problemOn(line);
+    if (!problem)
+        return Unmarked;
+    return problem->severity == Problem::Severity::Error ? ErrorLine : WarningLine;
 }
 
 void ConsoleMarks::noteChange(int from, int removed, int added) {
@@ -79,26 +74,23 @@ void ConsoleMarks::append(const QString& text) {
     mark(first, stateOf(first.text()));
     if (last != first)
         mark(last, stateOf(last.text()));
-    // The lines between are new: only those with the problem form need a look
+    // The lines between are new, so unmarked: only the problem lines need a mark
     const QStringView view(text);
     QTextBlock block = first;
     qsizetype lineStart = 0; // of the line in block
-    for (qsizetype hit = findProblemMark(view, 0); hit >= 0 && block.isValid();) {
-        for (qsizetype lf = view.indexOf(QLatin1Char('\n'), lineStart); lf >= 0 && lf < hit;
-             lf = view.indexOf(QLatin1Char('\n'), lineStart)) {
-            block = block.next();
-            lineStart = lf + 1;
+    for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0 && block.isValid();
+         lf = view.indexOf(QLatin1Char('\n'), lineStart)) {
+        if (block != first) {
+            QStringView line = view.sliced(lineStart, lf - lineStart);
+            // The box takes CR LF as one line break
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            if (const int state = stateOf(line); state != Unmarked)
+                mark(block, state);
         }
-        qsizetype lineEnd = view.indexOf(QLatin1Char('\n'), hit);
-        if (lineEnd < 0)
-            lineEnd = view.size();
-        if (block != first && block != last)
-            mark(block, stateOfCandidate(view.mid(lineStart, lineEnd - lineStart)));
-        hit = findProblemMark(view, lineEnd);
-    }
-    for (qsizetype lf = view.indexOf(QLatin1Char('\n'), lineStart); lf >= 0 && block.isValid();
-         lf = view.indexOf(QLatin1Char('\n'), lf + 1))
         block = block.next();
+        lineStart = lf + 1;
+    }
     endPass(false);
     if (block != last) {
         // A line break that is not LF (a lone CR, say) made a block of its own: look at every line

@@ -14,21 +14,22 @@ class QPlainTextEdit;
 class QTextBlock;
 
 // Draws the compiler's problem lines in the console box in an error or a warning colour, and keeps
-// each line's severity in its block's user state for going from one problem to the next. The colour
-// is a format of the line's layout, as a syntax highlighter sets it: the text and its formats stay
-// as they are, so marking splits nothing in the document.
+// each line's severity in its block's user state for going from one problem to the next. The lines
+// marked are those that the run's problems name, as the run read them. The colour is a format of
+// the line's layout, as a syntax highlighter sets it: the text and its formats stay as they are,
+// so marking splits nothing in the document.
 class ConsoleMarks : public QObject {
     Q_OBJECT
 
 public:
-    // Becomes a child of the box.
-    explicit ConsoleMarks(QPlainTextEdit* box);
+    // Becomes a child of the box; problemOn gives the run's problem of a line.
+    ConsoleMarks(QPlainTextEdit* box, ProblemLookup problemOn);
 
     // The marks of the box, if it has any.
     static ConsoleMarks* of(const QPlainTextEdit* box);
 
-    // Appends the text to the box with its problem lines marked; only lines with the problem
-    // form are looked at closely. The console feed appends through here.
+    // Appends the text to the box with its problem lines marked. The console feed appends
+    // through here.
     void append(const QString& text);
     // Replaces the first count lines with the one line given, unmarked, in one change of the
     // document. The console feed drops old lines through here.
@@ -40,6 +41,8 @@ public:
     bool marking() const { return m_marking; }
     // Whether any line of the box is a problem line.
     bool hasProblems() const { return m_hasProblems; }
+    // The problem that a line of the box names, as its run resolved it.
+    std::optional<Problem> problemOn(QStringView line) const { return m_problemOn(line); }
 
     static std::optional<Problem::Severity> severityOf(const QTextBlock& block);
     // The colour of a problem line, readable on the palette's base colour, light or dark.
@@ -49,6 +52,7 @@ signals:
     void problemsChanged(bool any);
 
 private:
+    int stateOf(QStringView line) const;
     void noteChange(int from, int removed, int added);
     void beginPass();
     void mark(QTextBlock block, int state);
@@ -57,6 +61,7 @@ private:
     void setHasProblems(bool any);
 
     QPlainTextEdit* m_box;
+    ProblemLookup m_problemOn;
     QTimer m_later;
     int m_from = -1; // the changed range not marked yet, in positions of the document
     int m_to = -1;

@@ -20,9 +20,8 @@ bool isProblem(const QTextBlock& block) {
 
 } // namespace
 
-ErrorNavigation::ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks, ProblemLookup problemOn)
-    : QObject(box), m_box(box), m_viewport(box->viewport()), m_marks(marks),
-      m_problemOn(std::move(problemOn)) {
+ErrorNavigation::ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks)
+    : QObject(box), m_box(box), m_viewport(box->viewport()), m_marks(marks) {
     m_box->installEventFilter(this);
     m_viewport->installEventFilter(this);
 }
@@ -94,7 +93,7 @@ void ErrorNavigation::select(const QTextBlock& block) {
 }
 
 void ErrorNavigation::openSource(const QTextBlock& block) {
-    const std::optional<Problem> problem = m_problemOn(block.text());
+    const std::optional<Problem> problem = m_marks->problemOn(block.text());
     if (!problem)
         return;
     if (!platform::fileExists(problem->file)) {

@@ -1,10 +1,6 @@
 #pragma once
 
-#include "compile/Problems.h"
-
 #include <QObject>
-#include <functional>
-#include <optional>
 
 class ConsoleMarks;
 class QMenu;
@@ -19,11 +15,9 @@ class ErrorNavigation : public QObject {
     Q_OBJECT
 
 public:
-    // The problem a line of the console names, as its run resolved it.
-    using ProblemLookup = std::function<std::optional<Problem>(QStringView line)>;
-
-    // Becomes a child of the box; the menu items are enabled while the marks find problems.
-    ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks, ProblemLookup problemOn);
+    // Becomes a child of the box; the menu items are enabled while the marks find problems, whose
+    // sources the marks know.
+    ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks);
 
     // Appends the two menu items.
     void addActions(QMenu* menu);
@@ -45,5 +39,4 @@ private:
     // Kept, not asked of the box: the filter also sees events while the box is being destroyed.
     QWidget* m_viewport;
     ConsoleMarks* m_marks;
-    ProblemLookup m_problemOn;
 };

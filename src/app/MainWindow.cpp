@@ -181,8 +181,8 @@ void MainWindow::createControls() {
     m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_console->setTabChangesFocus(true);
     m_console->setAccessibleName(QStringLiteral("Console Output"));
-    m_errorNavigation = new ErrorNavigation(m_console, new ConsoleMarks(m_console),
-                                            [this](QStringView line) { return problemOn(line); });
+    m_errorNavigation = new ErrorNavigation(
+        m_console, new ConsoleMarks(m_console, [this](QStringView line) { return problemOn(line); }));
     m_logList = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
     m_logList->setEditable(true);
     m_logList->setInsertPolicy(QComboBox::NoInsert);

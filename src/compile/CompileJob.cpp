@@ -64,8 +64,6 @@ void CompileJob::readOutput() {
 void CompileJob::take(const QString& text) {
     if (text.isEmpty())
         return;
-    if (m_sink)
-        m_sink->write(text);
     const QStringView view(text);
     qsizetype from = 0;
     for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0;
@@ -99,6 +97,9 @@ void CompileJob::take(const QString& text) {
     else
         m_line.clear();
     m_lineLength += rest.size();
+    // After the lines' problems are known: the console marks the lines it shows by them
+    if (m_sink)
+        m_sink->write(text);
 }
 
 void CompileJob::takeLine(QStringView line) {

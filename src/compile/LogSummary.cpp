@@ -119,7 +119,7 @@ private:
     void takeLine(QStringView line) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (findProblemMark(line) >= 0 && !m_seenProblemLines.contains(line.toString())) {
+        if (readProblemLine(line) && !m_seenProblemLines.contains(line.toString())) {
             problemLines.append(line.toString());
             m_seenProblemLines.insert(problemLines.last());
         }

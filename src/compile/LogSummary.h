@@ -26,7 +26,7 @@ struct LogReading {
     QString path;                    // native path of the log read, empty when none was
     bool inPreferenceFolder = false; // a native port's log in the user's preference folder
     QString stalePath;               // native path of the log found when the run wrote none: an earlier run's
-    QStringList problemLines;        // its lines that may name a problem, each once, in the order first seen
+    QStringList problemLines;        // its problem lines, each once, in the order first seen
     CompilerStops stops;             // the compiler's own stops that its lines tell
     LogSummary summary;
 };

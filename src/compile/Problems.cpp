@@ -2,59 +2,24 @@
 
 #include "platform/FileSystem.h"
 
-#include <QRegularExpression>
-
 namespace {
 
-QRegularExpressionMatch matchProblem(QStringView line) {
-    static const QRegularExpression form(
-        // A path holding NUL is no path.
-        QStringLiteral(
-            "^(?:(?:Error|Warning): )?([^\\x{0}]+?)\\((\\d{1,9})\\) : (Error|Warning), (.*?)\\r?$"));
-    return form.match(line);
+// Where the next ") : " begins from the offset on, the mark that every problem line holds; -1
+// when there is none.
+qsizetype findMark(QStringView text, qsizetype from) {
+    static const QLatin1String mark(") : ");
+    // A search for the one character is much faster than one for the four
+    for (qsizetype at = text.indexOf(QLatin1Char(')'), from); at >= 0;
+         at = text.indexOf(QLatin1Char(')'), at + 1)) {
+        if (text.mid(at, mark.size()) == mark)
+            return at;
+    }
+    return -1;
 }
 
-// Most lines are no problem: skip the expression for them.
-bool mayBeProblem(QStringView line) {
-    return findProblemMark(line, 0) >= 0;
-}
-
-Problem::Severity severityOf(const QRegularExpressionMatch& match) {
-    return match.capturedView(3) == QLatin1String("Error") ? Problem::Severity::Error
-                                                           : Problem::Severity::Warning;
-}
-
-// The problem of a line, its file named where the user keeps it.
-std::optional<Problem> resolveProblemLine(const QString& line, const QString& workingFolder,
-                                          const QList<platform::LinkedFolder>& linked) {
-    std::optional<Problem> problem = parseProblemLine(line, workingFolder);
-    if (problem && !linked.isEmpty())
-        problem->file = platform::throughLinkedFolders(problem->file, linked);
-    return problem;
-}
-
-} // namespace
-
-std::optional<Problem> parseProblemLine(const QString& line, const QString& workingFolder) {
-    if (!mayBeProblem(line))
-        return std::nullopt;
-    const QRegularExpressionMatch match = matchProblem(line);
-    if (!match.hasMatch())
-        return std::nullopt;
-    Problem problem;
-    problem.pathText = match.captured(1);
-    problem.file = platform::nativePathFrom(workingFolder, problem.pathText);
-    problem.line = match.captured(2).toInt();
-    problem.severity = severityOf(match);
-    problem.text = match.captured(4);
-    return problem;
-}
-
-namespace {
-
-// The severity of the form's "(digits) : Error, " or "(digits) : Warning, " at an opening
-// parenthesis, when the text after it is one line.
-std::optional<Problem::Severity> severityAt(QStringView line, qsizetype parenthesis) {
+// The form's "(digits) : Error, text" or "(digits) : Warning, text" at an opening parenthesis,
+// the text being one line; the path is the caller's.
+std::optional<ProblemLine> formAt(QStringView line, qsizetype parenthesis) {
     qsizetype at = parenthesis + 1;
     while (at < line.size() && at - parenthesis <= 9 && line.at(at) >= u'0' && line.at(at) <= u'9')
         ++at;
@@ -67,51 +32,83 @@ std::optional<Problem::Severity> severityAt(QStringView line, qsizetype parenthe
     const bool isError = rest.startsWith(error);
     if (!isError && !rest.startsWith(warning))
         return std::nullopt;
-    if (rest.sliced(isError ? error.size() : warning.size()).contains(u'\n'))
+    QStringView text = rest.sliced(isError ? error.size() : warning.size());
+    if (text.contains(u'\n'))
         return std::nullopt;
-    return isError ? Problem::Severity::Error : Problem::Severity::Warning;
+    if (text.endsWith(u'\r'))
+        text.chop(1);
+    ProblemLine problem;
+    problem.line = line.sliced(parenthesis + 1, digits).toInt();
+    problem.severity = isError ? Problem::Severity::Error : Problem::Severity::Warning;
+    problem.text = text;
+    return problem;
 }
 
-// The severity of the form with its path from pathStart on: the first parenthesis where the form
-// stands, the path before it holding one character or more and no NUL.
-std::optional<Problem::Severity> firstSeverityFrom(QStringView line, qsizetype pathStart) {
+// The form with its path from pathStart on: at the first parenthesis where the form stands, the
+// path before it holding one character or more and no NUL.
+std::optional<ProblemLine> firstFormFrom(QStringView line, qsizetype pathStart) {
     const qsizetype nul = line.indexOf(QChar(0), pathStart);
     const qsizetype pathEnd = nul < 0 ? line.size() : nul;
     for (qsizetype at = line.indexOf(u'(', pathStart + 1); at >= 0 && at <= pathEnd;
          at = line.indexOf(u'(', at + 1)) {
-        if (const std::optional<Problem::Severity> severity = severityAt(line, at))
-            return severity;
+        if (std::optional<ProblemLine> problem = formAt(line, at)) {
+            problem->pathText = line.sliced(pathStart, at - pathStart);
+            return problem;
+        }
     }
     return std::nullopt;
 }
 
+// The problem a line says, its path mapped through the platform layer and, when the path leads
+// through a linked folder, to the file where the user keeps it.
+Problem resolved(const ProblemLine& line, const QString& workingFolder,
+                 const QList<platform::LinkedFolder>& linked = {}) {
+    Problem problem;
+    problem.pathText = line.pathText.toString();
+    problem.file = platform::nativePathFrom(workingFolder, problem.pathText);
+    if (!linked.isEmpty())
+        problem.file = platform::throughLinkedFolders(problem.file, linked);
+    problem.line = line.line;
+    problem.severity = line.severity;
+    problem.text = line.text.toString();
+    return problem;
+}
+
 } // namespace
 
-// The expression's answer without running it, for the console's many lines: its path takes one
-// character or more and no NUL, the shortest first, after the optional "Error: " or "Warning: ";
-// the text after the severity is one line, but for a last LF.
-std::optional<Problem::Severity> problemSeverity(QStringView line) {
-    if (!mayBeProblem(line))
+std::optional<ProblemLine> readProblemLine(QStringView line) {
+    // Most lines are no problem: one quick search tells
+    if (findMark(line, 0) < 0)
         return std::nullopt;
+    // A last LF ends the line; the path may hold others
     if (line.endsWith(u'\n'))
         line.chop(1);
     const qsizetype prefix = line.startsWith(u"Error: ") ? 7 : line.startsWith(u"Warning: ") ? 9 : 0;
     if (prefix > 0) {
-        if (const std::optional<Problem::Severity> severity = firstSeverityFrom(line, prefix))
-            return severity;
+        if (std::optional<ProblemLine> problem = firstFormFrom(line, prefix))
+            return problem;
     }
-    return firstSeverityFrom(line, 0);
+    return firstFormFrom(line, 0);
 }
 
-qsizetype findProblemMark(QStringView text, qsizetype from) {
-    static const QLatin1String mark(") : ");
-    // A search for the one character is much faster than one for the four
-    for (qsizetype at = text.indexOf(QLatin1Char(')'), from); at >= 0;
-         at = text.indexOf(QLatin1Char(')'), at + 1)) {
-        if (text.mid(at, mark.size()) == mark)
-            return at;
+std::optional<FoundProblemLine> findProblemLine(QStringView text, qsizetype from) {
+    for (qsizetype mark = findMark(text, from); mark >= 0;) {
+        const qsizetype start = qMax(from, text.lastIndexOf(QLatin1Char('\n'), mark) + 1);
+        qsizetype end = text.indexOf(QLatin1Char('\n'), mark);
+        if (end < 0)
+            end = text.size();
+        if (const std::optional<ProblemLine> problem = readProblemLine(text.sliced(start, end - start)))
+            return FoundProblemLine{start, end, *problem};
+        mark = findMark(text, end);
     }
-    return -1;
+    return std::nullopt;
+}
+
+std::optional<Problem> parseProblemLine(const QString& line, const QString& workingFolder) {
+    const std::optional<ProblemLine> problem = readProblemLine(line);
+    if (!problem)
+        return std::nullopt;
+    return resolved(*problem, workingFolder);
 }
 
 bool ProblemSet::add(const Problem& problem) {
@@ -125,31 +122,29 @@ bool ProblemSet::add(const Problem& problem) {
 }
 
 void ConsoleProblems::addLine(QStringView line) {
-    if (!mayBeProblem(line))
-        return;
-    const QString text = line.toString();
-    if (m_lines.contains(text))
-        return;
-    const std::optional<Problem> problem = resolveProblemLine(text, m_workingFolder, m_linked);
-    if (!problem)
-        return;
-    m_lines.insert(text, *problem);
-    m_problems.add(*problem);
+    if (const std::optional<ProblemLine> problem = readProblemLine(line))
+        add(line, *problem);
 }
 
 void ConsoleProblems::addLines(QStringView text) {
-    for (qsizetype mark = findProblemMark(text, 0); mark >= 0;) {
-        const qsizetype start = text.lastIndexOf(QLatin1Char('\n'), mark) + 1;
-        qsizetype end = text.indexOf(QLatin1Char('\n'), mark);
-        if (end < 0)
-            end = text.size();
-        addLine(text.sliced(start, end - start));
-        mark = findProblemMark(text, end);
-    }
+    for (auto found = findProblemLine(text, 0); found; found = findProblemLine(text, found->end + 1))
+        add(text.sliced(found->start, found->end - found->start), found->problem);
+}
+
+void ConsoleProblems::add(QStringView line, const ProblemLine& problem) {
+    QString text = line.toString();
+    if (m_lines.contains(text))
+        return;
+    const Problem resolvedProblem = resolved(problem, m_workingFolder, m_linked);
+    m_lines.insert(std::move(text), resolvedProblem);
+    m_problems.add(resolvedProblem);
 }
 
 std::optional<Problem> ConsoleProblems::problemOn(QStringView line) const {
-    const auto found = m_lines.constFind(line.toString());
+    if (m_lines.isEmpty())
+        return std::nullopt;
+    // A key over the line's own characters, not a copy of them
+    const auto found = m_lines.constFind(QString::fromRawData(line.data(), line.size()));
     if (found == m_lines.constEnd())
         return std::nullopt;
     return *found;
@@ -158,12 +153,9 @@ std::optional<Problem> ConsoleProblems::problemOn(QStringView line) const {
 QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
                                const QString& workingFolder, const QList<platform::LinkedFolder>& linked) {
     ProblemSet problems;
-    for (const QStringView line : QStringView(logText).split(QLatin1Char('\n'))) {
-        if (!mayBeProblem(line))
-            continue;
-        if (const std::optional<Problem> problem = resolveProblemLine(line.toString(), workingFolder, linked))
-            problems.add(*problem);
-    }
+    const QStringView log(logText);
+    for (auto found = findProblemLine(log, 0); found; found = findProblemLine(log, found->end + 1))
+        problems.add(resolved(found->problem, workingFolder, linked));
     for (const Problem& problem : consoleProblems)
         problems.add(problem);
     return problems.list();

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringView>
+#include <functional>
 #include <optional>
 
 // A compiler error or warning that names its source: "C:\UT2004\MyPkg\Classes\X.uc(12) : Error, text",
@@ -23,17 +25,34 @@ struct Problem {
     }
 };
 
+// What a problem line says, as the compiler wrote it, before any file is looked at: views into
+// the line that was read.
+struct ProblemLine {
+    QStringView pathText;
+    int line = 0;
+    Problem::Severity severity = Problem::Severity::Error;
+    QStringView text;
+};
+
+// The one reading of a problem line: "path(line) : Error, text" or "... : Warning, text", after an
+// optional "Error: " or "Warning: ", the path one character or more without NUL (the shortest
+// that fits), the line number one to nine ASCII digits, the text one line without its last CR or
+// LF. Nothing for any other line.
+std::optional<ProblemLine> readProblemLine(QStringView line);
+
+// The next line from `from` (a line's start) of a text of lines parted by LF that reads as a
+// problem line: where it begins and ends, and what it says. For going through many lines to the
+// few that are problems.
+struct FoundProblemLine {
+    qsizetype start = 0;
+    qsizetype end = 0; // the line's LF, or the end of the text
+    ProblemLine problem;
+};
+std::optional<FoundProblemLine> findProblemLine(QStringView text, qsizetype from);
+
 // The problem a line holds, its path mapped through the platform layer (a relative path is taken
 // from workingFolder); nothing for any other line.
 std::optional<Problem> parseProblemLine(const QString& line, const QString& workingFolder);
-
-// The severity of a problem line, by the same form but without looking at any file (for colouring
-// a line); nothing for any other line.
-std::optional<Problem::Severity> problemSeverity(QStringView line);
-
-// Where the next ") : " begins from the offset on, the mark that every problem line holds; -1
-// when there is none. For going through many lines to the few that may be problems.
-qsizetype findProblemMark(QStringView text, qsizetype from = 0);
 
 // Problems each once, in the order first seen.
 class ProblemSet {
@@ -58,18 +77,23 @@ public:
 
     // A line of the console, without its line break.
     void addLine(QStringView line);
-    // Every line of a text, lines parted by LF; only those with the problem form are looked at.
+    // Every line of a text, lines parted by LF; only the problem lines are kept.
     void addLines(QStringView text);
     // The problem that a line of this run's console names; nothing for any other line.
     std::optional<Problem> problemOn(QStringView line) const;
     const QList<Problem>& problems() const { return m_problems.list(); }
 
 private:
+    void add(QStringView line, const ProblemLine& problem);
+
     QString m_workingFolder;
     QList<platform::LinkedFolder> m_linked;
     QHash<QString, Problem> m_lines; // each problem line seen, as the console shows it
     ProblemSet m_problems;
 };
+
+// The problem a line of the console names, as its run resolved it; nothing for any other line.
+using ProblemLookup = std::function<std::optional<Problem>(QStringView line)>;
 
 // The problems of a run: those of the log's lines, then those of the console that the log does
 // not hold already; each problem once, in the order first seen. Paths through a linked folder

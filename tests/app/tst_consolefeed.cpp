@@ -89,9 +89,11 @@ TEST(ConsoleFeed, KeepsTheLastLinesWithANoteOnTheFirst) {
     } cases[] = {
         {{"a\nb\n", "c\n"}, "a\nb\nc\n"},
         {{"a\nb\nc"}, "a\nb\nc"},
-        {{"a\nb\n", "c\nd\ne", "\nf\n"}, ConsoleFeed::droppedNote(3, 3) + "\nd\ne\nf\n"},
-        {{"a\nb\nc\nd"}, ConsoleFeed::droppedNote(1, 3) + "\nb\nc\nd"},
-        {{"a\r\nb\rc\n", "d\r", "\ne\n"}, ConsoleFeed::droppedNote(2, 3) + "\nc\nd\ne\n"},
+        {{"a\nb\n", "c\nd\ne", "\nf\n"},
+         "[3 earlier lines are not shown: the console keeps the last 3 lines]\nd\ne\nf\n"},
+        {{"a\nb\nc\nd"}, "[1 earlier lines are not shown: the console keeps the last 3 lines]\nb\nc\nd"},
+        {{"a\r\nb\rc\n", "d\r", "\ne\n"},
+         "[2 earlier lines are not shown: the console keeps the last 3 lines]\nc\nd\ne\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pieces.join('|').toStdString());
@@ -115,5 +117,6 @@ TEST(ConsoleFeed, TextTypedIntoABoxThatDropsLinesGoesToo) {
     QTextCursor(box.document()->findBlockByNumber(1)).insertText("in b ");
     feed.write("d\n");
     feed.update(true);
-    EXPECT_EQ(box.toPlainText(), ConsoleFeed::droppedNote(2, 2) + "\nc\nd\n");
+    EXPECT_EQ(box.toPlainText(),
+              "[2 earlier lines are not shown: the console keeps the last 2 lines]\nc\nd\n");
 }

@@ -1,5 +1,6 @@
 #include "app/ConsoleFeed.h"
 #include "app/ConsoleMarks.h"
+#include "compile/ConsoleText.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -31,11 +32,31 @@ Shown shown(const QTextBlock& block) {
     return result;
 }
 
-// The marks every line of the box should carry, by the parser.
-QList<Shown> expectedMarks(const QPlainTextEdit& box) {
+// The problems of a run whose compiler printed the output, as its compile job reads them: with the
+// line ends that the console shows.
+class CompilerRun {
+public:
+    explicit CompilerRun(const QString& output) {
+        ConsoleText lines;
+        m_problems.addLines(lines.append(output) + lines.finish());
+    }
+    ProblemLookup problemOn() const {
+        return [this](QStringView line) { return m_problems.problemOn(line); };
+    }
+    std::optional<Severity> severityOn(const QString& line) const {
+        const std::optional<Problem> problem = m_problems.problemOn(line);
+        return problem ? std::optional<Severity>(problem->severity) : std::nullopt;
+    }
+
+private:
+    ConsoleProblems m_problems;
+};
+
+// The marks every line of the box should carry: those of the run's problems.
+QList<Shown> expectedMarks(const QPlainTextEdit& box, const CompilerRun& run) {
     QList<Shown> marks;
     for (QTextBlock block = box.document()->firstBlock(); block.isValid(); block = block.next()) {
-        const std::optional<Severity> severity = problemSeverity(block.text());
+        const std::optional<Severity> severity = run.severityOn(block.text());
         marks.append({severity, severity ? ConsoleMarks::colourOf(*severity, box.palette()) : QColor()});
     }
     return marks;
@@ -59,11 +80,12 @@ int countMarked(const QList<Shown>& marks) {
 TEST(ConsoleMarks, PiecesCutAnywhereMarkTheProblemLines) {
     const QString text = QStringLiteral("Log: x\r\nC:\\A.uc(1) : Error, e\r\nError: b.uc(22) : Error, f\r\n"
                                         "Warning: C:\\B.uc(3) : Warning, w\r\nend\rB.uc(4) : Warning, v");
+    const CompilerRun run(text);
     for (qsizetype first = 0; first <= text.size(); ++first) {
         for (qsizetype second = first; second <= text.size(); second += 3) {
             SCOPED_TRACE(QStringLiteral("cuts at %1 and %2").arg(first).arg(second).toStdString());
             QPlainTextEdit box;
-            new ConsoleMarks(&box);
+            new ConsoleMarks(&box, run.problemOn());
             ConsoleFeed feed(&box);
             feed.write(text.left(first));
             feed.update(false);
@@ -71,7 +93,7 @@ TEST(ConsoleMarks, PiecesCutAnywhereMarkTheProblemLines) {
             feed.update(false);
             feed.write(text.mid(second));
             feed.update(true);
-            const QList<Shown> expected = expectedMarks(box);
+            const QList<Shown> expected = expectedMarks(box, run);
             ASSERT_EQ(countMarked(expected), 4);
             ASSERT_EQ(actualMarks(box), expected);
             ASSERT_TRUE(ConsoleMarks::of(&box)->hasProblems());
@@ -80,8 +102,9 @@ TEST(ConsoleMarks, PiecesCutAnywhereMarkTheProblemLines) {
 }
 
 TEST(ConsoleMarks, FollowTheTextThatTheUserEditsOrTheFeedPutsBack) {
+    const CompilerRun run("Log: a\nC:\\A.uc(1) : Error, e\nC:\\A.uc(2) : Warning, w\n");
     QPlainTextEdit box;
-    auto* marks = new ConsoleMarks(&box);
+    auto* marks = new ConsoleMarks(&box, run.problemOn());
     QSignalSpy changes(marks, &ConsoleMarks::problemsChanged);
     {
         ConsoleFeed feed(&box);
@@ -93,7 +116,7 @@ TEST(ConsoleMarks, FollowTheTextThatTheUserEditsOrTheFeedPutsBack) {
         box.insertPlainText("typed ");
         feed.write("C:\\A.uc(2) : Warning, w\n");
         feed.update(true);
-        EXPECT_EQ(actualMarks(box), expectedMarks(box));
+        EXPECT_EQ(actualMarks(box), expectedMarks(box, run));
         EXPECT_EQ(countMarked(actualMarks(box)), 2);
     }
     // The user removes the problem lines: nothing is marked any more
@@ -103,10 +126,12 @@ TEST(ConsoleMarks, FollowTheTextThatTheUserEditsOrTheFeedPutsBack) {
     QApplication::processEvents();
     EXPECT_EQ(countMarked(actualMarks(box)), 0);
     EXPECT_FALSE(marks->hasProblems());
-    // ... and types one
-    cursor.insertText("C:\\A.uc(9) : Error, typed");
+    // ... and types one of them back, and a line of the same form that the run never printed,
+    // which names no problem of it
+    cursor.insertText("C:\\A.uc(1) : Error, e\nC:\\A.uc(9) : Error, typed");
     QApplication::processEvents();
-    EXPECT_EQ(actualMarks(box), expectedMarks(box));
+    EXPECT_EQ(actualMarks(box), expectedMarks(box, run));
+    EXPECT_EQ(countMarked(actualMarks(box)), 1);
     EXPECT_TRUE(marks->hasProblems());
     // A new run starts with an empty box
     ConsoleFeed next(&box);
@@ -117,23 +142,26 @@ TEST(ConsoleMarks, FollowTheTextThatTheUserEditsOrTheFeedPutsBack) {
 
 // The marks of the lines that the box drops go with them; those of the kept lines stay.
 TEST(ConsoleMarks, GoWithTheLinesThatTheFeedDrops) {
+    const CompilerRun run(
+        "C:\\A.uc(1) : Error, e\nx\nC:\\A.uc(2) : Warning, w\ny\nz\nC:\\A.uc(3) : Error, split\nlast\n");
     QPlainTextEdit box;
-    auto* marks = new ConsoleMarks(&box);
+    auto* marks = new ConsoleMarks(&box, run.problemOn());
     ConsoleFeed feed(&box, 3);
     feed.write("C:\\A.uc(1) : Error, e\nx\nC:\\A.uc(2) : Warning, w\n");
     feed.update(false);
     EXPECT_EQ(countMarked(actualMarks(box)), 2);
     feed.write("y\nz\n");
     feed.update(false);
-    EXPECT_EQ(actualMarks(box), expectedMarks(box));
+    EXPECT_EQ(actualMarks(box), expectedMarks(box, run));
     EXPECT_EQ(countMarked(actualMarks(box)), 1);
     EXPECT_TRUE(marks->hasProblems());
     feed.write("C:\\A.uc(3");
     feed.update(false);
     feed.write(") : Error, split\nlast\n");
     feed.update(true);
-    EXPECT_EQ(box.document()->firstBlock().text(), ConsoleFeed::droppedNote(4, 3));
-    EXPECT_EQ(actualMarks(box), expectedMarks(box));
+    EXPECT_EQ(box.document()->firstBlock().text(),
+              "[4 earlier lines are not shown: the console keeps the last 3 lines]");
+    EXPECT_EQ(actualMarks(box), expectedMarks(box, run));
     EXPECT_EQ(countMarked(actualMarks(box)), 1);
     feed.write("one\ntwo\nthree\n");
     feed.update(true);

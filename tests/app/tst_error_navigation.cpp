@@ -200,8 +200,8 @@ TEST_F(ErrorNavigationTest, ProblemsResolveAfterTheConsoleDroppedOlderLines) {
     QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
     ASSERT_TRUE(waitForCompile());
 
-    const int dropped = 1 + fillers + 3 - ConsoleFeed::MaxLines;
-    EXPECT_EQ(block(0).text(), ConsoleFeed::droppedNote(dropped, ConsoleFeed::MaxLines));
+    // The first error, the fillers and three lines, less the lines kept
+    EXPECT_EQ(block(0).text(), "[4 earlier lines are not shown: the console keeps the last 200000 lines]");
     EXPECT_EQ(block(1).text(), "Log: Compiling X");
     EXPECT_EQ(console()->blockCount(), 1 + ConsoleFeed::MaxLines + 1)
         << "the note, the lines, the empty last one";

@@ -60,7 +60,8 @@ TEST(EditorOutput, TheReadmesTaskGivesTheProblemMatcherEveryProblemAndNothingEls
     // What vim's default errorformat takes as "file:line:text", the trap of the log's last line
     const QRegularExpression fileAndLine(QStringLiteral(":\\d+:"));
     const QString file = QDir::toNativeSeparators(workspace + "/Classes/X.uc");
-    const QStringList expected[] = {{file, "12", "error", "Bad expression"}, {file, "3", "warning", "Unused local"}};
+    const QStringList expected[] = {{file, "12", "error", "Bad expression"},
+                                    {file, "3", "warning", "Unused local"}};
     QList<QStringList> found;
     for (const QString& line : (run.out + run.err).split('\n', Qt::SkipEmptyParts)) {
         SCOPED_TRACE(line.toStdString());

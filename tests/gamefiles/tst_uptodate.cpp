@@ -60,7 +60,9 @@ public:
             configuration);
     }
 
-    bool valid() const { return m_dir.isValid(); }
+    bool valid() const {
+        return m_dir.isValid();
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -56,69 +55,80 @@ QString filesUnder(const QString& root) {
     return files.join('\n');
 }
 
-// Made once for all tests: the install staged with its binary stripped, packed by CPack with the
-// build's own configuration, and unpacked with dpkg-deb.
+bool haveDpkgDeb() {
+    return !QStandardPaths::findExecutable("dpkg-deb").isEmpty();
+}
+
+// The package of this build in a folder of the build tree, which every case's process reads: the
+// install staged with its binary stripped, packed by CPack with the build's own configuration, and
+// unpacked with dpkg-deb. The first case makes it; CTest runs that case before the others.
 struct Package {
-    QTemporaryDir dir;
-    QString deb;
-    QString failure;
-
-    QString stage() const { return dir.path() + "/stage"; }
-    QString root() const { return dir.path() + "/root"; }
+    QString stage() const { return folder() + "/stage"; }
+    QString root() const { return folder() + "/root"; }
     QString file(const QString& relative) const { return root() + "/" + relative; }
+    QString deb() const {
+        const QStringList debs = QDir(out()).entryList({"*.deb"}, QDir::Files);
+        return debs.size() == 1 ? out() + "/" + debs.first() : QString();
+    }
 
-    void make() {
+    // What went wrong; empty when the package is made.
+    QString make() const {
+        if (!QDir(folder()).removeRecursively() || !QDir().mkpath(folder()))
+            return "cannot empty " + folder();
         const Outcome install =
             run(BREVLON_CMAKE, {"--install", BREVLON_BUILD_DIR, "--prefix", stage() + "/usr", "--strip"});
         if (install.exitCode != 0)
-            return fail("cmake --install", install);
-        const Outcome pack = run(BREVLON_CPACK, {"-G", "DEB", "-B", dir.path() + "/out", "--config",
-                                                 BREVLON_BUILD_DIR "/CPackConfig.cmake", "-D",
-                                                 "CPACK_INSTALL_CMAKE_PROJECTS=", "-D",
-                                                 "CPACK_INSTALLED_DIRECTORIES=" + stage() + ";."});
-        const QStringList debs = QDir(dir.path() + "/out").entryList({"*.deb"}, QDir::Files);
-        if (pack.exitCode != 0 || debs.size() != 1)
-            return fail("cpack", pack);
-        deb = dir.path() + "/out/" + debs.first();
-        const Outcome unpack = run("dpkg-deb", {"-x", deb, root()});
+            return failure("cmake --install", install);
+        const Outcome pack =
+            run(BREVLON_CPACK,
+                {"-G", "DEB", "-B", out(), "--config", BREVLON_BUILD_DIR "/CPackConfig.cmake", "-D",
+                 "CPACK_INSTALL_CMAKE_PROJECTS=", "-D", "CPACK_INSTALLED_DIRECTORIES=" + stage() + ";."});
+        if (pack.exitCode != 0 || deb().isEmpty())
+            return failure("cpack", pack);
+        const Outcome unpack = run("dpkg-deb", {"-x", deb(), root()});
         if (unpack.exitCode != 0)
-            return fail("dpkg-deb -x", unpack);
+            return failure("dpkg-deb -x", unpack);
+        return {};
     }
-    void fail(const char* step, const Outcome& r) {
-        failure = QString::fromLatin1(step) + ": " + QString::fromStdString(describe(r));
+
+private:
+    static QString folder() { return QStringLiteral(BREVLON_PACKAGE_DIR); }
+    QString out() const { return folder() + "/out"; }
+    static QString failure(const char* step, const Outcome& r) {
+        return QString::fromLatin1(step) + ": " + QString::fromStdString(describe(r));
     }
 };
 
+const Package& package() {
+    static const Package made;
+    return made;
+}
+
 class PackageTest : public ::testing::Test {
 protected:
-    // Both suites share the one package.
-    static void SetUpTestSuite() {
-        if (s_package || QStandardPaths::findExecutable("dpkg-deb").isEmpty())
-            return;
-        s_package = std::make_unique<Package>();
-        s_package->make();
-    }
-
     void SetUp() override {
-        if (!s_package)
+        if (!haveDpkgDeb())
             GTEST_SKIP() << "dpkg-deb is not installed";
-        ASSERT_TRUE(s_package->failure.isEmpty()) << s_package->failure.toStdString();
+        ASSERT_FALSE(package().deb().isEmpty())
+            << "no package: PackageMaking.MakesThePackageOfThisBuild makes it";
     }
 
-    static const Package& package() { return *s_package; }
     static QString field(const char* name) {
-        return run("dpkg-deb", {"-f", package().deb, name}).out.trimmed();
+        return run("dpkg-deb", {"-f", package().deb(), name}).out.trimmed();
     }
     static QString gunzipped(const QString& relative) {
         return run("gzip", {"-dc", package().file(relative)}).out;
     }
-
-    static std::unique_ptr<Package> s_package;
 };
 
-std::unique_ptr<Package> PackageTest::s_package;
-
 } // namespace
+
+TEST(PackageMaking, MakesThePackageOfThisBuild) {
+    if (!haveDpkgDeb())
+        GTEST_SKIP() << "dpkg-deb is not installed";
+    const QString failure = package().make();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+}
 
 TEST_F(PackageTest, HoldsTheProgramItsPagesAndNothingElse) {
     QStringList expected = {
@@ -293,7 +303,7 @@ TEST_P(PackageChecks, FindNoError) {
     const Checker& checker = GetParam();
     if (QStandardPaths::findExecutable(checker.name).isEmpty())
         GTEST_SKIP() << checker.name << " is not installed";
-    const QString file = checker.file.isEmpty() ? package().deb : package().file(checker.file);
+    const QString file = checker.file.isEmpty() ? package().deb() : package().file(checker.file);
     const Outcome check = run(checker.name, checker.arguments + QStringList{file});
     EXPECT_EQ(check.exitCode, 0) << describe(check);
     EXPECT_FALSE(check.out.contains("E: ")) << describe(check);

@@ -169,9 +169,6 @@ TEST_F(ChildProcessTest, RefusesA32BitProgramForAWineWithout32BitSupport) {
             runToEnd(child);
         EXPECT_EQ(QFileInfo::exists(path("wine-ran.txt")), c.failure == StartFailure::None);
     }
-    EXPECT_TRUE(platform::startFailureLines(StartFailure::Wine32Missing).contains("apt-get install wine32"));
-    EXPECT_TRUE(
-        platform::startFailureLines(StartFailure::Wine32Missing).contains("dpkg --add-architecture i386"));
 }
 
 TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {

@@ -182,15 +182,21 @@ TEST_F(ExecutableCheckTest, WindowsExecutableNeedsWineFromPath) {
 
 // The window shows the remedy below its cause; the command line prints the commands one a line.
 TEST_F(ExecutableCheckTest, Wine32RefusalKeepsItsWords) {
+    const auto linesFor = [](StartFailure failure) {
+        platform::ProgramCheck check;
+        check.failure = failure;
+        check.file = QStringLiteral("ucc.exe");
+        return check.lines();
+    };
     EXPECT_EQ(
-        platform::startFailureLines(StartFailure::Wine32Missing),
+        linesFor(StartFailure::Wine32Missing),
         (QStringList{"ucc.exe is a 32-bit Windows program, and this Wine cannot run 32-bit programs: its "
                      "32-bit part is missing. Nothing was started.",
                      "", "On Debian, install it as root with:", "dpkg --add-architecture i386",
                      "apt-get update", "apt-get install wine32"}));
-    EXPECT_EQ(platform::startFailureLines(StartFailure::NoWine),
+    EXPECT_EQ(linesFor(StartFailure::NoWine),
               QStringList{"ucc.exe is a Windows program, and Wine, which runs it here, was not found."});
-    EXPECT_TRUE(platform::startFailureLines(StartFailure::None).isEmpty());
+    EXPECT_TRUE(linesFor(StartFailure::None).isEmpty());
 }
 
 TEST_F(ExecutableCheckTest, ChildProcessTellsTheCauseOfAFailedStart) {

@@ -1,6 +1,5 @@
 #include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
-#include "platform/widgets/AppIcon.h"
 #include "support/EnvironmentGuard.h"
 #include "support/FullDisk.h"
 #include "support/TempFolder.h"
@@ -196,10 +195,9 @@ TEST(FileSystemWine, DefaultPrefixIsDotWineInTheHomeFolder) {
 }
 #endif
 
-// A path text from the user or a file never names the program's embedded files, whatever it starts
-// with; a file of such a name in the current folder is still found.
+// A path text from the user or a file never names the program's embedded files (built into this
+// test too), whatever it starts with; a file of such a name in the current folder is still found.
 TEST_F(FileSystemTest, NeverLooksInTheProgramsResources) {
-    brevlonIcon(); // registers the embedded files
     ASSERT_TRUE(QFile::exists(":/brevlon.svg"));
     CurrentFolder current(m_dir.path());
     ASSERT_TRUE(current.ok());

@@ -1,8 +1,13 @@
-// Test main: a QApplication (offscreen), the scripted message boxes, and folders of the test's own
-// as the temporary, home and configuration folders, so no test reads or writes the user's files.
+// Test main: a QApplication (offscreen) for the programs with windows, a QCoreApplication for the
+// others, the scripted message boxes, and folders of the test's own as the temporary, home and
+// configuration folders, so no test reads or writes the user's files.
 #include "support/ScriptedMessageBoxes.h"
 
+#ifdef BREVLON_TEST_WINDOWS
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -60,7 +65,11 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
         qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");
 #endif
+#ifdef BREVLON_TEST_WINDOWS
     QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     ScriptedMessageBoxes boxes;
     platform::installMessageBoxes(&boxes);
     ScriptedMessageBoxes::setCurrent(&boxes);

@@ -2,11 +2,11 @@
 // folder, it behaves as a test script next to it says (fakeucc-script.txt), or, without one, as a
 // small demo compiler that builds the packages of its configuration (without its pauses when the
 // environment has FAKEUCC_FAST=1).
-#include <QCoreApplication>
-#include <QFileInfo>
-
 #include "DemoMode.h"
 #include "ScriptMode.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
