@@ -239,16 +239,24 @@ private:
     QString m_positional;
 };
 
+// The command up to its compiler, as prepareCompile makes it; stopped, with the plan and what it
+// holds for the run let go, when Ctrl+C or a signal came meanwhile (while it waited for the game
+// folder or wrote a large configuration).
+Preparation prepareUnlessStopped(const CompileRequest& request, const modUCC::Installation& installation,
+                                 CommandLineHost& host) {
+    Preparation preparation = prepareCompile(request, installation, host);
+    if (!platform::interruptRequested())
+        return preparation;
+    Preparation stopped;
+    stopped.result = stoppedResult();
+    return stopped;
+}
+
 // Runs the compile command to its result: the same preparation, job and summary as the window's,
 // under this program's event loop.
 CommandResult runCompile(const CompileRequest& request, const modUCC::Installation& installation,
                          CommandLineHost& host) {
-    Preparation preparation = prepareCompile(request, installation, host);
-    if (!preparation.plan && host.stoppedWhileWaiting()) {
-        CommandResult stopped;
-        stopped.status = CommandResult::Status::Stopped;
-        return stopped;
-    }
+    Preparation preparation = prepareUnlessStopped(request, installation, host);
     if (!preparation.plan)
         return preparation.result;
     CommandResult result;
@@ -424,7 +432,7 @@ int watchCommand(const QStringList& arguments) {
             // A later run looks at the game folder afresh: the runs before it changed what is there
             const modUCC::Installation now = foundJustNow ? installation : findInstallation(*request);
             foundJustNow = false;
-            return prepareCompile(*request, now, host);
+            return prepareUnlessStopped(*request, now, host);
         },
         [&](const CommandResult& result) {
             finishCompile(host, result, parser.options(),

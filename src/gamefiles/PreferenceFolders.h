@@ -15,6 +15,9 @@ namespace modUCC {
 // ~/.Unreal. None for an unknown game, nor on Windows.
 QStringList PreferenceFoldersOf(Game game);
 
+// Those of every game, in the order of the games above.
+QStringList EveryPreferenceFolder();
+
 // The preference folder a port's output names on its first lines ("WARNING: using preference
 // directory: /home/me/.utpg/System/"), ending in "/"; empty when it names none.
 QString PreferenceFolderNamedIn(const QString& output);
