@@ -58,7 +58,7 @@ QString runLogPath(const RunLogSearch& search) {
     QString newest;
     for (const QString& folder : search.installation.otherLogFolders()) {
         const QString log = folder + QStringLiteral("UCC.log");
-        if (search.before.contains(platform::nativePath(log)) && writtenDuringRun(log, search.before) &&
+        if (writtenDuringRun(log, search.before) && search.before.contains(platform::nativePath(log)) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
@@ -72,8 +72,12 @@ LogStamps stampRunLogs(const modUCC::Installation& installation) {
     for (const QString& folder : installation.otherLogFolders() + modUCC::EveryPreferenceFolder())
         logs.append(folder + QStringLiteral("UCC.log"));
     LogStamps stamps;
-    for (const QString& log : logs)
-        stamps.insert(platform::nativePath(log), platform::stampFile(log));
+    for (const QString& log : logs) {
+        bool missing = false;
+        const QString native = platform::nativePath(log, &missing);
+        // Nothing is there to stamp where the way to it is missing.
+        stamps.insert(native, missing ? platform::FileStamp() : platform::stampFile(native));
+    }
     return stamps;
 }
 

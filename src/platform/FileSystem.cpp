@@ -108,7 +108,7 @@ QString withComponents(const QString& root, const QStringList& parts, qsizetype 
 // rest needs a lookup. The whole path or one of its last folders mostly does; beyond those a
 // bisection answers for very long paths too, as no prefix longer than a missing one exists.
 qsizetype exactlyExisting(const QString& root, const QStringList& parts, Resolution* whole) {
-    constexpr qsizetype TriedInTurn = 3;
+    constexpr qsizetype TriedInTurn = 4;
     const auto exists = [&](qsizetype count) {
         return count == 0 ||
                entryExists(withComponents(root, parts, count), count == parts.size() ? whole : nullptr);
@@ -575,11 +575,16 @@ QString withListedLastName(const QString& nativeText) {
 } // namespace
 #endif
 
-QString nativePath(const QString& pathText) {
+QString nativePath(const QString& pathText, bool* missing) {
+    if (missing)
+        *missing = false;
 #ifdef Q_OS_WIN
     return QDir::toNativeSeparators(pathText);
 #else
-    const QString resolved = resolvePath(pathText);
+    Resolution resolution;
+    const QString resolved = resolve(pathText, Kind::Any, &resolution);
+    if (missing)
+        *missing = !resolution.found;
     return resolved.isEmpty() ? pathText : QFileInfo(resolved).absoluteFilePath();
 #endif
 }

@@ -79,8 +79,9 @@ bool createFolders(const QString& folderPathText, QString* error);
 // "/" is then its separator. Never on Windows.
 bool isUnixPathText(const QString& pathText);
 
-// The path as the user should read it in a message.
-QString nativePath(const QString& pathText);
+// The path as the user should read it in a message. missing, when given, is set when a component
+// of the path was looked for and is not there, so that nothing is at the path.
+QString nativePath(const QString& pathText, bool* missing = nullptr);
 
 // nativePath, with the file named as its folder lists it ("ut2004.ini" becomes "UT2004.ini"), as
 // the lookup outside Windows names every component anyway; unchanged when there is no such file.
