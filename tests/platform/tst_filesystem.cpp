@@ -460,6 +460,11 @@ TEST_F(FileSystemTest, AListingFindsWhatThePathLookupFinds) {
             const QString path = base + name;
             SCOPED_TRACE(path.toStdString());
             EXPECT_EQ(listing.entry(name).toStdString(), platform::nativePath(path).toStdString());
+#ifndef Q_OS_WIN
+            bool missing = false;
+            platform::nativePath(path, &missing);
+            EXPECT_EQ(missing, !listing.exists() || name == "Missing.ini" || name == "Deeper\\Missing");
+#endif
             const QString listed = platform::nativePathAsListed(path);
             EXPECT_EQ(listing.listedName(name).toStdString(),
                       listed.mid(qMax(listed.lastIndexOf('/'), listed.lastIndexOf('\\')) + 1).toStdString());
