@@ -57,9 +57,11 @@ if(WIN32)
     # The licences go along with the program: its own, and Qt's with where Qt's source is to be had,
     # in Windows' line ends (the installer's licence page shows the program's).
     set(BREVLON_QT_SOURCE "" CACHE STRING
-        "Where the source of the Qt in the Windows package is to be had (empty: Qt's archive of its version)")
+        "Where the source of the Qt in the Windows package is to be had (empty: Qt's own archive)")
     if(NOT BREVLON_QT_SOURCE)
-        set(BREVLON_QT_SOURCE "https://download.qt.io/archive/qt/${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}/${Qt6_VERSION}/submodules/qtbase-everywhere-src-${Qt6_VERSION}.tar.xz")
+        set(qt_release ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}/${Qt6_VERSION})
+        set(BREVLON_QT_SOURCE
+            "https://download.qt.io/archive/qt/${qt_release}/submodules/qtbase-everywhere-src-${Qt6_VERSION}.tar.xz")
     endif()
     set(brevlon_licence ${PROJECT_BINARY_DIR}/windows/LICENSE.txt)
     configure_file(LICENSE ${brevlon_licence} NEWLINE_STYLE CRLF)
@@ -118,7 +120,7 @@ if(WIN32)
         set(CPACK_NSIS_EXECUTABLE ${BREVLON_MAKENSIS})
     else()
         set(CPACK_GENERATOR ZIP)
-        message(STATUS "makensis not found: cpack makes the ZIP only; install NSIS for the installer too")
+        message(STATUS "makensis not found: cpack makes the ZIP only; with NSIS, the installer too")
     endif()
     set(CPACK_NSIS_DISPLAY_NAME Brevlon)
     set(CPACK_NSIS_PACKAGE_NAME Brevlon)

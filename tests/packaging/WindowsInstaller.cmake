@@ -47,7 +47,8 @@ function(wine status_variable output_variable)
     execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${wine_environment} ${RUN} ${ARGN}
         RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 300)
     if(wineserver)
-        execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${wine_environment} "${wineserver}" -w TIMEOUT 300)
+        execute_process(COMMAND "${CMAKE_COMMAND}" -E env ${wine_environment} "${wineserver}" -w
+            TIMEOUT 300)
     endif()
     string(STRIP "${output}" output)
     set(${status_variable} "${status}" PARENT_SCOPE)
@@ -78,7 +79,7 @@ endfunction()
 
 wine(status output wineboot.exe --init)
 if(NOT EXISTS "${prefix}/system.reg")
-    message(FATAL_ERROR "${RUN} did not make the Wine prefix it was given (WINEPREFIX=${prefix}): "
+    message(FATAL_ERROR "${RUN} made no Wine prefix where it was given (WINEPREFIX=${prefix}): "
         "exit ${status} ${output} ${wine_errors}")
 endif()
 if(NOT EXISTS "${prefix}/drive_c/windows/syswow64/ntdll.dll")
@@ -99,7 +100,8 @@ wine(status output "${installer}" /S)
 foreach(file bin/brevlon.exe bin/brevlon.com bin/Qt6Core.dll plugins/platforms/qwindows.dll LICENSE.txt
         licenses/Qt.txt licenses/LGPL-3.0.txt Uninstall.exe)
     if(NOT EXISTS "${installed}/${file}")
-        string(APPEND problems "not installed: ${folder}\\${file} (installer: exit ${status} ${output} ${wine_errors})\n")
+        string(APPEND problems "not installed: ${folder}\\${file} "
+            "(installer: exit ${status} ${output} ${wine_errors})\n")
     endif()
 endforeach()
 file(GLOB_RECURSE shortcuts "${prefix}/drive_c/*.lnk")
@@ -119,7 +121,8 @@ endforeach()
 
 wine(status version "${folder}\\bin\\brevlon.com" --version)
 if(status OR NOT version STREQUAL "brevlon ${VERSION}")
-    string(APPEND problems "${folder}\\bin\\brevlon.com --version: exit ${status}, \"${version}\" ${wine_errors}\n")
+    string(APPEND problems
+        "${folder}\\bin\\brevlon.com --version: exit ${status}, \"${version}\" ${wine_errors}\n")
 endif()
 
 # The user's settings, the settings file in the temporary folder and the preferences in the
@@ -129,8 +132,8 @@ file(WRITE "${settings_file}" "the user's settings\r\n")
 file(WRITE "${preferences_folder}/brevlon.conf" "[editor]\ncommand=notepad\n")
 wine(status output "${folder}\\Uninstall.exe" /S)
 set(uninstaller_errors "${wine_errors}")
-# The uninstaller runs from a copy of itself in the temporary folder, deleted when Windows starts
-# next (its folder stays there, empty): Wine's start deletes it.
+# The uninstaller runs from a copy of itself in the temporary folder, which Windows deletes when it
+# next starts, as wineboot does here; the copy's folder stays there, empty.
 wine(restart_status restart_output wineboot.exe)
 files_of_drive_c(files_after)
 set(left ${files_after})
@@ -166,5 +169,6 @@ endforeach()
 if(problems)
     message(FATAL_ERROR "${installer}:\n${problems}")
 endif()
-message(STATUS "${installer}: installs into Program Files with a Start menu entry and \"Open with Brevlon\" "
-    "for .uc files and folders; brevlon ${VERSION}; the uninstaller leaves nothing but the user's settings")
+message(STATUS "${installer}: installs into Program Files with a Start menu entry and "
+    "\"Open with Brevlon\" for .uc files and folders; brevlon ${VERSION}; the uninstaller leaves "
+    "nothing but the user's settings")
