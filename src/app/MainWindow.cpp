@@ -539,7 +539,7 @@ void MainWindow::runCompileCommand(CompileCommand command) {
     if (m_job || m_gameJob)
         return;
     const CompileRequest request = takeRequest(command);
-    Preparation preparation = prepareCompile(request, *this);
+    Preparation preparation = prepareCompile(request, findInstallation(request), *this);
     if (preparation.customIni != request.customIni)
         m_customIniBox->setText(preparation.customIni);
     if (!preparation.plan) {
@@ -569,7 +569,7 @@ void MainWindow::runGame() {
     request.onlyIfChanged = true;
     // Run means to compile what changed: no question first
     m_askBeforeCompile = false;
-    Preparation preparation = prepareCompile(request, *this);
+    Preparation preparation = prepareCompile(request, findInstallation(request), *this);
     m_askBeforeCompile = true;
     if (preparation.customIni != request.customIni)
         m_customIniBox->setText(preparation.customIni);
@@ -594,7 +594,7 @@ void MainWindow::startGame(const QList<RequestedPackage>& packages) {
     request.server = m_serverItem->isChecked();
     request.compiler = platform::preferredCompiler();
     request.packages = packages;
-    RunPreparation preparation = prepareRun(request);
+    RunPreparation preparation = prepareRun(request, request.installation());
     if (!preparation.plan) {
         gameFinished(preparation.result);
         return;
@@ -751,8 +751,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-QString MainWindow::directoryText() const {
-    return m_directoryBox->text();
+modUCC::Installation MainWindow::installation() const {
+    return modUCC::Installation::find(m_directoryBox->text(), platform::preferredCompiler());
 }
 
 QString MainWindow::iniText() const {

@@ -1,6 +1,6 @@
 #include "app/RunSettings.h"
 
-#include "gamefiles/GameDetection.h"
+#include "gamefiles/Installation.h"
 #include "platform/ChoiceQuestions.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Preferences.h"
@@ -33,7 +33,7 @@ QString url() {
 }
 
 void edit(const QString& directory) {
-    const QString usual = usualUrl(modUCC::IdentifyGame(directory));
+    const QString usual = usualUrl(modUCC::Installation::find(directory).game());
     const QString current = url();
     QStringList choices;
     if (!current.isEmpty())

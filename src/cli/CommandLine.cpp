@@ -9,6 +9,7 @@
 #include "compile/GameRun.h"
 #include "compile/GameRunJob.h"
 #include "gamefiles/ConfigurationChoice.h"
+#include "gamefiles/Installation.h"
 #include "gamefiles/PackageList.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
@@ -286,8 +287,9 @@ private:
 // The command up to its compiler, as prepareCompile makes it; stopped, with the plan and what it
 // holds for the run let go, when Ctrl+C or a signal came meanwhile (while it waited for the game
 // folder or wrote a large configuration).
-Preparation prepareUnlessStopped(const CompileRequest& request, CommandLineHost& host) {
-    Preparation preparation = prepareCompile(request, host);
+Preparation prepareUnlessStopped(const CompileRequest& request, const modUCC::Installation& installation,
+                                 CommandLineHost& host) {
+    Preparation preparation = prepareCompile(request, installation, host);
     if (!platform::interruptRequested())
         return preparation;
     Preparation stopped;
@@ -317,8 +319,9 @@ template <typename Job, typename Result> Result execJob(Job& job) {
 
 // Runs the compile command to its result: the same preparation, job and summary as the window's,
 // under this program's event loop.
-CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
-    Preparation preparation = prepareUnlessStopped(request, host);
+CommandResult runCompile(const CompileRequest& request, const modUCC::Installation& installation,
+                         CommandLineHost& host) {
+    Preparation preparation = prepareUnlessStopped(request, installation, host);
     if (!preparation.plan)
         return preparation.result;
     CompileJob job(std::move(*preparation.plan), host);
@@ -331,9 +334,9 @@ QString namedCompiler(const QCommandLineParser& options) {
 }
 
 // The end of a compile whose --ini FILE is not in System; a result without LastError otherwise.
-CommandResult missingConfiguration(const CompileRequest& request) {
+CommandResult missingConfiguration(const CompileRequest& request, const modUCC::Installation& installation) {
     CommandResult result;
-    result.lastError = modUCC::MissingConfigurationMessage(request.directory, request.customIni);
+    result.lastError = modUCC::MissingConfigurationMessage(installation, request.customIni);
     if (!result.lastError.isEmpty())
         result.messages.append(makeMessage({result.lastError}));
     return result;
@@ -465,8 +468,8 @@ int finishRun(const CommandLineHost& host, const RunResult& result, bool server)
 
 // Runs the game (or its server) to its end: each warning found in the sources printed as a problem
 // line the moment it first appears, and its count at the end.
-int runGame(const RunRequest& request, CommandLineHost& host) {
-    RunPreparation preparation = prepareRun(request);
+int runGame(const RunRequest& request, const modUCC::Installation& installation, CommandLineHost& host) {
+    RunPreparation preparation = prepareRun(request, installation);
     if (!preparation.plan)
         return finishRun(host, preparation.result, request.server);
     GameRunJob job(std::move(*preparation.plan), host);
@@ -538,10 +541,12 @@ int compileCommand(QStringList arguments) {
     if (!request)
         return NotCompiled;
     CommandLineHost host = hostFor(parser.options());
+    const modUCC::Installation installation = findInstallation(*request);
     // A configuration named outright is never replaced by the game's without a word.
-    if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
+    if (const CommandResult missing = missingConfiguration(*request, installation);
+        !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
-    const CommandResult result = runCompile(*request, host);
+    const CommandResult result = runCompile(*request, installation, host);
     const int status = finishCompile(host, result, parser.options());
     if (!runUrlGiven || status != Compiled)
         return status;
@@ -552,14 +557,14 @@ int compileCommand(QStringList arguments) {
     run.server = parser.options().isSet(ServerOption);
     run.compiler = request->compiler;
     run.packages = request->packages;
-    return runGame(run, host);
+    return runGame(run, installation, host);
 }
 
 // The folders whose changes start a run: each package's sources.
-QStringList watchedFolders(const CompileRequest& request) {
+QStringList watchedFolders(const CompileRequest& request, const modUCC::Installation& installation) {
     QStringList folders;
     for (const RequestedPackage& package : request.packages)
-        folders.append(sourcesFolder(request, package));
+        folders.append(sourcesFolder(installation, package));
     return folders;
 }
 
@@ -582,13 +587,22 @@ int watchCommand(const QStringList& arguments) {
     if (!request)
         return NotCompiled;
     CommandLineHost host = hostFor(parser.options());
-    if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
+    const modUCC::Installation installation = findInstallation(*request);
+    if (const CommandResult missing = missingConfiguration(*request, installation);
+        !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
-    const QStringList watched = watchedFolders(*request);
+    const QStringList watched = watchedFolders(*request, installation);
     bool first = true;
     bool compiledNothing = false;
+    bool foundJustNow = true;
     WatchLoop loop(
-        host, [&] { return prepareUnlessStopped(*request, host); },
+        host,
+        [&] {
+            // A later run looks at the game folder afresh: the runs before it changed what is there
+            const modUCC::Installation now = foundJustNow ? installation : findInstallation(*request);
+            foundJustNow = false;
+            return prepareUnlessStopped(*request, now, host);
+        },
         [&](const CommandResult& result) {
             finishCompile(host, result, parser.options(),
                           QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")));
@@ -619,7 +633,7 @@ int makeCommand(const QStringList& arguments) {
     request.directory = parser.options().value(GameOption);
     request.compiler = namedCompiler(parser.options());
     CommandLineHost host = hostFor(parser.options());
-    const CommandResult result = runCompile(request, host);
+    const CommandResult result = runCompile(request, findInstallation(request), host);
     return finishCompile(host, result, parser.options());
 }
 
@@ -629,14 +643,14 @@ int packagesCommand(const QStringList& arguments) {
                          {GameOption, IniOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
+    const modUCC::Installation installation = modUCC::Installation::find(parser.options().value(GameOption));
     // The configuration compile --ini FILE starts from, not the package list window's.
     const modUCC::PackageListing listing =
-        modUCC::ListCompilePackages(parser.options().value(GameOption), parser.options().value(IniOption));
+        modUCC::ListCompilePackages(installation, parser.options().value(IniOption));
     if (listing.noConfiguration) {
         printMessage(QStringLiteral("no game configuration in %1: --game names the game's folder, --ini a "
                                     "file in its System folder")
-                         .arg(modUCC::WithoutTrailingSeparator(platform::nativePath(
-                             modUCC::SystemFolder(parser.options().value(GameOption))))));
+                         .arg(modUCC::WithoutTrailingSeparator(installation.systemFolder())));
         return NotCompiled;
     }
     if (!listing.failure.isEmpty()) {
@@ -673,7 +687,7 @@ int runGameCommand(const QStringList& arguments) {
     request.packages = *packages;
     // A run takes no game folder's lock, so it never waits for one
     CommandLineHost host(parser.options().isSet(QuietOption), false);
-    return runGame(request, host);
+    return runGame(request, request.installation(), host);
 }
 
 QString generalHelp() {

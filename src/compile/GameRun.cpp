@@ -1,10 +1,8 @@
 #include "compile/GameRun.h"
 
 #include "compile/CompilePlan.h"
-#include "gamefiles/CompilerSearch.h"
-#include "gamefiles/GamePrograms.h"
+#include "gamefiles/Installation.h"
 #include "gamefiles/Paths.h"
-#include "gamefiles/PreferenceFolders.h"
 #include "platform/FileSystem.h"
 
 namespace {
@@ -31,10 +29,11 @@ Message serverNeedsUrl(FrontEnd frontEnd) {
 
 // The places a program working in its folder may write the log of that name: its folder, the
 // game's System folder, the game's preference folders; each once.
-QStringList logPlaces(const QString& directory, const QString& programFolder, const QString& logName) {
+QStringList logPlaces(const modUCC::Installation& installation, const QString& programFolder,
+                      const QString& logName) {
     QStringList folders{programFolder + modUCC::DirectorySeparator(programFolder),
-                        modUCC::SystemFolder(directory)};
-    folders.append(modUCC::PreferenceFoldersFor(directory));
+                        installation.systemFolder()};
+    folders.append(installation.preferenceFolders());
     QStringList logs;
     QStringList seen;
     for (const QString& folder : std::as_const(folders)) {
@@ -60,34 +59,38 @@ QHash<QString, QString> outsideSources(const QList<RequestedPackage>& packages) 
 
 } // namespace
 
-RunPreparation prepareRun(const RunRequest& request) {
-    if (const std::optional<Message> missing = missingGameFolder(request.directory, request.frontEnd))
+modUCC::Installation RunRequest::installation() const {
+    return modUCC::Installation::find(directory, compiler);
+}
+
+RunPreparation prepareRun(const RunRequest& request, const modUCC::Installation& installation) {
+    if (const std::optional<Message> missing = missingDirectory(installation, request.frontEnd))
         return notStarted(*missing);
     if (request.server && request.url.isEmpty())
         return notStarted(serverNeedsUrl(request.frontEnd));
     modUCC::CompilerLocation program;
     QString logName = CompilerLogName;
     if (request.server) {
-        const modUCC::CompilerSearch search = modUCC::FindCompiler(request.directory, request.compiler);
-        if (!search.found())
-            return notStarted(makeMessage({search.failure}, platform::MessageIcon::None, ErrorCaption));
-        program = search.compiler;
+        if (!installation.compiler().found())
+            return notStarted(
+                makeMessage({installation.compiler().failure}, platform::MessageIcon::None, ErrorCaption));
+        program = installation.compiler().compiler;
     } else {
-        const modUCC::GameProgramSearch search = modUCC::FindGameProgram(request.directory);
+        const modUCC::GameProgramSearch& search = installation.gameProgram();
         if (!search.found())
             return notStarted(makeMessage({search.failure}, platform::MessageIcon::None, ErrorCaption));
         program = search.program;
         logName = modUCC::GameLogName(search.game);
     }
     RunPlan plan;
-    plan.directory = request.directory;
+    plan.gameFolder = installation.folder();
     plan.program = program.program;
     plan.workingFolder = program.folder;
     if (request.server)
         plan.arguments = QStringList{QStringLiteral("server"), request.url};
     else if (!request.url.isEmpty())
         plan.arguments = QStringList{request.url};
-    plan.logs = logPlaces(request.directory, program.folder, logName);
+    plan.logs = logPlaces(installation, program.folder, logName);
     plan.outsideSources = outsideSources(request.packages);
     plan.notStarted = makeMessage({QStringLiteral("Could not start ") + plan.program},
                                   platform::MessageIcon::None, ErrorCaption);

@@ -11,6 +11,10 @@
 #include <QStringList>
 #include <optional>
 
+namespace modUCC {
+class Installation;
+}
+
 // What the run command reads of its front end: the game, or its dedicated server, started with a
 // URL ("DM-Rankin?game=XGame.xDeathMatch?mutator=MyPkg.MyMutator").
 struct RunRequest {
@@ -20,11 +24,14 @@ struct RunRequest {
     bool server = false;
     QString compiler;                 // a compiler named outright (path text), which runs the server
     QList<RequestedPackage> packages; // those with their sources kept outside the game say where
+
+    // The installation that the directory names, with the compiler named outright, looked at now.
+    modUCC::Installation installation() const;
 };
 
 // Everything a run starts with, fixed before its program starts.
 struct RunPlan {
-    QString directory;     // as typed
+    QString gameFolder;    // native, ending with its separator
     QString program;       // native
     QString workingFolder; // native: the program's own folder
     QStringList arguments; // {url}, or {"server", url}
@@ -56,6 +63,7 @@ struct RunPreparation {
     RunResult result;            // then: why
 };
 
-// Finds the program of the request: the game's own, or for the server the game's compiler given
-// "server" and the URL; and where it will write its log. Starts nothing and shows nothing.
-RunPreparation prepareRun(const RunRequest& request);
+// The program of the request in the installation (that of the request's directory and compiler):
+// the game's own, or for the server the game's compiler given "server" and the URL; and where it
+// will write its log. Starts nothing and shows nothing.
+RunPreparation prepareRun(const RunRequest& request, const modUCC::Installation& installation);

@@ -20,7 +20,7 @@ int sideOf(LogCopies::Source source) {
 
 GameRunJob::GameRunJob(RunPlan plan, CompileHost& host, QObject* parent)
     : QObject(parent), m_plan(std::move(plan)), m_host(host),
-      m_sources(m_plan.directory, m_plan.outsideSources) {
+      m_sources(m_plan.gameFolder, m_plan.outsideSources) {
     connect(&m_child, &platform::ChildProcess::started, this, &GameRunJob::begin);
     connect(&m_child, &platform::ChildProcess::outputReady, this, &GameRunJob::readOutput);
     connect(&m_child, &platform::ChildProcess::finished, this, [this] { end(RunResult::Status::Ended); });

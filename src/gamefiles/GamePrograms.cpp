@@ -1,7 +1,6 @@
 #include "gamefiles/GamePrograms.h"
 
 #include "gamefiles/Paths.h"
-#include "platform/ExecutableCheck.h"
 #include "platform/FileSystem.h"
 
 namespace modUCC {
@@ -15,46 +14,26 @@ const QList<std::pair<Game, platform::GameTitle>> Titles = {
     {Game::Unreal, platform::GameTitle::Unreal},
 };
 
-// The first of the candidates, relative to the game folder, that exists as a file.
-CompilerLocation firstExisting(const QString& directory, const QStringList& candidates) {
-    const QString base = NormalizeDir(directory);
-    const QChar separator = DirectorySeparator(directory);
-    for (const QString& candidate : candidates) {
-        QString program = base + candidate;
-        program.replace(QLatin1Char(separator == QLatin1Char('/') ? '\\' : '/'), separator);
-        if (!platform::fileExists(program))
-            continue;
-        CompilerLocation location;
-        location.program = platform::nativePath(program);
-        const qsizetype cut = qMax(location.program.lastIndexOf(QLatin1Char('/')),
-                                   location.program.lastIndexOf(QLatin1Char('\\')));
-        location.folder = location.program.left(cut);
-        location.kind = platform::needsWine(location.program) ? CompilerLocation::Kind::WindowsThroughWine
-                                                              : CompilerLocation::Kind::Native;
-        return location;
-    }
-    return {};
-}
-
 } // namespace
 
-GameProgramSearch FindGameProgram(const QString& directory, platform::Machine machine) {
+GameProgramSearch searchGameProgram(const platform::FolderListing& gameFolder,
+                                    const platform::FolderListing& systemFolder, Game game,
+                                    platform::Machine machine) {
     GameProgramSearch search;
-    const Game installed = IdentifyGame(directory);
-    for (const auto& [game, title] : Titles) {
-        if (installed != Game::Unknown && installed != game)
+    for (const auto& [known, title] : Titles) {
+        if (game != Game::Unknown && game != known)
             continue;
         const QStringList candidates = platform::gameProgramCandidates(title, machine);
         search.lookedFor.append(candidates);
         if (search.found())
             continue;
-        search.program = firstExisting(directory, candidates);
+        search.program = firstProgramIn(gameFolder, systemFolder, candidates);
         if (search.found())
-            search.game = game;
+            search.game = known;
     }
     if (!search.found())
         search.failure = QStringLiteral("No game program found in %1: looked for %2")
-                             .arg(WithoutTrailingSeparator(platform::nativePath(directory)),
+                             .arg(WithoutTrailingSeparator(gameFolder.path()),
                                   search.lookedFor.join(QStringLiteral(", ")));
     return search;
 }

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+class FolderListing;
+}
+
 namespace modUCC {
 
 // The program that plays a game, found as its compiler is.
@@ -19,11 +23,12 @@ struct GameProgramSearch {
     bool found() const { return !program.program.isEmpty(); }
 };
 
-// The program of the game installed in directory (IdentifyGame): the first of
-// platform::gameProgramCandidates for its game that exists, letter case ignored; every game's in
-// turn when which one is installed cannot be told.
-GameProgramSearch FindGameProgram(const QString& directory,
-                                  platform::Machine machine = platform::runningMachine());
+// The program of the game in the listed folder: the first of platform::gameProgramCandidates for
+// the game that exists, letter case ignored; every game's in turn when which one it is cannot be
+// told. systemFolder is the listing of its folder "System".
+GameProgramSearch searchGameProgram(const platform::FolderListing& gameFolder,
+                                    const platform::FolderListing& systemFolder, Game game,
+                                    platform::Machine machine);
 
 // The log that the game's program writes, named after it: "UT2004.log", "UnrealTournament.log";
 // empty for an unknown game. The compiler writes "UCC.log", also when it runs the server.

@@ -16,7 +16,7 @@ QString success(int warnings, int errors) {
 CommandResult summaryOf(const QString& directory) {
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
-    plan.directory = directory;
+    plan.installation = modUCC::Installation::find(directory);
     RunRecord run;
     run.status = RunRecord::Status::Finished;
     return summarizeRun(plan, run, readRunFiles(plan, run));

@@ -1,4 +1,5 @@
 #include "gamefiles/GamePrograms.h"
+#include "gamefiles/Installation.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -163,7 +164,8 @@ TEST_F(GameProgramsTest, TheFirstProgramOfTheGameAndMachineWins) {
         if (c.config)
             testfiles::writeBytes(real(QStringLiteral("System/") + c.config), "[Engine.Engine]\r\n");
         lay(c.files);
-        const modUCC::GameProgramSearch search = modUCC::FindGameProgram(game(), c.machine);
+        const modUCC::GameProgramSearch search =
+            modUCC::Installation::find(game(), {}, c.machine).gameProgram();
         if (c.found.isEmpty()) {
             EXPECT_FALSE(search.found()) << search.program.program.toStdString();
             continue;
@@ -193,10 +195,22 @@ TEST_F(GameProgramsTest, TheWindowsProgramsAreInSystemAnd227sIn64BitSystem64) {
 
 TEST_F(GameProgramsTest, NothingFoundListsThePlacesLookedAt) {
     testfiles::writeBytes(real("System/UT2004.ini"), "[Engine.Engine]\r\n");
-    EXPECT_EQ(modUCC::FindGameProgram(game() + "/", Machine::LinuxX86_64).failure,
+    EXPECT_EQ(modUCC::Installation::find(game() + "/", {}, Machine::LinuxX86_64).gameProgram().failure,
               "No game program found in " + QDir::toNativeSeparators(game()) +
                   ": looked for System/UT2004, System/ut2004-bin-linux-amd64, System/ut2004-bin, "
                   "System/UT2004.exe");
+}
+
+// A game told by none of its files is told by the program found, whose log is then followed.
+TEST_F(GameProgramsTest, TheProgramFoundTellsAGameThatNothingElseTells) {
+    lay({"System64/ut-bin-amd64"});
+    const modUCC::GameProgramSearch search =
+        modUCC::Installation::find(game(), {}, Machine::LinuxX86_64).gameProgram();
+    ASSERT_TRUE(search.found());
+    EXPECT_EQ(search.game, Game::UnrealTournament);
+    EXPECT_TRUE(search.lookedFor.contains("System/UT2004")) << "every game's places";
+    EXPECT_EQ(modUCC::Installation::find(game() + "-missing", {}, Machine::LinuxX86_64).gameProgram().found(),
+              false);
 }
 
 TEST(GameLogName, EachGameLogsUnderItsName) {
