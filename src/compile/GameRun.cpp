@@ -86,6 +86,7 @@ RunPreparation prepareRun(const RunRequest& request, const modUCC::Installation&
     plan.gameFolder = installation.folder();
     plan.program = program.program;
     plan.workingFolder = program.folder;
+    plan.showsWindow = !request.server;
     if (request.server)
         plan.arguments = QStringList{QStringLiteral("server"), request.url};
     else if (!request.url.isEmpty())

@@ -31,10 +31,11 @@ struct RunRequest {
 
 // Everything a run starts with, fixed before its program starts.
 struct RunPlan {
-    QString gameFolder;    // native, ending with its separator
-    QString program;       // native
-    QString workingFolder; // native: the program's own folder
-    QStringList arguments; // {url}, or {"server", url}
+    QString gameFolder;       // native, ending with its separator
+    QString program;          // native
+    QString workingFolder;    // native: the program's own folder
+    QStringList arguments;    // {url}, or {"server", url}
+    bool showsWindow = false; // the game's own program, whose window is to be seen; not the server
     // Where the program may write its log (path texts), its own folder's first: the run follows
     // the one written after its start.
     QStringList logs;

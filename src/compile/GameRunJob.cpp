@@ -43,6 +43,7 @@ void GameRunJob::start() {
     }
     for (const QString& log : std::as_const(m_plan.logs))
         m_logsBefore.append(platform::stampFile(log));
+    m_child.showWindows(m_plan.showsWindow);
     if (!m_child.start(m_plan.program, m_plan.arguments, m_plan.workingFolder))
         end(RunResult::Status::NotStarted);
 }

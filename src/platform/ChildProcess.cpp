@@ -103,8 +103,11 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
     m_created = nullptr;
     m_process.setCreateProcessArgumentsModifier([this](QProcess::CreateProcessArguments* args) {
         args->flags |= CREATE_NO_WINDOW | CREATE_SUSPENDED;
-        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = SW_HIDE;
+        // A game's window is what it is for; the flag above only keeps a console away
+        if (!m_showWindows) {
+            args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+            args->startupInfo->wShowWindow = SW_HIDE;
+        }
         m_created = args->processInformation;
     });
     m_process.setWorkingDirectory(workingFolder.isEmpty() ? QFileInfo(programPathText).absolutePath()

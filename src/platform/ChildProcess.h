@@ -28,6 +28,9 @@ public:
     // follows.
     bool start(const QString& programPathText, const QStringList& arguments,
                const QString& workingFolder = QString());
+    // A program with a window of its own, a game, shows it as it asks to; by default the child's
+    // windows are hidden, as a compiler's console would be one. For the next start.
+    void showWindows(bool shown) { m_showWindows = shown; }
     StartFailure startFailure() const { return m_check.failure; }
     // The program file's check, whose lines() tell the user why it did not start.
     const ProgramCheck& startCheck() const { return m_check; }
@@ -60,6 +63,7 @@ private:
 
     QProcess m_process;
     ProgramCheck m_check;
+    bool m_showWindows = false;
 #ifndef Q_OS_WIN
     qint64 m_group = 0; // the child's process group, which it leads, from its start to its end
 #endif
