@@ -41,33 +41,63 @@ void ErrorNavigation::addActions(QMenu* menu) {
         [this] { goToPrevious(); });
 }
 
+bool ErrorNavigation::isNextStop(const QTextBlock& block, const std::optional<Problem>& here) const {
+    // A warning that the game repeats a thousand times is one stop, not a thousand
+    return isProblem(block) && (!here || !(m_marks->problemOn(block.text()) == here));
+}
+
 void ErrorNavigation::goToNext() {
     const QTextBlock current = m_box->textCursor().block();
-    for (QTextBlock block = current.next(); block.isValid(); block = block.next()) {
-        if (isProblem(block))
-            return goTo(block);
-    }
-    // Round to the first, as far as the current line itself
-    for (QTextBlock block = m_box->document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (isProblem(block))
-            return goTo(block);
-        if (block == current)
-            break;
-    }
+    const std::optional<Problem> here =
+        isProblem(current) ? m_marks->problemOn(current.text()) : std::nullopt;
+    // Another problem if there is one, else the next line of this one
+    if (!goToNextStop(current, here) && here)
+        goToNextStop(current, std::nullopt);
 }
 
 void ErrorNavigation::goToPrevious() {
     const QTextBlock current = m_box->textCursor().block();
-    for (QTextBlock block = current.previous(); block.isValid(); block = block.previous()) {
-        if (isProblem(block))
-            return goTo(block);
+    const std::optional<Problem> here =
+        isProblem(current) ? m_marks->problemOn(current.text()) : std::nullopt;
+    if (!goToPreviousStop(current, here) && here)
+        goToPreviousStop(current, std::nullopt);
+}
+
+bool ErrorNavigation::goToNextStop(const QTextBlock& current, const std::optional<Problem>& here) {
+    for (QTextBlock block = current.next(); block.isValid(); block = block.next()) {
+        if (isNextStop(block, here)) {
+            goTo(block);
+            return true;
+        }
     }
-    for (QTextBlock block = m_box->document()->lastBlock(); block.isValid(); block = block.previous()) {
-        if (isProblem(block))
-            return goTo(block);
+    // Round to the first, as far as the current line itself
+    for (QTextBlock block = m_box->document()->firstBlock(); block.isValid(); block = block.next()) {
+        if (isNextStop(block, here)) {
+            goTo(block);
+            return true;
+        }
         if (block == current)
             break;
     }
+    return false;
+}
+
+bool ErrorNavigation::goToPreviousStop(const QTextBlock& current, const std::optional<Problem>& here) {
+    for (QTextBlock block = current.previous(); block.isValid(); block = block.previous()) {
+        if (isNextStop(block, here)) {
+            goTo(block);
+            return true;
+        }
+    }
+    for (QTextBlock block = m_box->document()->lastBlock(); block.isValid(); block = block.previous()) {
+        if (isNextStop(block, here)) {
+            goTo(block);
+            return true;
+        }
+        if (block == current)
+            break;
+    }
+    return false;
 }
 
 void ErrorNavigation::selectFirstError() {

@@ -116,6 +116,11 @@ TEST_F(RunWindow, F5CompilesWhatChangedThenRunsTheGameWithItsWarningsMarked) {
     EXPECT_EQ(console()->textCursor().block(), modifyPlayer);
     EXPECT_EQ(lastEditorArguments(),
               QStringList({"--line", QString::number(standin::ModifyPlayerLine), file("MyMutator.uc")}));
+    // The thousand repeats are one stop: the next is the next warning
+    QTest::keyClick(&window(), Qt::Key_F8);
+    EXPECT_EQ(console()->textCursor().block().text(), QString::fromLatin1(standin::BeginState));
+    EXPECT_EQ(lastEditorArguments(),
+              QStringList({"--line", QString::number(standin::BeginStateLine), file("MyController.uc")}));
     console()->moveCursor(QTextCursor::Start);
     QTest::keyClick(&window(), Qt::Key_F8, Qt::ShiftModifier);
     EXPECT_EQ(console()->textCursor().block().text(), "ScriptWarning: " + QString::fromLatin1(standin::Tick));
