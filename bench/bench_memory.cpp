@@ -94,9 +94,7 @@ int boxCase(qint64 mebibytes) {
     box.show();
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
-    plan.directory = game.folder();
-    plan.systemFolder = game.system() + QLatin1Char('/');
-    plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
+    plan.installation = modUCC::Installation::find(game.folder());
     plan.arguments = QStringList{QStringLiteral("make")};
     BoxHost host(&box);
     CompileJob job(plan, host);

@@ -32,61 +32,52 @@ LineKind classify(QStringView line) {
 
 // The System folder's log by the summary's own rule: the directory as typed, a separator only where
 // it has none (a final "/" stays in place).
-QString systemLogPath(const QString& directory) {
+QString systemLogPath(const modUCC::Installation& installation) {
+    const QString& directory = installation.typed();
     const QChar separator = modUCC::DirectorySeparator(directory);
     return modUCC::AppendSystemFolder(directory.endsWith(separator) ? directory : directory + separator) +
            QStringLiteral("UCC.log");
 }
 
-// A log stamped just before the run is this run's when its stamp changed; another one (a preference
-// folder only the output named) when it was modified after the start.
-bool writtenSince(const QString& path, const QDateTime& started, const LogStamps& before) {
+// A log stamped just before the run is this run's when its stamp changed; one in a folder only the
+// output named is, as the compiler said it writes there.
+bool writtenDuringRun(const QString& path, const LogStamps& before) {
     if (!platform::fileExists(path))
         return false;
     const auto stamp = before.constFind(platform::nativePath(path));
-    if (stamp != before.cend())
-        return platform::changedSince(*stamp, path);
-    return !started.isValid() || platform::fileModified(path) >= started;
+    return stamp == before.cend() || platform::changedSince(*stamp, path);
 }
 
-// Where the compiler may keep its log besides System: its game's preference folders, and its own
-// folder when that is another one.
-QStringList otherLogFolders(const RunLogSearch& search) {
-    QStringList folders = modUCC::PreferenceFoldersFor(search.directory);
-    const QString system = platform::nativePath(modUCC::SystemFolder(search.directory));
-    if (!search.compilerFolder.isEmpty() && modUCC::WithoutTrailingSeparator(system) != search.compilerFolder)
-        folders.append(search.compilerFolder + modUCC::DirectorySeparator(search.compilerFolder));
-    return folders;
-}
-
-// The log this run wrote: the one in the preference folder its output names, else the newest of the
-// other places written since the start, else the System folder's.
+// The log this run wrote: the one in the preference folder its output names (when there is one
+// there, written now or left by an earlier run), else the newest of the other places written since
+// the start, else the System folder's.
 QString runLogPath(const RunLogSearch& search) {
     const QString& named = search.namedPreferenceFolder;
-    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), search.started, search.before))
+    if (!named.isEmpty() && platform::fileExists(named + QStringLiteral("UCC.log")))
         return named + QStringLiteral("UCC.log");
     QString newest;
-    for (const QString& folder : otherLogFolders(search)) {
+    for (const QString& folder : search.installation.otherLogFolders()) {
         const QString log = folder + QStringLiteral("UCC.log");
-        if (search.started.isValid() && writtenSince(log, search.started, search.before) &&
+        if (writtenDuringRun(log, search.before) && search.before.contains(platform::nativePath(log)) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
-    return newest.isEmpty() ? systemLogPath(search.directory) : newest;
+    return newest.isEmpty() ? systemLogPath(search.installation) : newest;
 }
 
 } // namespace
 
-LogStamps stampRunLogs(const QString& directory, const QString& compilerFolder) {
-    RunLogSearch search;
-    search.directory = directory;
-    search.compilerFolder = compilerFolder;
-    QStringList logs{systemLogPath(directory)};
-    for (const QString& folder : otherLogFolders(search))
+LogStamps stampRunLogs(const modUCC::Installation& installation) {
+    QStringList logs{systemLogPath(installation)};
+    for (const QString& folder : installation.otherLogFolders() + modUCC::EveryPreferenceFolder())
         logs.append(folder + QStringLiteral("UCC.log"));
     LogStamps stamps;
-    for (const QString& log : logs)
-        stamps.insert(platform::nativePath(log), platform::stampFile(log));
+    for (const QString& log : logs) {
+        bool missing = false;
+        const QString native = platform::nativePath(log, &missing);
+        // Nothing is there to stamp where the way to it is missing.
+        stamps.insert(native, missing ? platform::FileStamp() : platform::stampFile(native));
+    }
     return stamps;
 }
 
@@ -182,13 +173,12 @@ LogSummary summarizeLog(const QByteArray& logBytes) {
 
 LogReading readRunLog(const RunLogSearch& search) {
     LogReading reading;
-    const QString& directory = search.directory;
-    if (!platform::folderExists(directory))
+    if (!platform::folderExists(search.installation.folder()))
         return reading;
     const QString logPath = runLogPath(search);
     if (!platform::fileExists(logPath))
         return reading;
-    if (!writtenSince(logPath, search.started, search.before)) {
+    if (!writtenDuringRun(logPath, search.before)) {
         reading.stalePath = platform::nativePath(logPath);
         return reading;
     }
@@ -198,12 +188,14 @@ LogReading readRunLog(const RunLogSearch& search) {
     const platform::ReadResult log = platform::readFileInPieces(logPath, [&](QByteArrayView piece) {
         empty = false;
         reader.add(piece);
+        return !search.stopRequested || !search.stopRequested();
     });
+    reading.empty = log.ok && empty;
     if (!log.ok || empty)
         return reading;
     reader.finish();
     reading.path = platform::nativePath(logPath);
-    reading.inPreferenceFolder = logPath != systemLogPath(directory);
+    reading.inPreferenceFolder = logPath != systemLogPath(search.installation);
     reading.problemLines = reader.problemLines;
     reading.stops = reader.stops;
     reading.summary = reader.summary;
