@@ -125,7 +125,8 @@ public:
     const QStringList& foldersIn(const QString& folder) {
         auto it = m_listed.find(folder);
         if (it == m_listed.end())
-            it = m_listed.insert(folder, folder.isEmpty() ? QStringList() : platform::folderNamesIn(folder));
+            it = m_listed.insert(folder,
+                                 sorted(folder.isEmpty() ? QStringList() : platform::folderNamesIn(folder)));
         return *it;
     }
 
@@ -157,6 +158,15 @@ public:
     }
 
 private:
+    // In the order of their names, letter case ignored, so the same machine gives the same order.
+    static QStringList sorted(QStringList names) {
+        std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+            const int order = a.compare(b, Qt::CaseInsensitive);
+            return order != 0 ? order < 0 : a < b;
+        });
+        return names;
+    }
+
     QHash<QString, QStringList> m_listed;
 };
 

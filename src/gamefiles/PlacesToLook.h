@@ -20,8 +20,9 @@ struct PlaceToLook {
 // games and prefixes (Lutris, Heroic, Bottles), the Wine prefixes, the system's shared folders
 // (/usr/local/games, /opt, and where Debian's game-data-packager puts them), and the Windows
 // drives' usual folders. In a Wine prefix the Windows drive's folders are looked at. Only fixed
-// folders and the folders directly in some of them are listed, each once: no disk is walked. A
-// folder may come more than once, by several ways.
+// folders and the folders directly in some of them are listed, each once: no disk is walked. The
+// folders of one listing come in the order of their names. A folder may come more than once, by
+// several ways.
 QList<PlaceToLook> PlacesToLook(const platform::InstallationPlaces& places);
 
 } // namespace modUCC
