@@ -266,6 +266,7 @@ void MainWindow::createMenus() {
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     m_installationsMenu = file->addMenu(QStringLiteral("&Installations Found"));
     m_installationsMenu->setObjectName(QStringLiteral("mnuInstallations"));
+    m_installationsMenu->menuAction()->setObjectName(QStringLiteral("mnuInstallations"));
     // Looked for again each time the menu opens: a game installed meanwhile is there too
     connect(file, &QMenu::aboutToShow, this, [this] { fillInstallationsMenu(); });
     m_resetItem = addAction(file, "mnuReset", QStringLiteral("&Reset Defaults"), [this] { resetDefaults(); });
