@@ -183,7 +183,8 @@ public:
         winePrefixes();
         systemFolders();
         for (const QString& drive : m_places.windowsDrives())
-            windowsDrive(drive, QStringLiteral("drive ") + WithoutTrailingSeparator(drive));
+            windowsDrive(drive,
+                         QStringLiteral("drive ") + platform::nativePath(WithoutTrailingSeparator(drive)));
         return m_found;
     }
 

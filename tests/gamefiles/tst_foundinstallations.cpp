@@ -84,6 +84,9 @@ TEST(FindInstallations, SaysWhichGameAndWhichCompilerEachHasThoseWithACompilerFi
 }
 
 TEST(FindInstallations, AFolderComesOnceHoweverManyWaysLeadToIt) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows makes shortcuts, not symbolic links";
+#endif
     Machine machine;
     machine.write("Games/ut2004/System/UT2004.ini");
     machine.write(".wine/drive_c/UnrealTournament/System/UnrealTournament.ini");

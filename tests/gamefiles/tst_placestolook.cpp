@@ -401,6 +401,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<WayCase>& row) { return std::string(row.param.label); });
 
 TEST(PlacesToLook, LooksAtASteamLibraryOnceWhateverWayLeadsToIt) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows makes shortcuts, not symbolic links";
+#endif
     MachineLayout machine;
     machine.write("home/.local/share/Steam/steamapps/common/Unreal Tournament 2004/System/UT2004.ini");
     // The list names the Steam folder itself, and ~/.steam/steam is a link to it, as Steam makes it.
