@@ -394,6 +394,16 @@ QStringList nativePaths(const QStringList& paths) {
     return native;
 }
 
+// The line that opens each run of a watch, even when quiet: an editor's background problem matcher
+// clears the problems of the run before at it, and takes the run's result line, which starts with
+// the time, for its end.
+void printRunStart(const CompileRequest& request) {
+    QStringList names;
+    for (const RequestedPackage& package : request.packages)
+        names.append(package.fileName);
+    printMessage(QStringLiteral("compiling ") + names.join(QStringLiteral(", ")));
+}
+
 int watchCommand(const QStringList& arguments) {
     CommandParser parser(
         QStringLiteral("watch"),
@@ -412,7 +422,11 @@ int watchCommand(const QStringList& arguments) {
     bool first = true;
     bool compiledNothing = false;
     WatchLoop loop(
-        host, [&] { return prepareCompile(*request, host); },
+        host,
+        [&] {
+            printRunStart(*request);
+            return prepareCompile(*request, host);
+        },
         [&](const CommandResult& result) {
             finishCompile(host, result, parser.options(),
                           QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")));

@@ -21,7 +21,7 @@ endif()
 
 set(problems "")
 set(expected bin/brevlon.exe bin/brevlon.com bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll
-    plugins/platforms/qwindows.dll)
+    plugins/platforms/qwindows.dll share/brevlon/brevlon-problem-matcher.json)
 if(MINGW)
     list(APPEND expected bin/libstdc++-6.dll bin/libwinpthread-1.dll)
 endif()
@@ -55,5 +55,6 @@ endif()
 if(problems)
     message(FATAL_ERROR "${zips}:\n${problems}")
 endif()
-message(STATUS "${zips}: the programs, Qt's and the runtime's DLLs and the qwindows plugin, stripped; "
+message(STATUS "${zips}: the programs, the problem matcher, Qt's and the runtime's DLLs and the qwindows "
+    "plugin, stripped; "
     "brevlon ${VERSION}")
