@@ -661,13 +661,66 @@ TEST_F(CommandLine, FoldersAndGameFilesHandedOverOpenTheWindow) {
     }
 }
 
+// "brevlon PATH" opens the window; a path it cannot open says why, where a word that is no command
+// is an unknown command.
+TEST_F(CommandLine, APathThatCannotBeOpenedSaysWhy) {
+    testfiles::writeBytes(game.rootPath() + "/notes.txt", "x");
+    const QString root = QDir::toNativeSeparators(game.rootPath());
+    const QString missing =
+        root + QDir::separator() + "no" + QDir::separator() + "such" + QDir::separator() + "folder";
+    const struct {
+        QStringList arguments;
+        QString err;
+    } cases[] = {
+        {{missing}, "brevlon: " + missing + " does not exist\n"},
+        {{"MyPkg.u"},
+         "brevlon: " + QDir::toNativeSeparators(QDir::current().absoluteFilePath("MyPkg.u")) +
+             " does not exist\n"},
+        {{game.directory(), root + "/missing.uc"},
+         "brevlon: " + QDir::toNativeSeparators(root + "/missing.uc") + " does not exist\n"},
+        {{root + "/notes.txt"},
+         "brevlon: " + QDir::toNativeSeparators(root + "/notes.txt") +
+             " is not a folder, a .uc file or a .u file\n"},
+        {{"frobnicate"}, "brevlon: unknown command \"frobnicate\"; see brevlon --help\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome run = brevlon(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 TEST_F(CommandLine, HelpAndVersion) {
     const Outcome help = brevlon({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("compile PACKAGE... --game DIR")) << help.out.toStdString();
-    const Outcome compileHelp = brevlon({"compile", "--help"});
-    EXPECT_EQ(compileHelp.exitCode, 0);
-    EXPECT_TRUE(compileHelp.out.contains("--no-edit-packages"));
+    // Each command's help names the command and the arguments it takes, each with its text
+    for (const char* command : {"compile", "watch"}) {
+        SCOPED_TRACE(command);
+        const Outcome commandHelp = brevlon({command, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, 0);
+        EXPECT_TRUE(commandHelp.out.startsWith(
+            QStringLiteral("Usage: brevlon %1 [options] PACKAGE...\n").arg(command)))
+            << commandHelp.out.toStdString();
+        EXPECT_TRUE(commandHelp.out.contains("--no-edit-packages"));
+        const QString arguments = commandHelp.out.mid(commandHelp.out.indexOf("\nArguments:\n"));
+        EXPECT_TRUE(
+            QRegularExpression("^\nArguments:\n  PACKAGE +A package file \\(MyPkg\\.u\\), or the folder")
+                .match(arguments)
+                .hasMatch())
+            << commandHelp.out.toStdString();
+        EXPECT_EQ(arguments.count(QRegularExpression("\n  \\S")), 1) << "one argument, PACKAGE";
+    }
+    for (const char* command : {"make", "packages"}) {
+        SCOPED_TRACE(command);
+        const Outcome commandHelp = brevlon({command, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, 0);
+        EXPECT_TRUE(commandHelp.out.startsWith(QStringLiteral("Usage: brevlon %1 [options]\n").arg(command)))
+            << commandHelp.out.toStdString();
+        EXPECT_FALSE(commandHelp.out.contains("Arguments:")) << commandHelp.out.toStdString();
+    }
     const Outcome version = brevlon({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("brevlon %1\n").arg(BREVLON_VERSION));

@@ -148,7 +148,8 @@ class EditorOutput : public ::testing::Test {
 protected:
     void SetUp() override {
         if (runsUnderWine())
-            GTEST_SKIP() << "the workspace is compiled through a directory junction, which Wine does not make";
+            GTEST_SKIP()
+                << "the workspace is compiled through a directory junction, which Wine does not make";
         game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n");
         testfiles::writeBytes(source(), "class X extends Actor;\r\n");
         game.installCompiler(failingScript());

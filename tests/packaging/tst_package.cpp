@@ -229,6 +229,11 @@ TEST_F(PackageTest, ManualPageReads) {
     EXPECT_EQ(page.err, "");
     for (const char* heading : {"SYNOPSIS", "THE WINDOW", "COMMANDS", "EXIT STATUS", "FILES", "ENVIRONMENT"})
         EXPECT_TRUE(page.out.contains(heading)) << heading;
+    // The window compiles with a custom configuration whenever one is given, not only without the game's
+    const QString text = page.out.simplified();
+    EXPECT_TRUE(text.contains("Custom Configuration File Optional: a configuration file in the game's System "
+                              "folder to compile with instead of the game's own, whenever one is given."))
+        << page.out.toStdString();
 }
 
 // The package's MIME type for UnrealScript sources: a kind of plain text, by the name's ending.
