@@ -249,15 +249,22 @@ private:
     Positionals m_positionals;
 };
 
+// The command up to its compiler, as prepareCompile makes it; stopped, with the plan and what it
+// holds for the run let go, when Ctrl+C or a signal came meanwhile (while it waited for the game
+// folder or wrote a large configuration).
+Preparation prepareUnlessStopped(const CompileRequest& request, CommandLineHost& host) {
+    Preparation preparation = prepareCompile(request, host);
+    if (!platform::interruptRequested())
+        return preparation;
+    Preparation stopped;
+    stopped.result = stoppedResult();
+    return stopped;
+}
+
 // Runs the compile command to its result: the same preparation, job and summary as the window's,
 // under this program's event loop.
 CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
-    Preparation preparation = prepareCompile(request, host);
-    if (!preparation.plan && host.stoppedWhileWaiting()) {
-        CommandResult stopped;
-        stopped.status = CommandResult::Status::Stopped;
-        return stopped;
-    }
+    Preparation preparation = prepareUnlessStopped(request, host);
     if (!preparation.plan)
         return preparation.result;
     CommandResult result;
@@ -436,7 +443,7 @@ int watchCommand(const QStringList& arguments) {
         host,
         [&] {
             printRunStart(*request);
-            return prepareCompile(*request, host);
+            return prepareUnlessStopped(*request, host);
         },
         [&](const CommandResult& result) {
             finishCompile(host, result, parser.options(),

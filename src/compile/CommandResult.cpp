@@ -21,3 +21,10 @@ QString Message::oneLine() const {
 platform::MessageRequest Message::request() const {
     return platform::MessageRequest{text(), platform::MessageButtons::Ok, icon, caption};
 }
+
+CommandResult stoppedResult() {
+    CommandResult result;
+    result.status = CommandResult::Status::Stopped;
+    result.lastError = QStringLiteral("Compiling was stopped.");
+    return result;
+}

@@ -58,3 +58,6 @@ struct CommandResult {
     QList<Problem> problems;        // the log's, then the console's that the log does not hold; each once
     QList<PackageOutcome> packages; // each planned package, in the plan's order
 };
+
+// The result of a command that the user stopped, before its compiler or while it ran.
+CommandResult stoppedResult();

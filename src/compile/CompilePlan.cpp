@@ -233,8 +233,9 @@ Preparation upToDate(const QList<PlannedPackage>& packages, const QString& custo
 qsizetype firstToBuild(const QList<PlannedPackage>& packages,
                        const modUCC::ConfigurationChoice& configuration) {
     QList<modUCC::PackageSources> sources;
+    // The file the compiler builds: beside itself, which is the last of the places it may write it
     for (const PlannedPackage& planned : packages)
-        sources.append({planned.locations.value(0), planned.sourcesFolder});
+        sources.append({planned.locations.constLast(), planned.sourcesFolder});
     return modUCC::FirstOutdatedPackage(sources, configuration.path());
 }
 
@@ -355,6 +356,9 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     } else {
         plan.configName.clear();
     }
+    // A stop asked for meanwhile (while a large configuration was written) deletes nothing either
+    if (host.stopRequested())
+        return stop(customIni);
     // Nothing is deleted before everything else is ready.
     if (const std::optional<Message> kept = deleteOldPackages(request, plan))
         return failure(*kept, customIni);
@@ -372,6 +376,10 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 } // namespace
 
 bool CompileHost::waitForGameFolder(platform::GameFolderLock&) {
+    return false;
+}
+
+bool CompileHost::stopRequested() const {
     return false;
 }
 

@@ -38,15 +38,13 @@ QString systemLogPath(const QString& directory) {
            QStringLiteral("UCC.log");
 }
 
-// A log stamped just before the run is this run's when its stamp changed; another one (a preference
-// folder only the output named) when it was modified after the start.
-bool writtenSince(const QString& path, const QDateTime& started, const LogStamps& before) {
+// A log stamped just before the run is this run's when its stamp changed; one in a folder only the
+// output named is, as the compiler said it writes there.
+bool writtenDuringRun(const QString& path, const LogStamps& before) {
     if (!platform::fileExists(path))
         return false;
     const auto stamp = before.constFind(platform::nativePath(path));
-    if (stamp != before.cend())
-        return platform::changedSince(*stamp, path);
-    return !started.isValid() || platform::fileModified(path) >= started;
+    return stamp == before.cend() || platform::changedSince(*stamp, path);
 }
 
 // Where the compiler may keep its log besides System: its game's preference folders, and its own
@@ -59,16 +57,17 @@ QStringList otherLogFolders(const RunLogSearch& search) {
     return folders;
 }
 
-// The log this run wrote: the one in the preference folder its output names, else the newest of the
-// other places written since the start, else the System folder's.
+// The log this run wrote: the one in the preference folder its output names (when there is one
+// there, written now or left by an earlier run), else the newest of the other places written since
+// the start, else the System folder's.
 QString runLogPath(const RunLogSearch& search) {
     const QString& named = search.namedPreferenceFolder;
-    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), search.started, search.before))
+    if (!named.isEmpty() && platform::fileExists(named + QStringLiteral("UCC.log")))
         return named + QStringLiteral("UCC.log");
     QString newest;
     for (const QString& folder : otherLogFolders(search)) {
         const QString log = folder + QStringLiteral("UCC.log");
-        if (search.started.isValid() && writtenSince(log, search.started, search.before) &&
+        if (search.before.contains(platform::nativePath(log)) && writtenDuringRun(log, search.before) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
@@ -82,7 +81,7 @@ LogStamps stampRunLogs(const QString& directory, const QString& compilerFolder) 
     search.directory = directory;
     search.compilerFolder = compilerFolder;
     QStringList logs{systemLogPath(directory)};
-    for (const QString& folder : otherLogFolders(search))
+    for (const QString& folder : otherLogFolders(search) + modUCC::EveryPreferenceFolder())
         logs.append(folder + QStringLiteral("UCC.log"));
     LogStamps stamps;
     for (const QString& log : logs)
@@ -188,7 +187,7 @@ LogReading readRunLog(const RunLogSearch& search) {
     const QString logPath = runLogPath(search);
     if (!platform::fileExists(logPath))
         return reading;
-    if (!writtenSince(logPath, search.started, search.before)) {
+    if (!writtenDuringRun(logPath, search.before)) {
         reading.stalePath = platform::nativePath(logPath);
         return reading;
     }
@@ -198,7 +197,9 @@ LogReading readRunLog(const RunLogSearch& search) {
     const platform::ReadResult log = platform::readFileInPieces(logPath, [&](QByteArrayView piece) {
         empty = false;
         reader.add(piece);
+        return !search.stopRequested || !search.stopRequested();
     });
+    reading.empty = log.ok && empty;
     if (!log.ok || empty)
         return reading;
     reader.finish();

@@ -337,7 +337,7 @@ ReadResult readWholeFile(const QString& pathText) {
     return result;
 }
 
-ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take) {
+ReadResult readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& take) {
     ReadResult result;
     QFile file;
     if (!openForReading(pathText, file, result))
@@ -349,9 +349,8 @@ ReadResult readFileInPieces(const QString& pathText, const std::function<void(QB
             result.error = file.errorString();
             return result;
         }
-        if (read == 0)
+        if (read == 0 || !take(QByteArrayView(piece.constData(), read)))
             break;
-        take(QByteArrayView(piece.constData(), read));
     }
     result.ok = true;
     return result;

@@ -35,8 +35,9 @@ struct ReadResult {
 };
 ReadResult readWholeFile(const QString& pathText);
 // Reads the file from start to end, handing each piece read to take as it comes, so that a file of
-// any size takes no more memory than one piece; ok and error as for readWholeFile, bytes empty.
-ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take);
+// any size takes no more memory than one piece, until take returns false; ok and error as for
+// readWholeFile, bytes empty.
+ReadResult readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& take);
 
 // Who may read and write a file that the program writes.
 enum class FileAccess {

@@ -82,20 +82,14 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"FailuresInOrderThenSuccess",
                 "Log: Failure - first\r\nError: e\r\nLog: Failure - second\r\nLog: Success\r\n",
                 {" Failure - first", " Failure - second", success(0, 1)}},
-        LogCase{"NeitherSuccessNorFailure", "Error: e\r\nExecWarning: w\r\nLog: Exit\r\n", {}},
         LogCase{"ErrorWithExecWarningIsAWarning",
                 "Error: ExecWarning: both\r\nLog: Success\r\n",
                 {success(1, 0)}},
         LogCase{"FailureIsShownNotCounted",
                 "Log: Failure - ExecWarning: z\r\nLog: Success\r\n",
                 {" Failure - ExecWarning: z", success(0, 0)}},
-        LogCase{"OtherLetterCasesMatchNothing",
-                "error: e\r\nexecwarning: w\r\nwarning: a.uc(1) : Warning, x\r\nLog: failure - f\r\nlog: "
-                "success\r\n",
-                {}},
         LogCase{"BareFailureMarker", "Log: Failure -\r\n", {" Failure -"}},
-        LogCase{"LinesEndingInLfAlone", "Error: a\nError: b\nLog: Success - 2 error(s)", {success(0, 2)}},
-        LogCase{"LoneCrEndsNoLine", "Error: a\rLog: Success\r\n", {}}),
+        LogCase{"LinesEndingInLfAlone", "Error: a\nError: b\nLog: Success - 2 error(s)", {success(0, 2)}}),
     [](const ::testing::TestParamInfo<LogCase>& test) { return test.param.name; });
 
 // The shape of the UT2004 compiler's log: statistics line per package, closing summary line.
@@ -134,6 +128,37 @@ TEST_F(LogSummaryTest, FindsTheLogWithOrWithoutTheFinalBackslash) {
     }
 }
 
+// A log that the compiler stopped writing early, or that a full disk cut, holds no result line: the
+// run failed, and says why, whatever the log holds before that.
+TEST_F(LogSummaryTest, ALogWithoutItsResultLineIsAFailureThatSaysSo) {
+    const struct {
+        const char* name;
+        QByteArray log;
+    } cases[] = {
+        {"neither success nor failure", "Error: e\r\nExecWarning: w\r\nLog: Exit\r\n"},
+        {"other letter cases match nothing", "error: e\r\nexecwarning: w\r\nwarning: a.uc(1) : Warning, "
+                                             "x\r\nLog: failure - f\r\nlog: success\r\n"},
+        {"a lone CR ends no line", "Error: a\rLog: Success\r\n"},
+        {"cut in the middle of a line", "Log: Compiling LumpyJumpingPawn\r\nLog: Succ"},
+        {"empty", ""},
+    };
+    const QString cut = "UCC.log ends without a result line: the compiler stopped before it finished.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes::current().reset();
+        host.lastError.clear();
+        game.write("UCC.log", c.log);
+        const CommandResult result = summaryOf(host.directory);
+        host.show(result);
+        EXPECT_EQ(result.status, CommandResult::Status::Failed);
+        EXPECT_EQ(boxes(), QStringList{cut});
+        EXPECT_EQ(host.lastError, cut);
+        ASSERT_EQ(ScriptedMessageBoxes::current().shown().size(), 1);
+        EXPECT_EQ(ScriptedMessageBoxes::current().shown().first().icon, platform::MessageIcon::Critical);
+        EXPECT_EQ(ScriptedMessageBoxes::current().shown().first().caption, "Error");
+    }
+}
+
 TEST_F(LogSummaryTest, EndsSilentlyWithoutALogToRead) {
     struct Case {
         const char* name;
@@ -142,7 +167,6 @@ TEST_F(LogSummaryTest, EndsSilentlyWithoutALogToRead) {
     const Case cases[] = {
         {"no such directory", [&](GameFolder& g) { host.directory = g.directory() + "-missing"; }},
         {"no log", [](GameFolder&) {}},
-        {"empty log", [](GameFolder& g) { g.write("UCC.log", ""); }},
         {"folder named like the log", [](GameFolder& g) { QDir().mkpath(g.file("UCC.log")); }},
     };
     for (const Case& c : cases) {
