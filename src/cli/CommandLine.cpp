@@ -23,7 +23,6 @@
 #include <QJsonObject>
 #include <QTime>
 #include <QTimer>
-#include <algorithm>
 #include <optional>
 
 namespace cli {
@@ -97,6 +96,8 @@ QString packageStatusName(PackageOutcome::Status status) {
         return QStringLiteral("skipped");
     case PackageOutcome::Status::Failed:
         return QStringLiteral("failed");
+    case PackageOutcome::Status::NotBuilt:
+        return QStringLiteral("not-built");
     case PackageOutcome::Status::Stopped:
         break;
     }
@@ -118,19 +119,13 @@ int exitStatus(CommandResult::Status status) {
     return Interrupted;
 }
 
-qint64 errorCount(const QList<Problem>& problems) {
-    return std::count_if(problems.begin(), problems.end(),
-                         [](const Problem& problem) { return problem.severity == Problem::Severity::Error; });
-}
-
 QByteArray reportJson(const CommandResult& result) {
     QJsonArray problems;
-    const qint64 errors = errorCount(result.problems);
     for (const Problem& problem : result.problems) {
         const bool isError = problem.severity == Problem::Severity::Error;
         problems.append(QJsonObject{
             {QStringLiteral("file"), problem.file},
-            {QStringLiteral("line"), problem.line},
+            {QStringLiteral("line"), problem.line == 0 ? QJsonValue() : QJsonValue(problem.line)},
             {QStringLiteral("severity"), isError ? QStringLiteral("error") : QStringLiteral("warning")},
             {QStringLiteral("text"), problem.text}});
     }
@@ -142,13 +137,15 @@ QByteArray reportJson(const CommandResult& result) {
     const QJsonObject report{
         {QStringLiteral("status"), statusName(result.status)},
         {QStringLiteral("exitStatus"), exitStatus(result.status)},
-        {QStringLiteral("errors"), errors},
-        {QStringLiteral("warnings"), qint64(result.problems.size()) - errors},
+        {QStringLiteral("errors"), result.errors()},
+        {QStringLiteral("warnings"), result.warnings()},
         {QStringLiteral("packages"), packages},
         {QStringLiteral("problems"), problems},
         {QStringLiteral("configuration"), pathOrNull(result.configuration)},
         {QStringLiteral("log"), pathOrNull(result.log.path)},
-        {QStringLiteral("reason"), result.lastError.isEmpty() ? QJsonValue() : QJsonValue(result.lastError)},
+        // The text without the blank that a failure line's box begins with
+        {QStringLiteral("reason"),
+         result.lastError.trimmed().isEmpty() ? QJsonValue() : QJsonValue(result.lastError.trimmed())},
     };
     return QJsonDocument(report).toJson(QJsonDocument::Indented);
 }
@@ -159,8 +156,7 @@ QString counted(qint64 count, const QString& what) {
 }
 
 QString packageStatusWords(PackageOutcome::Status status) {
-    return status == PackageOutcome::Status::UpToDate ? QStringLiteral("up to date")
-                                                      : packageStatusName(status);
+    return packageStatusName(status).replace(QLatin1Char('-'), QLatin1Char(' '));
 }
 
 // The last line of a compile whose compiler ran: what became of each package, and the problems
@@ -177,10 +173,9 @@ QString resultLine(const CommandResult& result) {
     if (outcomes.isEmpty())
         outcomes.append(result.status == CommandResult::Status::Compiled ? QStringLiteral("compiled")
                                                                          : QStringLiteral("failed"));
-    const qint64 errors = errorCount(result.problems);
     return outcomes.join(QStringLiteral(", ")) + QStringLiteral(": ") +
-           counted(errors, QStringLiteral("error")) + QStringLiteral(", ") +
-           counted(result.problems.size() - errors, QStringLiteral("warning"));
+           counted(result.errors(), QStringLiteral("error")) + QStringLiteral(", ") +
+           counted(result.warnings(), QStringLiteral("warning"));
 }
 
 // What compile and watch take besides their options.
@@ -308,13 +303,14 @@ void printResultMessage(const Message& message, const QString& prefix) {
 }
 
 // Prints the messages, the problems again in the GNU form and the result line, writes the report,
-// and gives the exit status. Quiet, a compile whose compiler ran prints only its problems and its
-// result line. The prefix goes before the result line, or before each message when there is none.
+// and gives the exit status. Quiet, a compile whose compiler ran prints only the reasons of its
+// failures, its problems and its result line. The prefix goes before the result line, or before
+// each message when there is none.
 int finishCompile(const CommandLineHost& host, const CommandResult& result, const QCommandLineParser& options,
                   const QString& prefix = QString()) {
     const QString line = resultLine(result);
-    if (!host.quiet() || !result.compilerRan) {
-        for (const Message& message : result.messages)
+    for (const Message& message : result.messages) {
+        if (!host.quiet() || !result.compilerRan || message.reason)
             printResultMessage(message, line.isEmpty() ? prefix : QString());
     }
     if (!host.outputAtLineStart())

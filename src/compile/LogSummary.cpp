@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
+#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -95,6 +96,16 @@ namespace {
 // stays bounded whatever the log holds.
 constexpr qsizetype MaxLineChars = 1024 * 1024;
 
+// The package a heading line names: "-----MyPkg - Release-----", which the compiler writes as it
+// reaches each package it makes, after the log's own "Heading: " where it writes one.
+QString headedPackage(QStringView line) {
+    if (!line.contains(QLatin1String(" - Release")) && !line.contains(QLatin1String(" - Debug")))
+        return {};
+    static const QRegularExpression heading(
+        QStringLiteral("^(?:[A-Za-z]+: )?-{3,} *(\\S.*?) - (?:Release|Debug) *-{3,}$"));
+    return heading.match(line.toString()).captured(1);
+}
+
 // Reads a log piece by piece: its summary, and its lines that may name a problem, each once.
 class LogReader {
 public:
@@ -107,6 +118,8 @@ public:
 
     LogSummary summary;
     QStringList problemLines; // in the order first seen
+    QList<UnplacedProblemLine> unplacedProblems;
+    QStringList packagesReached;
     CompilerStops stops;
 
 private:
@@ -129,19 +142,38 @@ private:
     void keep(QStringView part) { m_line += part.first(qMin(part.size(), MaxLineChars - m_line.size())); }
 
     void takeLine(QStringView line) {
+        ++m_lineNumber;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (readProblemLine(line) && !m_seenProblemLines.contains(line.toString())) {
+        const bool problemLine = readProblemLine(line).has_value();
+        if (problemLine && !m_seenProblemLines.contains(line.toString())) {
             problemLines.append(line.toString());
             m_seenProblemLines.insert(problemLines.last());
         }
+        if (const QString package = headedPackage(line); !package.isEmpty())
+            packagesReached.append(package);
         stops.addLine(line);
         if (!m_summaryDone)
-            summarize(line);
+            summarize(line, problemLine);
     }
 
-    void summarize(QStringView line) {
-        switch (classify(line)) {
+    // A counted error or warning that names no source line is a problem too, each text once.
+    void keepUnplaced(QStringView line, Problem::Severity severity) {
+        const UnplacedProblemLine unplaced = readUnplacedProblemLine(line, severity, m_lineNumber);
+        const QString key = QString::number(int(severity)) + QLatin1Char('\n') + unplaced.pathText +
+                            QLatin1Char('\n') + unplaced.text;
+        if (m_seenUnplaced.contains(key))
+            return;
+        m_seenUnplaced.insert(key);
+        unplacedProblems.append(unplaced);
+    }
+
+    void summarize(QStringView line, bool problemLine) {
+        const LineKind kind = classify(line);
+        if (!problemLine && (kind == LineKind::Warning || kind == LineKind::Error))
+            keepUnplaced(line,
+                         kind == LineKind::Error ? Problem::Severity::Error : Problem::Severity::Warning);
+        switch (kind) {
         case LineKind::Success:
             summary.succeeded = true;
             summary.messages.append(QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2")
@@ -166,7 +198,9 @@ private:
 
     platform::StreamDecoder m_decoder;
     QString m_line; // the line not ended yet, at most MaxLineChars of it
+    qsizetype m_lineNumber = 0;
     QSet<QString> m_seenProblemLines;
+    QSet<QString> m_seenUnplaced;
     bool m_summaryDone = false; // the summary ends at the success line
 };
 
@@ -206,6 +240,8 @@ LogReading readRunLog(const RunLogSearch& search) {
     reading.path = platform::nativePath(logPath);
     reading.inPreferenceFolder = logPath != systemLogPath(directory);
     reading.problemLines = reader.problemLines;
+    reading.unplacedProblems = reader.unplacedProblems;
+    reading.packagesReached = reader.packagesReached;
     reading.stops = reader.stops;
     reading.summary = reader.summary;
     return reading;

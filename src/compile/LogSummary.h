@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compile/CompilerStops.h"
+#include "compile/Problems.h"
 #include "platform/FileStamp.h"
 
 #include <QByteArray>
@@ -27,7 +28,10 @@ struct LogReading {
     bool inPreferenceFolder = false; // a native port's log in the user's preference folder
     QString stalePath;               // native path of the log found when the run wrote none: an earlier run's
     QStringList problemLines;        // its problem lines, each once, in the order first seen
-    CompilerStops stops;             // the compiler's own stops that its lines tell
+    QList<UnplacedProblemLine>
+        unplacedProblems;        // the errors and warnings it counts on other lines, each once
+    QStringList packagesReached; // the packages whose heading it holds, in its order
+    CompilerStops stops;         // the compiler's own stops that its lines tell
     LogSummary summary;
 };
 

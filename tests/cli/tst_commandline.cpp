@@ -517,8 +517,9 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
     QFile::remove(conf);
 }
 
-// Every failure gives its reason on standard error and as "reason" in the report: a start that
-// failed, a stop of the compiler, a compiler that exits non-zero without a word.
+// Every failure gives its reason on standard error, also when quiet, and as "reason" in the report:
+// a start that failed, a stop of the compiler, a compiler that exits non-zero without a word, a
+// failure line (without the blank that its box begins with).
 TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
     const QString program = QDir::toNativeSeparators(
         QFileInfo(game.rootPath() + "/UT2004/System64/" + Compiler64).absoluteFilePath());
@@ -556,20 +557,67 @@ TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
          "brevlon: The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc Is " + classes +
              " there?\n"
              "brevlon: failed: 0 errors, 0 warnings\n"},
+        {"a failure line", "out Compiling MyPkg\\r\\n\nlog Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n",
+         true, 1, "failed", "Failure - 1 error(s), 0 warning(s)",
+         "brevlon: Failure - 1 error(s), 0 warning(s)\nbrevlon: failed: 0 errors, 0 warnings\n"},
+    };
+    const QString report = game.rootPath() + "/report.json";
+    for (const auto& c : cases) {
+        for (const QStringList& quiet : {QStringList(), QStringList{"-q"}}) {
+            SCOPED_TRACE(c.label + quiet.join(' ').prepend(' ').toStdString());
+            GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, Compiler64);
+            if (!c.runnable)
+                QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
+            const Outcome run = brevlon(QStringList{"make", "--report", report} + quiet + gameArgs());
+            EXPECT_EQ(run.exitCode, c.exitCode);
+            EXPECT_EQ(run.err, c.err);
+            const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+            EXPECT_EQ(json["status"].toString(), c.status);
+            EXPECT_EQ(json["exitStatus"].toInt(), c.exitCode);
+            EXPECT_EQ(json["reason"].toString(), c.reason);
+        }
+    }
+}
+
+// The compiler stops at the first package that fails: one after it that the log gives no heading
+// was not built, which says so, apart from a package that failed. A log without headings tells
+// nothing of which package the compiler reached.
+TEST_F(CommandLine, APackageTheCompilerNeverReachedIsNotBuilt) {
+    game.writeSources("Base");
+    game.writeSources("MyPkg");
+    const QByteArray baseHeading =
+        "log Heading: ---------------------Base - Release---------------------\\r\\n\n";
+    const QByteArray myPkgHeading =
+        "log Heading: --------------------MyPkg - Release--------------------\\r\\n\n";
+    const QByteArray failure = "log Error: ..\\\\Base\\\\Classes\\\\Base.uc(3) : Error, Bad\\r\\n\n"
+                               "log Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n";
+    const struct {
+        const char* label;
+        QByteArray script;
+        QString result;
+        const char* base;
+        const char* myPkg;
+    } cases[] = {
+        {"an error in the first", baseHeading + failure, "Base.u failed, MyPkg.u not built", "failed",
+         "not-built"},
+        {"an error in the second", baseHeading + "build Base.u\n" + myPkgHeading + failure,
+         "Base.u compiled, MyPkg.u failed", "compiled", "failed"},
+        {"a log without headings", failure, "Base.u failed, MyPkg.u failed", "failed", "failed"},
     };
     const QString report = game.rootPath() + "/report.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, Compiler64);
-        if (!c.runnable)
-            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
-        const Outcome run = brevlon(QStringList{"make", "--report", report} + gameArgs());
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, c.err);
+        game.installCompiler(c.script);
+        const Outcome run =
+            brevlon(QStringList{"compile", "Base.u", "MyPkg.u", "-q", "--report", report} + gameArgs());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "brevlon: Failure - 1 error(s), 0 warning(s)\nbrevlon: " + c.result +
+                               ": 1 error, 0 warnings\n");
         const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
-        EXPECT_EQ(json["status"].toString(), c.status);
-        EXPECT_EQ(json["exitStatus"].toInt(), c.exitCode);
-        EXPECT_EQ(json["reason"].toString(), c.reason);
+        EXPECT_EQ(json["status"].toString(), "failed");
+        EXPECT_EQ(json["packages"].toArray(),
+                  (QJsonArray{QJsonObject{{"package", "Base.u"}, {"status", c.base}},
+                              QJsonObject{{"package", "MyPkg.u"}, {"status", c.myPkg}}}));
     }
 }
 
@@ -629,9 +677,15 @@ TEST_F(CommandLine, ALogCutByAFullDiskIsAFailureThatSaysWhy) {
     const QByteArray log = testfiles::readBytes(home + "/.ut2004/System/UCC.log");
     ASSERT_TRUE(log.size() > 0 && log.size() < 200000) << "the disk filled while the log was written";
     EXPECT_EQ(process.exitCode(), 1);
+    // Every warning the cut log holds is counted, though each names the same line
+    qsizetype warnings = 0;
+    for (const QByteArray& line : log.split('\n'))
+        warnings += line.startsWith("Warning:") && line.contains(") : Warning,");
+    EXPECT_GT(warnings, 1);
     EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()),
               "brevlon: UCC.log ends without a result line: the compiler stopped before it finished.\n"
-              "brevlon: failed: 0 errors, 1 warning\n");
+              "brevlon: failed: 0 errors, " +
+                  QString::number(warnings) + " warnings\n");
 }
 
 // A port's log in the preference folder it names is this run's when its stamp changed during the

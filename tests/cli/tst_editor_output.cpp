@@ -143,7 +143,8 @@ QByteArray out(const QString& text) {
 }
 
 // The user's package MyPkg kept in a folder of its own (a checkout: the workspace), compiled in a
-// game whose stand-in compiler prints an error and a warning in it.
+// game whose stand-in compiler prints an error and a warning at their lines, an error of a whole
+// file and one that names no file, and writes them to its log as the compiler does.
 class EditorOutput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -151,25 +152,49 @@ protected:
             GTEST_SKIP()
                 << "the workspace is compiled through a directory junction, which Wine does not make";
         game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n");
-        testfiles::writeBytes(source(), "class X extends Actor;\r\n");
+        testfiles::writeBytes(source("X.uc"), "class X extends Actor;\r\n");
+        testfiles::writeBytes(source("MyMessage.uc"), "class MyMessage extends LocalMessage;\r\n");
         game.installCompiler(failingScript());
     }
 
     QString workspace() const { return game.rootPath() + "/src/MyPkg"; }
-    QString source() const { return workspace() + "/Classes/X.uc"; }
-    QString nativeSource() const { return QDir::toNativeSeparators(source()); }
-    // X.uc as the compiler reaches it, through the link that the run makes in the game.
-    QString sourceInTheGame() const { return game.directory() + "/MyPkg/Classes/X.uc"; }
+    QString source(const QString& name) const { return workspace() + "/Classes/" + name; }
+    QString nativeSource(const QString& name) const { return QDir::toNativeSeparators(source(name)); }
     QByteArray failingScript() const {
-        return "out Log: Compiling MyPkg\\r\\n\n" + out(sourceInTheGame() + "(12) : Error, Bad expression") +
-               out("Warning: " + sourceInTheGame() + "(3) : Warning, Unused local") +
-               "out Log file closed, 12/24/26 03:52:01\\r\\n\n"
-               "log Log: Failure - 1 error(s), 1 warning(s)\\r\\n\n";
+        // X.uc as the compiler reaches it, through the link that the run makes in the game
+        const QString x = game.directory() + "/MyPkg/Classes/X.uc";
+        const QStringList problems = {
+            x + "(12) : Error, Bad expression",
+            "Warning: " + x + "(3) : Warning, Unused local",
+            "..\\MyPkg\\Classes\\MyMessage.uc : Error, Bad class definition ''/''/0/0",
+            "Error: Superclass BaseThing of class Other not found",
+        };
+        QByteArray script = "out Log: Compiling MyPkg\\r\\n\n";
+        for (const QString& problem : problems)
+            script += out(problem);
+        script += "out Log file closed, 12/24/26 03:52:01\\r\\n\n";
+        const QStringList logged = {"Log: Compiling MyPkg", "Error: " + problems.at(0), problems.at(1),
+                                    "Error: " + problems.at(2), problems.at(3)};
+        for (const QString& line : logged)
+            script += "log " + out(line).mid(4);
+        return script + "log Log: Failure - 3 error(s), 1 warning(s)\\r\\n\n";
     }
+    // What the shipped matcher reads: the problems at their lines, the whole file's, and the one that
+    // names no file at the line of the log that holds it.
     QList<Found> expectedProblems() const {
-        return {{nativeSource(), "12", "error", "Bad expression"},
-                {nativeSource(), "3", "warning", "Unused local"}};
+        return {{nativeSource("X.uc"), "12", "error", "Bad expression"},
+                {nativeSource("X.uc"), "3", "warning", "Unused local"},
+                {nativeSource("MyMessage.uc"), "", "error", "Bad class definition ''/''/0/0"},
+                {QDir::toNativeSeparators(game.file("UCC.log")), "5", "error",
+                 "Superclass BaseThing of class Other not found"}};
     }
+    QList<Found> expectedAtLines() const {
+        QList<Found> atLines = expectedProblems();
+        atLines.removeAt(2);
+        return atLines;
+    }
+    const QString ExpectedErr = "brevlon: Failure - 3 error(s), 1 warning(s)\n"
+                                "brevlon: MyPkg.u failed: 3 errors, 1 warning\n";
 
     // The snippet's command with the README's places put where this test has them.
     QStringList arguments(QString command) const {
@@ -201,7 +226,7 @@ TEST_F(EditorOutput, TheReadmesBuildTaskReadsEveryProblemWithTheShippedMatcherAn
     const Outcome run = brevlon(taskArguments(task));
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(readLines(matchersOf(shippedMatchers()), run.out + run.err), expectedProblems());
-    EXPECT_EQ(run.err, "brevlon: MyPkg.u failed: 1 error, 1 warning\n");
+    EXPECT_EQ(run.err, ExpectedErr);
     EXPECT_FALSE(run.out.contains("Log file closed"));
 }
 
@@ -222,7 +247,8 @@ TEST_F(EditorOutput, VimAndEmacsReadEveryProblemAndNothingElse) {
         ASSERT_EQ(words.first(), "brevlon");
         const Outcome run = brevlon(words.mid(1));
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(readGnuLines(run.out + run.err), expectedProblems());
+        EXPECT_EQ(readGnuLines(run.out + run.err), expectedAtLines());
+        EXPECT_EQ(run.err, ExpectedErr);
     }
 }
 
@@ -245,8 +271,12 @@ TEST_F(EditorOutput, TheReadmesCiJobAnnotatesTheFilesOfTheCheckout) {
         found.first() = file.startsWith(workspace() + "/") ? file.mid(workspace().size() + 1) : QString();
         annotations.append(found);
     }
-    EXPECT_EQ(annotations, (QList<Found>{{"Classes/X.uc", "12", "error", "Bad expression"},
-                                         {"Classes/X.uc", "3", "warning", "Unused local"}}));
+    // The log's problem keeps its line but no file: the log is not in the checkout
+    EXPECT_EQ(annotations,
+              (QList<Found>{{"Classes/X.uc", "12", "error", "Bad expression"},
+                            {"Classes/X.uc", "3", "warning", "Unused local"},
+                            {"Classes/MyMessage.uc", "", "error", "Bad class definition ''/''/0/0"},
+                            {"", "5", "error", "Superclass BaseThing of class Other not found"}}));
 }
 
 #ifdef Q_OS_UNIX
@@ -283,7 +313,7 @@ TEST_F(EditorOutput, TheReadmesWatchTaskGivesEachRunItsOwnProblems) {
     ASSERT_TRUE(waitForEnds(1)) << output.toStdString();
     // The error mended: the next run compiles
     game.installCompiler("build MyPkg.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
-    testfiles::writeBytes(source(), "class X extends Actor;\r\n// mended\r\n");
+    testfiles::writeBytes(source("X.uc"), "class X extends Actor;\r\n// mended\r\n");
     ASSERT_TRUE(waitForEnds(2)) << output.toStdString();
     ::kill(pid_t(watch.processId()), SIGINT);
     ASSERT_TRUE(watch.waitForFinished(20000));
