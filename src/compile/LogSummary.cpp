@@ -7,7 +7,6 @@
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 namespace {
@@ -99,11 +98,23 @@ constexpr qsizetype MaxLineChars = 1024 * 1024;
 // The package a heading line names: "-----MyPkg - Release-----", which the compiler writes as it
 // reaches each package it makes, after the log's own "Heading: " where it writes one.
 QString headedPackage(QStringView line) {
-    if (!line.contains(QLatin1String(" - Release")) && !line.contains(QLatin1String(" - Debug")))
+    static const QLatin1String rule("---");
+    if (!line.endsWith(rule))
         return {};
-    static const QRegularExpression heading(
-        QStringLiteral("^(?:[A-Za-z]+: )?-{3,} *(\\S.*?) - (?:Release|Debug) *-{3,}$"));
-    return heading.match(line.toString()).captured(1);
+    if (const qsizetype colon = line.indexOf(QLatin1String(": ")); colon > 0 && !line.startsWith(rule))
+        line = line.sliced(colon + 2);
+    if (!line.startsWith(rule))
+        return {};
+    while (line.startsWith(u'-'))
+        line = line.sliced(1);
+    while (line.endsWith(u'-'))
+        line.chop(1);
+    line = line.trimmed();
+    for (const QLatin1String build : {QLatin1String(" - Release"), QLatin1String(" - Debug")}) {
+        if (line.endsWith(build) && line.size() > build.size())
+            return line.chopped(build.size()).trimmed().toString();
+    }
+    return {};
 }
 
 // Reads a log piece by piece: its summary, and its lines that may name a problem, each once.
@@ -150,7 +161,9 @@ private:
             problemLines.append(line.toString());
             m_seenProblemLines.insert(problemLines.last());
         }
-        if (const QString package = headedPackage(line); !package.isEmpty())
+        // Each once: a long log may repeat a heading as often as it likes
+        if (const QString package = headedPackage(line);
+            !package.isEmpty() && !packagesReached.contains(package, Qt::CaseInsensitive))
             packagesReached.append(package);
         stops.addLine(line);
         if (!m_summaryDone)
