@@ -7,6 +7,7 @@
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
 #include "gamefiles/ConfigurationChoice.h"
+#include "gamefiles/Installation.h"
 #include "gamefiles/PackageList.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
@@ -247,8 +248,9 @@ private:
 // The command up to its compiler, as prepareCompile makes it; stopped, with the plan and what it
 // holds for the run let go, when Ctrl+C or a signal came meanwhile (while it waited for the game
 // folder or wrote a large configuration).
-Preparation prepareUnlessStopped(const CompileRequest& request, CommandLineHost& host) {
-    Preparation preparation = prepareCompile(request, host);
+Preparation prepareUnlessStopped(const CompileRequest& request, const modUCC::Installation& installation,
+                                 CommandLineHost& host) {
+    Preparation preparation = prepareCompile(request, installation, host);
     if (!platform::interruptRequested())
         return preparation;
     Preparation stopped;
@@ -258,8 +260,9 @@ Preparation prepareUnlessStopped(const CompileRequest& request, CommandLineHost&
 
 // Runs the compile command to its result: the same preparation, job and summary as the window's,
 // under this program's event loop.
-CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
-    Preparation preparation = prepareUnlessStopped(request, host);
+CommandResult runCompile(const CompileRequest& request, const modUCC::Installation& installation,
+                         CommandLineHost& host) {
+    Preparation preparation = prepareUnlessStopped(request, installation, host);
     if (!preparation.plan)
         return preparation.result;
     CommandResult result;
@@ -286,9 +289,9 @@ QString namedCompiler(const QCommandLineParser& options) {
 }
 
 // The end of a compile whose --ini FILE is not in System; a result without LastError otherwise.
-CommandResult missingConfiguration(const CompileRequest& request) {
+CommandResult missingConfiguration(const CompileRequest& request, const modUCC::Installation& installation) {
     CommandResult result;
-    result.lastError = modUCC::MissingConfigurationMessage(request.directory, request.customIni);
+    result.lastError = modUCC::MissingConfigurationMessage(installation, request.customIni);
     if (!result.lastError.isEmpty())
         result.messages.append(makeMessage({result.lastError}));
     return result;
@@ -386,18 +389,20 @@ int compileCommand(const QStringList& arguments) {
     if (!request)
         return NotCompiled;
     CommandLineHost host = hostFor(parser.options());
+    const modUCC::Installation installation = findInstallation(*request);
     // A configuration named outright is never replaced by the game's without a word.
-    if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
+    if (const CommandResult missing = missingConfiguration(*request, installation);
+        !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
-    const CommandResult result = runCompile(*request, host);
+    const CommandResult result = runCompile(*request, installation, host);
     return finishCompile(host, result, parser.options());
 }
 
 // The folders whose changes start a run: each package's sources.
-QStringList watchedFolders(const CompileRequest& request) {
+QStringList watchedFolders(const CompileRequest& request, const modUCC::Installation& installation) {
     QStringList folders;
     for (const RequestedPackage& package : request.packages)
-        folders.append(sourcesFolder(request, package));
+        folders.append(sourcesFolder(installation, package));
     return folders;
 }
 
@@ -430,16 +435,22 @@ int watchCommand(const QStringList& arguments) {
     if (!request)
         return NotCompiled;
     CommandLineHost host = hostFor(parser.options());
-    if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
+    const modUCC::Installation installation = findInstallation(*request);
+    if (const CommandResult missing = missingConfiguration(*request, installation);
+        !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
-    const QStringList watched = watchedFolders(*request);
+    const QStringList watched = watchedFolders(*request, installation);
     bool first = true;
     bool compiledNothing = false;
+    bool foundJustNow = true;
     WatchLoop loop(
         host,
         [&] {
             printRunStart(*request);
-            return prepareUnlessStopped(*request, host);
+            // A later run looks at the game folder afresh: the runs before it changed what is there
+            const modUCC::Installation now = foundJustNow ? installation : findInstallation(*request);
+            foundJustNow = false;
+            return prepareUnlessStopped(*request, now, host);
         },
         [&](const CommandResult& result) {
             finishCompile(host, result, parser.options(),
@@ -471,7 +482,7 @@ int makeCommand(const QStringList& arguments) {
     request.directory = parser.options().value(GameOption);
     request.compiler = namedCompiler(parser.options());
     CommandLineHost host = hostFor(parser.options());
-    const CommandResult result = runCompile(request, host);
+    const CommandResult result = runCompile(request, findInstallation(request), host);
     return finishCompile(host, result, parser.options());
 }
 
@@ -481,14 +492,14 @@ int packagesCommand(const QStringList& arguments) {
                          {GameOption, IniOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
+    const modUCC::Installation installation = modUCC::Installation::find(parser.options().value(GameOption));
     // The configuration compile --ini FILE starts from, not the package list window's.
     const modUCC::PackageListing listing =
-        modUCC::ListCompilePackages(parser.options().value(GameOption), parser.options().value(IniOption));
+        modUCC::ListCompilePackages(installation, parser.options().value(IniOption));
     if (listing.noConfiguration) {
         printMessage(QStringLiteral("no game configuration in %1: --game names the game's folder, --ini a "
                                     "file in its System folder")
-                         .arg(modUCC::WithoutTrailingSeparator(platform::nativePath(
-                             modUCC::SystemFolder(parser.options().value(GameOption))))));
+                         .arg(modUCC::WithoutTrailingSeparator(installation.systemFolder())));
         return NotCompiled;
     }
     if (!listing.failure.isEmpty()) {

@@ -32,7 +32,8 @@ LineKind classify(QStringView line) {
 
 // The System folder's log by the summary's own rule: the directory as typed, a separator only where
 // it has none (a final "/" stays in place).
-QString systemLogPath(const QString& directory) {
+QString systemLogPath(const modUCC::Installation& installation) {
+    const QString& directory = installation.typed();
     const QChar separator = modUCC::DirectorySeparator(directory);
     return modUCC::AppendSystemFolder(directory.endsWith(separator) ? directory : directory + separator) +
            QStringLiteral("UCC.log");
@@ -47,16 +48,6 @@ bool writtenDuringRun(const QString& path, const LogStamps& before) {
     return stamp == before.cend() || platform::changedSince(*stamp, path);
 }
 
-// Where the compiler may keep its log besides System: its game's preference folders, and its own
-// folder when that is another one.
-QStringList otherLogFolders(const RunLogSearch& search) {
-    QStringList folders = modUCC::PreferenceFoldersFor(search.directory);
-    const QString system = platform::nativePath(modUCC::SystemFolder(search.directory));
-    if (!search.compilerFolder.isEmpty() && modUCC::WithoutTrailingSeparator(system) != search.compilerFolder)
-        folders.append(search.compilerFolder + modUCC::DirectorySeparator(search.compilerFolder));
-    return folders;
-}
-
 // The log this run wrote: the one in the preference folder its output names (when there is one
 // there, written now or left by an earlier run), else the newest of the other places written since
 // the start, else the System folder's.
@@ -65,27 +56,28 @@ QString runLogPath(const RunLogSearch& search) {
     if (!named.isEmpty() && platform::fileExists(named + QStringLiteral("UCC.log")))
         return named + QStringLiteral("UCC.log");
     QString newest;
-    for (const QString& folder : otherLogFolders(search)) {
+    for (const QString& folder : search.installation.otherLogFolders()) {
         const QString log = folder + QStringLiteral("UCC.log");
-        if (search.before.contains(platform::nativePath(log)) && writtenDuringRun(log, search.before) &&
+        if (writtenDuringRun(log, search.before) && search.before.contains(platform::nativePath(log)) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
-    return newest.isEmpty() ? systemLogPath(search.directory) : newest;
+    return newest.isEmpty() ? systemLogPath(search.installation) : newest;
 }
 
 } // namespace
 
-LogStamps stampRunLogs(const QString& directory, const QString& compilerFolder) {
-    RunLogSearch search;
-    search.directory = directory;
-    search.compilerFolder = compilerFolder;
-    QStringList logs{systemLogPath(directory)};
-    for (const QString& folder : otherLogFolders(search) + modUCC::EveryPreferenceFolder())
+LogStamps stampRunLogs(const modUCC::Installation& installation) {
+    QStringList logs{systemLogPath(installation)};
+    for (const QString& folder : installation.otherLogFolders() + modUCC::EveryPreferenceFolder())
         logs.append(folder + QStringLiteral("UCC.log"));
     LogStamps stamps;
-    for (const QString& log : logs)
-        stamps.insert(platform::nativePath(log), platform::stampFile(log));
+    for (const QString& log : logs) {
+        bool missing = false;
+        const QString native = platform::nativePath(log, &missing);
+        // Nothing is there to stamp where the way to it is missing.
+        stamps.insert(native, missing ? platform::FileStamp() : platform::stampFile(native));
+    }
     return stamps;
 }
 
@@ -228,8 +220,7 @@ LogSummary summarizeLog(const QByteArray& logBytes) {
 
 LogReading readRunLog(const RunLogSearch& search) {
     LogReading reading;
-    const QString& directory = search.directory;
-    if (!platform::folderExists(directory))
+    if (!platform::folderExists(search.installation.folder()))
         return reading;
     const QString logPath = runLogPath(search);
     if (!platform::fileExists(logPath))
@@ -251,7 +242,7 @@ LogReading readRunLog(const RunLogSearch& search) {
         return reading;
     reader.finish();
     reading.path = platform::nativePath(logPath);
-    reading.inPreferenceFolder = logPath != systemLogPath(directory);
+    reading.inPreferenceFolder = logPath != systemLogPath(search.installation);
     reading.problemLines = reader.problemLines;
     reading.unplacedProblems = reader.unplacedProblems;
     reading.packagesReached = reader.packagesReached;

@@ -154,14 +154,14 @@ RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run,
     RunFiles files;
     if (run.status != RunRecord::Status::Finished)
         return files;
-    files.log = readRunLog(
-        RunLogSearch{plan.directory, run.workingFolder, run.preferenceFolder, run.logsBefore, stopRequested});
+    files.log =
+        readRunLog(RunLogSearch{plan.installation, run.preferenceFolder, run.logsBefore, stopRequested});
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
         if (!planned.upToDate)
             after = writtenPackage(planned);
         if (!planned.upToDate && !after.rebuilt && !plan.configName.isEmpty()) {
-            const QString configPath = plan.systemFolder + plan.configName;
+            const QString configPath = plan.installation.inSystemFolder(plan.configName);
             after.listed = configurationLists(configPath, planned.baseName);
             if (!after.listed && plan.addToEditPackages)
                 files.configText = platform::readWholeFile(configPath).bytes;

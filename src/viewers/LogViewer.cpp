@@ -10,11 +10,6 @@
 
 namespace {
 
-// The System folder's path text for the main window's directory text.
-QString logFolder(const ViewerHost& host) {
-    return modUCC::SystemFolder(host.directoryText());
-}
-
 QString withRemedy(const QString& text, const QString& remedy) {
     return remedy.isEmpty() ? text : text + QLatin1Char('\n') + remedy;
 }
@@ -53,7 +48,7 @@ void openInViewer(const QString& path, const QString& remedy) {
 void viewSelectedLog(ViewerHost& host) {
     const QString name = host.logListText();
     host.setSelectedLog(name);
-    openInViewer(logFolder(host) + name);
+    openInViewer(host.installation().systemFolder() + name);
 }
 
 void viewUccLog(ViewerHost& host) {
@@ -63,11 +58,11 @@ void viewUccLog(ViewerHost& host) {
         return;
     }
     // The directory text is used as typed: without a final "\" this names no file.
-    openInViewer(modUCC::AppendSystemFolder(host.directoryText()) + QStringLiteral("ucc.log"));
+    openInViewer(modUCC::AppendSystemFolder(host.installation().typed()) + QStringLiteral("ucc.log"));
 }
 
 void rememberSelectedLog(ViewerHost& host) {
     const QString name = host.logListText();
-    if (platform::fileExists(logFolder(host) + name))
+    if (host.installation().systemHolds(name))
         host.setSelectedLog(name);
 }

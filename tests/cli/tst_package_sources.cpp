@@ -319,11 +319,13 @@ TEST_F(PackageSources, IfChangedLooksAtThePackageBesideTheCompiler) {
     GameFolder::installCompilerIn(system64, "build MyPkg.u\n" + Success, compiler);
     const QString sources = game.rootPath() + "/UT2004/MyPkg";
     testfiles::writeBytes(sources + "/Classes/X.uc", Script);
+    // Wine refuses a folder's time; the folders were made before the package in any case.
+    std::error_code refused;
     for (const QString& path :
          {sources + "/Classes/X.uc", sources + "/Classes", sources, game.file("UT2004.ini")})
-        std::filesystem::last_write_time(QFile::encodeName(path).toStdString(),
-                                         std::filesystem::file_time_type::clock::now() -
-                                             std::chrono::seconds(100));
+        std::filesystem::last_write_time(
+            QFile::encodeName(path).toStdString(),
+            std::filesystem::file_time_type::clock::now() - std::chrono::seconds(100), refused);
     const QStringList command = QStringList{"compile", "MyPkg.u", "--if-changed"} + gameArgs();
     auto runs = [&] { return testfiles::readBytes(system64 + "/args.txt").count('\n'); };
 

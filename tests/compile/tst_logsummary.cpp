@@ -12,13 +12,15 @@ QString success(int warnings, int errors) {
     return QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2").arg(warnings).arg(errors);
 }
 
-// The summary of a finished plain make in the directory, with any log there taken as its own.
-CommandResult summaryOf(const QString& directory) {
+// The summary of a finished plain make in the directory, with any log there taken as its own, of a
+// compiler that ran in workingFolder.
+CommandResult summaryOf(const QString& directory, const QString& workingFolder = QString()) {
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
-    plan.directory = directory;
+    plan.installation = modUCC::Installation::find(directory);
     RunRecord run;
     run.status = RunRecord::Status::Finished;
+    run.workingFolder = workingFolder;
     return summarizeRun(plan, run, readRunFiles(plan, run));
 }
 
@@ -267,13 +269,7 @@ TEST_F(LogSummaryTest, EveryErrorAndWarningTheLogCountsIsAProblem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         game.write("UCC.log", c.log);
-        CompilePlan plan;
-        plan.command = CompileCommand::DefaultMake;
-        plan.directory = host.directory;
-        RunRecord run;
-        run.status = RunRecord::Status::Finished;
-        run.workingFolder = QDir::toNativeSeparators(game.systemPath());
-        const CommandResult result = summarizeRun(plan, run, readRunFiles(plan, run));
+        const CommandResult result = summaryOf(host.directory, QDir::toNativeSeparators(game.systemPath()));
         QList<std::tuple<QString, int, Severity, QString>> problems;
         for (const Problem& problem : result.problems)
             problems.append({problem.file, problem.line, problem.severity, problem.text});
