@@ -429,9 +429,10 @@ TEST_F(FileSystemTest, AListingFindsWhatThePathLookupFinds) {
     for (const char* file :
          {"System/UT2004.ini", "System/ucc.ini", "System/UCC.ini", "System/Both", "System/Deeper/Nested.log"})
         writeBytes(real(file), file);
-    makeFolder("System/BOTH");
     makeFolder("System/Folder.log");
 #ifndef Q_OS_WIN
+    // Windows holds no folder beside a file of the same name in other letter case, and no such link.
+    makeFolder("System/BOTH");
     ASSERT_TRUE(QFile::link(real("System/nowhere"), real("System/Dangling.u")));
 #endif
     const QString names[] = {"UT2004.ini",
