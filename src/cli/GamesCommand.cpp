@@ -22,6 +22,12 @@ QString gameLine(const modUCC::FoundInstallation& found) {
            (compiler.found() ? compiler.compiler.program : QStringLiteral("no compiler")) + QLatin1Char('\n');
 }
 
+// Qt's help with a usage line that names the command, as the other commands' help has.
+QString helpText(const QCommandLineParser& parser) {
+    const QString text = parser.helpText();
+    return QStringLiteral("Usage: brevlon games [options]") + text.mid(text.indexOf(QLatin1Char('\n')));
+}
+
 } // namespace
 
 int gamesCommand(const QStringList& arguments) {
@@ -30,16 +36,16 @@ int gamesCommand(const QStringList& arguments) {
         QStringLiteral("Lists the installations of the games found on this machine, one a line: the folder, "
                        "the game and the compiler found (or \"no compiler\"), separated by tabs."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("games"), QString(), QStringLiteral("games"));
-    if (!parser.parse(arguments)) {
+    // The command is no argument of its own
+    if (!parser.parse(arguments.mid(0, 1) + arguments.mid(2))) {
         printMessage(parser.errorText());
         return BadArguments;
     }
     if (parser.isSet(QStringLiteral("help"))) {
-        platform::writeStandardOutput(parser.helpText());
+        platform::writeStandardOutput(helpText(parser));
         return Listed;
     }
-    if (parser.positionalArguments().size() != 1) {
+    if (!parser.positionalArguments().isEmpty()) {
         printMessage(QStringLiteral("games takes no arguments besides its options"));
         return BadArguments;
     }

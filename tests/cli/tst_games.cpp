@@ -114,5 +114,6 @@ TEST_F(Games, TakesNoArgumentsAndHasItsHelp) {
     EXPECT_EQ(extra.err, "brevlon: games takes no arguments besides its options\n");
     const Outcome help = games({"--help"});
     EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.startsWith("Usage: brevlon games [options]\n")) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains("the folder, the game and the compiler found")) << help.out.toStdString();
 }
