@@ -1,6 +1,6 @@
-# Installed files and packages: the program, its desktop entry, MIME type, metainfo and manual
-# page, and the packages CPack makes of them (.deb and .tar.gz on Linux, .zip and an NSIS
-# installer on Windows).
+# Installed files and packages: the program, its problem matcher, desktop entry, MIME type,
+# metainfo and manual page, and the packages CPack makes of them (.deb and .tar.gz on Linux, .zip
+# and an NSIS installer on Windows).
 # The version is the project's; every file that shows it is configured from here.
 
 include(GNUInstallDirs)
@@ -16,6 +16,8 @@ install(TARGETS brevlon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
     install(TARGETS brevlon_console RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The problem matcher that editors' tasks and CI jobs read Brevlon's problem lines with.
+install(FILES resources/brevlon-problem-matcher.json DESTINATION ${CMAKE_INSTALL_DATADIR}/brevlon)
 
 if(WIN32 AND COMMAND qt_generate_deploy_app_script)
     # windeployqt puts Qt's libraries and plugins beside the installed program.

@@ -2,6 +2,7 @@
 
 #include "BrevlonVersion.h"
 #include "cli/CommandLineHost.h"
+#include "cli/GamesCommand.h"
 #include "cli/WatchLoop.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
@@ -26,7 +27,6 @@
 #include <QJsonObject>
 #include <QTime>
 #include <QTimer>
-#include <algorithm>
 #include <optional>
 
 namespace cli {
@@ -38,8 +38,8 @@ enum ExitStatus { Compiled = 0, Failed = 1, NotCompiled = 2, Interrupted = 130 }
 // How often a run looks whether Ctrl+C was pressed.
 constexpr int InterruptPollMsecs = 50;
 
-const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"), QStringLiteral("packages"),
-                              QStringLiteral("run"), QStringLiteral("watch")};
+const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"),  QStringLiteral("packages"),
+                              QStringLiteral("watch"),   QStringLiteral("games"), QStringLiteral("run")};
 
 const QCommandLineOption GameOption(QStringLiteral("game"), QStringLiteral("The game's folder."),
                                     QStringLiteral("DIR"));
@@ -114,6 +114,8 @@ QString packageStatusName(PackageOutcome::Status status) {
         return QStringLiteral("skipped");
     case PackageOutcome::Status::Failed:
         return QStringLiteral("failed");
+    case PackageOutcome::Status::NotBuilt:
+        return QStringLiteral("not-built");
     case PackageOutcome::Status::Stopped:
         break;
     }
@@ -135,19 +137,13 @@ int exitStatus(CommandResult::Status status) {
     return Interrupted;
 }
 
-qint64 errorCount(const QList<Problem>& problems) {
-    return std::count_if(problems.begin(), problems.end(),
-                         [](const Problem& problem) { return problem.severity == Problem::Severity::Error; });
-}
-
 QByteArray reportJson(const CommandResult& result) {
     QJsonArray problems;
-    const qint64 errors = errorCount(result.problems);
     for (const Problem& problem : result.problems) {
         const bool isError = problem.severity == Problem::Severity::Error;
         problems.append(QJsonObject{
             {QStringLiteral("file"), problem.file},
-            {QStringLiteral("line"), problem.line},
+            {QStringLiteral("line"), problem.line == 0 ? QJsonValue() : QJsonValue(problem.line)},
             {QStringLiteral("severity"), isError ? QStringLiteral("error") : QStringLiteral("warning")},
             {QStringLiteral("text"), problem.text}});
     }
@@ -159,13 +155,15 @@ QByteArray reportJson(const CommandResult& result) {
     const QJsonObject report{
         {QStringLiteral("status"), statusName(result.status)},
         {QStringLiteral("exitStatus"), exitStatus(result.status)},
-        {QStringLiteral("errors"), errors},
-        {QStringLiteral("warnings"), qint64(result.problems.size()) - errors},
+        {QStringLiteral("errors"), result.errors()},
+        {QStringLiteral("warnings"), result.warnings()},
         {QStringLiteral("packages"), packages},
         {QStringLiteral("problems"), problems},
         {QStringLiteral("configuration"), pathOrNull(result.configuration)},
         {QStringLiteral("log"), pathOrNull(result.log.path)},
-        {QStringLiteral("reason"), result.lastError.isEmpty() ? QJsonValue() : QJsonValue(result.lastError)},
+        // The text without the blank that a failure line's box begins with
+        {QStringLiteral("reason"),
+         result.lastError.trimmed().isEmpty() ? QJsonValue() : QJsonValue(result.lastError.trimmed())},
     };
     return QJsonDocument(report).toJson(QJsonDocument::Indented);
 }
@@ -176,8 +174,7 @@ QString counted(qint64 count, const QString& what) {
 }
 
 QString packageStatusWords(PackageOutcome::Status status) {
-    return status == PackageOutcome::Status::UpToDate ? QStringLiteral("up to date")
-                                                      : packageStatusName(status);
+    return packageStatusName(status).replace(QLatin1Char('-'), QLatin1Char(' '));
 }
 
 // The last line of a compile whose compiler ran: what became of each package, and the problems
@@ -194,38 +191,37 @@ QString resultLine(const CommandResult& result) {
     if (outcomes.isEmpty())
         outcomes.append(result.status == CommandResult::Status::Compiled ? QStringLiteral("compiled")
                                                                          : QStringLiteral("failed"));
-    const qint64 errors = errorCount(result.problems);
     return outcomes.join(QStringLiteral(", ")) + QStringLiteral(": ") +
-           counted(errors, QStringLiteral("error")) + QStringLiteral(", ") +
-           counted(result.problems.size() - errors, QStringLiteral("warning"));
+           counted(result.errors(), QStringLiteral("error")) + QStringLiteral(", ") +
+           counted(result.warnings(), QStringLiteral("warning"));
 }
 
 // What a command takes besides its options.
-enum class Arguments {
+enum class Positionals {
     None,
-    Packages,    // one or more
-    OptionalUrl, // one at most
+    Packages,    // compile and watch: one or more
+    OptionalUrl, // run: one at most
 };
 
 // A parser for one command; false with a message when the arguments do not fit it.
 class CommandParser {
 public:
     CommandParser(const QString& command, const QString& description,
-                  const QList<QCommandLineOption>& options, Arguments arguments = Arguments::None)
-        : m_command(command), m_arguments(arguments) {
+                  const QList<QCommandLineOption>& options, Positionals positionals = Positionals::None)
+        : m_command(command), m_positionals(positionals) {
         m_parser.setApplicationDescription(description);
         m_parser.addHelpOption();
         m_parser.addOptions(options);
-        m_parser.addPositionalArgument(command, QString(), command);
-        if (arguments == Arguments::Packages)
+        if (positionals == Positionals::Packages)
             m_parser.addPositionalArgument(
-                QStringLiteral("packages"),
-                QStringLiteral("The package files (MyPkg.u) or the folders of their sources (the folder "
-                               "holding Classes, named as the package), built in this order."),
+                QStringLiteral("PACKAGE"),
+                QStringLiteral("A package file (MyPkg.u), or the folder of a package's sources anywhere "
+                               "(~/src/MyPkg: the folder holding Classes, named as the package). Several "
+                               "are built in one compiler run, in the order given."),
                 QStringLiteral("PACKAGE..."));
-        else if (arguments == Arguments::OptionalUrl)
+        else if (positionals == Positionals::OptionalUrl)
             m_parser.addPositionalArgument(
-                QStringLiteral("url"),
+                QStringLiteral("URL"),
                 QStringLiteral(
                     "The URL to start with (DM-Rankin?game=XGame.xDeathMatch?mutator=MyPkg.MyMutator), "
                     "kept in brevlon.conf; without one, the URL kept there."),
@@ -235,12 +231,13 @@ public:
     // Parses the program's arguments (its name, the command, then the rest); -1 to go on, else the exit
     // status to end with.
     int parse(const QStringList& arguments) {
-        if (!m_parser.parse(arguments)) {
+        // The command is no argument of its own: the help names it in its usage line
+        if (!m_parser.parse(arguments.mid(0, 1) + arguments.mid(2))) {
             printMessage(m_parser.errorText());
             return NotCompiled;
         }
         if (m_parser.isSet(QStringLiteral("help"))) {
-            platform::writeStandardOutput(m_parser.helpText());
+            platform::writeStandardOutput(helpText());
             return 0;
         }
         if (const QString refused = refusedArguments(); !refused.isEmpty()) {
@@ -255,23 +252,34 @@ public:
     }
 
     const QCommandLineParser& options() const { return m_parser; }
-    QStringList positionals() const { return m_parser.positionalArguments().mid(1); }
+    QStringList positionals() const { return m_parser.positionalArguments(); }
 
 private:
+    // Qt's help with a usage line that names the command.
+    QString helpText() const {
+        QString text = m_parser.helpText();
+        const qsizetype usageEnd = text.indexOf(QLatin1Char('\n'));
+        QString usage = QStringLiteral("Usage: brevlon %1 [options]").arg(m_command);
+        if (m_positionals == Positionals::Packages)
+            usage += QStringLiteral(" PACKAGE...");
+        else if (m_positionals == Positionals::OptionalUrl)
+            usage += QStringLiteral(" [URL]");
+        return usage + text.mid(usageEnd);
+    }
+
     // Why the arguments besides the options do not fit the command; empty when they do.
     QString refusedArguments() const {
-        // The command itself is the first positional argument.
-        const qsizetype given = m_parser.positionalArguments().size() - 1;
-        switch (m_arguments) {
-        case Arguments::None:
+        const qsizetype given = m_parser.positionalArguments().size();
+        switch (m_positionals) {
+        case Positionals::None:
             if (given != 0)
                 return QStringLiteral("%1 takes no arguments besides its options").arg(m_command);
             break;
-        case Arguments::Packages:
+        case Positionals::Packages:
             if (given < 1)
                 return QStringLiteral("%1 needs a package or a folder of sources").arg(m_command);
             break;
-        case Arguments::OptionalUrl:
+        case Positionals::OptionalUrl:
             if (given > 1)
                 return QStringLiteral("%1 takes one URL at most besides its options").arg(m_command);
             break;
@@ -281,7 +289,7 @@ private:
 
     QCommandLineParser m_parser;
     QString m_command;
-    Arguments m_arguments;
+    Positionals m_positionals;
 };
 
 // The command up to its compiler, as prepareCompile makes it; stopped, with the plan and what it
@@ -351,13 +359,14 @@ void printResultMessage(const Message& message, const QString& prefix) {
 }
 
 // Prints the messages, the problems again in the GNU form and the result line, writes the report,
-// and gives the exit status. Quiet, a compile whose compiler ran prints only its problems and its
-// result line. The prefix goes before the result line, or before each message when there is none.
+// and gives the exit status. Quiet, a compile whose compiler ran prints only the reasons of its
+// failures, its problems and its result line. The prefix goes before the result line, or before
+// each message when there is none.
 int finishCompile(const CommandLineHost& host, const CommandResult& result, const QCommandLineParser& options,
                   const QString& prefix = QString()) {
     const QString line = resultLine(result);
-    if (!host.quiet() || !result.compilerRan) {
-        for (const Message& message : result.messages)
+    for (const Message& message : result.messages) {
+        if (!host.quiet() || !result.compilerRan || message.reason)
             printResultMessage(message, line.isEmpty() ? prefix : QString());
     }
     if (!host.outputAtLineStart())
@@ -534,7 +543,7 @@ int compileCommand(QStringList arguments) {
                          QStringLiteral("Compiles packages in one compiler run, as \"Compile File\" does "
                                         "for one."),
                          CompileOptions + QList<QCommandLineOption>{RunOption, ServerOption},
-                         Arguments::Packages);
+                         Positionals::Packages);
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const std::optional<CompileRequest> request = packageRequest(parser);
@@ -575,12 +584,22 @@ QStringList nativePaths(const QStringList& paths) {
     return native;
 }
 
+// The line that opens each run of a watch, even when quiet: an editor's background problem matcher
+// clears the problems of the run before at it, and takes the run's result line, which starts with
+// the time, for its end.
+void printRunStart(const CompileRequest& request) {
+    QStringList names;
+    for (const RequestedPackage& package : request.packages)
+        names.append(package.fileName);
+    printMessage(QStringLiteral("compiling ") + names.join(QStringLiteral(", ")));
+}
+
 int watchCommand(const QStringList& arguments) {
     CommandParser parser(
         QStringLiteral("watch"),
         QStringLiteral("Compiles as compile does, then again whenever a source changes, until "
                        "Ctrl+C."),
-        CompileOptions, Arguments::Packages);
+        CompileOptions, Positionals::Packages);
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const std::optional<CompileRequest> request = packageRequest(parser);
@@ -598,6 +617,7 @@ int watchCommand(const QStringList& arguments) {
     WatchLoop loop(
         host,
         [&] {
+            printRunStart(*request);
             // A later run looks at the game folder afresh: the runs before it changed what is there
             const modUCC::Installation now = foundJustNow ? installation : findInstallation(*request);
             foundJustNow = false;
@@ -672,7 +692,7 @@ int runGameCommand(const QStringList& arguments) {
                                         "its output and its log; each script warning is printed as a "
                                         "problem line at its function, once, and counted."),
                          {GameOption, ServerOption, CompilerOption, SourcesOption, QuietOption},
-                         Arguments::OptionalUrl);
+                         Positionals::OptionalUrl);
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const std::optional<QList<RequestedPackage>> packages = outsidePackages(parser.options());
@@ -702,6 +722,7 @@ QString generalHelp() {
         "  watch PACKAGE... --game DIR [the options of compile]\n"
         "  make --game DIR [--compiler PATH] [--no-wait] [-q] [--report FILE]\n"
         "  packages --game DIR [--ini FILE]\n"
+        "  games    lists the installations of the games found on this machine\n"
         "  run --game DIR [URL] [--server] [--compiler PATH] [--sources DIR] [-q]\n"
         "          URL: DM-Rankin?game=XGame.xDeathMatch?mutator=MyPkg.MyMutator, kept in brevlon.conf\n"
         "  compile ... --run [URL] [--server]: compiles, then runs when the compile succeeded\n\n"
@@ -709,8 +730,19 @@ QString generalHelp() {
         "  -h, --help     Shows this help; brevlon <command> --help shows a command's.\n"
         "  -v, --version  Shows the version.\n\n"
         "Exit status: 0 compiled without errors (or up to date), 1 the compiler reported errors or\n"
-        "a failure or skipped a package, 2 nothing could be compiled, 130 interrupted. A run: 0 the\n"
-        "game ended, 1 it exited with another status or crashed, 2 it could not be started.\n");
+        "a failure or skipped a package, 2 nothing could be compiled, 130 interrupted; games: 0\n"
+        "installations listed, 1 none found; run: 0 the game ended, 1 it exited with another\n"
+        "status or crashed, 2 it could not be started.\n");
+}
+
+bool isGameFileName(const QString& path) {
+    return path.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".u"), Qt::CaseInsensitive);
+}
+
+// A path that the window opens as a drop: a folder, or an existing script or package.
+bool isGamePath(const QString& path) {
+    return platform::folderExists(path) || (isGameFileName(path) && platform::fileExists(path));
 }
 
 } // namespace
@@ -725,18 +757,34 @@ bool wantsCommandLine(int argc, char** argv) {
     // Folders, scripts or packages that a file manager hands over ("Open with", a drop on the
     // program) open the window.
     bool allGamePaths = !Commands.contains(first);
-    for (int i = 1; i < argc && allGamePaths; ++i) {
-        const QString path = QString::fromLocal8Bit(argv[i]);
-        const bool gameFile = path.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive) ||
-                              path.endsWith(QLatin1String(".u"), Qt::CaseInsensitive);
-        allGamePaths = platform::folderExists(path) || (gameFile && platform::fileExists(path));
-    }
+    for (int i = 1; i < argc && allGamePaths; ++i)
+        allGamePaths = isGamePath(QString::fromLocal8Bit(argv[i]));
     if (allGamePaths)
         return false;
     return !first.startsWith(QLatin1Char('-')) || generalOptions.contains(first);
 }
 
 namespace {
+
+// An argument that names a file rather than a command: it has a folder part or a game file's ending.
+bool looksLikePath(const QString& argument) {
+    return argument.contains(QLatin1Char('/')) || argument.contains(QLatin1Char('\\')) ||
+           argument.startsWith(QLatin1Char('~')) || isGameFileName(argument);
+}
+
+// Why the paths do not open the window: the first that is no folder, script or package; empty when
+// they all are.
+QString pathsRefusal(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (isGamePath(path))
+            continue;
+        const QString native = platform::nativePath(path);
+        if (!platform::folderExists(path) && !platform::fileExists(path))
+            return QStringLiteral("%1 does not exist").arg(native);
+        return QStringLiteral("%1 is not a folder, a .uc file or a .u file").arg(native);
+    }
+    return {};
+}
 
 int runCommand(const QStringList& arguments) {
     const QString command = arguments.value(1);
@@ -749,6 +797,12 @@ int runCommand(const QStringList& arguments) {
         platform::writeStandardOutput(generalHelp());
         return 0;
     }
+    // "brevlon PATH" opens the window: a path that cannot be opened says why instead
+    if (const QString refusal = looksLikePath(command) ? pathsRefusal(arguments.mid(1)) : QString();
+        !Commands.contains(command) && !refusal.isEmpty()) {
+        printMessage(refusal);
+        return NotCompiled;
+    }
     if (!Commands.contains(command)) {
         printMessage(QStringLiteral("unknown command \"%1\"; see brevlon --help").arg(command));
         return NotCompiled;
@@ -760,6 +814,8 @@ int runCommand(const QStringList& arguments) {
         return makeCommand(arguments);
     if (command == QLatin1String("watch"))
         return watchCommand(arguments);
+    if (command == QLatin1String("games"))
+        return gamesCommand(arguments);
     if (command == QLatin1String("run"))
         return runGameCommand(arguments);
     return packagesCommand(arguments);

@@ -87,6 +87,28 @@ namespace {
 // stays bounded whatever the log holds.
 constexpr qsizetype MaxLineChars = 1024 * 1024;
 
+// The package a heading line names: "-----MyPkg - Release-----", which the compiler writes as it
+// reaches each package it makes, after the log's own "Heading: " where it writes one.
+QString headedPackage(QStringView line) {
+    static const QLatin1String rule("---");
+    if (!line.endsWith(rule))
+        return {};
+    if (const qsizetype colon = line.indexOf(QLatin1String(": ")); colon > 0 && !line.startsWith(rule))
+        line = line.sliced(colon + 2);
+    if (!line.startsWith(rule))
+        return {};
+    while (line.startsWith(u'-'))
+        line = line.sliced(1);
+    while (line.endsWith(u'-'))
+        line.chop(1);
+    line = line.trimmed();
+    for (const QLatin1String build : {QLatin1String(" - Release"), QLatin1String(" - Debug")}) {
+        if (line.endsWith(build) && line.size() > build.size())
+            return line.chopped(build.size()).trimmed().toString();
+    }
+    return {};
+}
+
 // Reads a log piece by piece: its summary, and its lines that may name a problem, each once.
 class LogReader {
 public:
@@ -99,6 +121,8 @@ public:
 
     LogSummary summary;
     QStringList problemLines; // in the order first seen
+    QList<UnplacedProblemLine> unplacedProblems;
+    QStringList packagesReached;
     CompilerStops stops;
 
 private:
@@ -121,19 +145,40 @@ private:
     void keep(QStringView part) { m_line += part.first(qMin(part.size(), MaxLineChars - m_line.size())); }
 
     void takeLine(QStringView line) {
+        ++m_lineNumber;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (readProblemLine(line) && !m_seenProblemLines.contains(line.toString())) {
+        const bool problemLine = readProblemLine(line).has_value();
+        if (problemLine && !m_seenProblemLines.contains(line.toString())) {
             problemLines.append(line.toString());
             m_seenProblemLines.insert(problemLines.last());
         }
+        // Each once: a long log may repeat a heading as often as it likes
+        if (const QString package = headedPackage(line);
+            !package.isEmpty() && !packagesReached.contains(package, Qt::CaseInsensitive))
+            packagesReached.append(package);
         stops.addLine(line);
         if (!m_summaryDone)
-            summarize(line);
+            summarize(line, problemLine);
     }
 
-    void summarize(QStringView line) {
-        switch (classify(line)) {
+    // A counted error or warning that names no source line is a problem too, each text once.
+    void keepUnplaced(QStringView line, Problem::Severity severity) {
+        const UnplacedProblemLine unplaced = readUnplacedProblemLine(line, severity, m_lineNumber);
+        const QString key = QString::number(int(severity)) + QLatin1Char('\n') + unplaced.pathText +
+                            QLatin1Char('\n') + unplaced.text;
+        if (m_seenUnplaced.contains(key))
+            return;
+        m_seenUnplaced.insert(key);
+        unplacedProblems.append(unplaced);
+    }
+
+    void summarize(QStringView line, bool problemLine) {
+        const LineKind kind = classify(line);
+        if (!problemLine && (kind == LineKind::Warning || kind == LineKind::Error))
+            keepUnplaced(line,
+                         kind == LineKind::Error ? Problem::Severity::Error : Problem::Severity::Warning);
+        switch (kind) {
         case LineKind::Success:
             summary.succeeded = true;
             summary.messages.append(QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2")
@@ -158,7 +203,9 @@ private:
 
     platform::StreamDecoder m_decoder;
     QString m_line; // the line not ended yet, at most MaxLineChars of it
+    qsizetype m_lineNumber = 0;
     QSet<QString> m_seenProblemLines;
+    QSet<QString> m_seenUnplaced;
     bool m_summaryDone = false; // the summary ends at the success line
 };
 
@@ -197,6 +244,8 @@ LogReading readRunLog(const RunLogSearch& search) {
     reading.path = platform::nativePath(logPath);
     reading.inPreferenceFolder = logPath != systemLogPath(search.installation);
     reading.problemLines = reader.problemLines;
+    reading.unplacedProblems = reader.unplacedProblems;
+    reading.packagesReached = reader.packagesReached;
     reading.stops = reader.stops;
     reading.summary = reader.summary;
     return reading;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compile/CompilerStops.h"
+#include "compile/Problems.h"
 #include "gamefiles/Installation.h"
 #include "platform/FileStamp.h"
 
@@ -28,7 +29,10 @@ struct LogReading {
     bool inPreferenceFolder = false; // a native port's log in the user's preference folder
     QString stalePath;               // native path of the log found when the run wrote none: an earlier run's
     QStringList problemLines;        // its problem lines, each once, in the order first seen
-    CompilerStops stops;             // the compiler's own stops that its lines tell
+    // The errors and warnings it counts on lines that name no line of a source, each once
+    QList<UnplacedProblemLine> unplacedProblems;
+    QStringList packagesReached; // the packages whose heading it holds, each once, in its order
+    CompilerStops stops;         // the compiler's own stops that its lines tell
     LogSummary summary;
 };
 

@@ -8,21 +8,41 @@
 
 #include <QStringList>
 
-void openInViewer(const QString& path) {
+namespace {
+
+QString withRemedy(const QString& text, const QString& remedy) {
+    return remedy.isEmpty() ? text : text + QLatin1Char('\n') + remedy;
+}
+
+// With a remedy, the viewer's failure is told in words of its own; else the starter's box tells it.
+platform::StartedProgramFailed viewerFailed(const QString& viewer, const QString& file,
+                                            const QString& remedy) {
+    if (remedy.isEmpty())
+        return {};
+    return [viewer, file, remedy](const QString& how) {
+        platform::showMessage(QStringLiteral("Unable to open %1: %2 %3.\n%4").arg(file, viewer, how, remedy),
+                              platform::MessageIcon::Critical);
+    };
+}
+
+} // namespace
+
+void openInViewer(const QString& path, const QString& remedy) {
     if (!platform::fileExists(path))
         return;
     const QString viewer = platform::textViewerProgram();
     if (viewer.isEmpty()) {
-        platform::showMessage(QStringLiteral("Notepad not found."), platform::MessageIcon::Information,
-                              QStringLiteral("Notepad"));
+        platform::showMessage(withRemedy(QStringLiteral("Notepad not found."), remedy),
+                              platform::MessageIcon::Information, QStringLiteral("Notepad"));
         return;
     }
     // One argument, no shell: blanks and shell characters in the path stay part of the file name.
     const QString file = platform::nativePath(path);
-    if (!platform::programStarter().startDetached(platform::nativePath(viewer), {file},
-                                                  platform::StartedWindow::Maximised))
+    const QString program = platform::nativePath(viewer);
+    if (!platform::programStarter().startDetached(program, {file}, platform::StartedWindow::Maximised,
+                                                  viewerFailed(program, file, remedy)))
         platform::showMessage(
-            QStringLiteral("Unable to start %1 to show %2").arg(platform::nativePath(viewer), file));
+            withRemedy(QStringLiteral("Unable to start %1 to show %2").arg(program, file), remedy));
 }
 
 void viewSelectedLog(ViewerHost& host) {

@@ -21,7 +21,8 @@ endif()
 
 set(problems "")
 set(expected bin/brevlon.exe bin/brevlon.com bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll
-    plugins/platforms/qwindows.dll LICENSE.txt licenses/Qt.txt licenses/LGPL-3.0.txt)
+    plugins/platforms/qwindows.dll share/brevlon/brevlon-problem-matcher.json LICENSE.txt licenses/Qt.txt
+    licenses/LGPL-3.0.txt)
 if(MINGW)
     list(APPEND expected bin/libstdc++-6.dll bin/libwinpthread-1.dll)
 endif()
@@ -62,5 +63,5 @@ endif()
 if(problems)
     message(FATAL_ERROR "${zips}:\n${problems}")
 endif()
-message(STATUS "${zips}: the programs, Qt's and the runtime's DLLs and the qwindows plugin, stripped; "
-    "the licences and where Qt's source is; brevlon ${VERSION}")
+message(STATUS "${zips}: the programs, the problem matcher, Qt's and the runtime's DLLs and the qwindows "
+    "plugin, stripped; the licences and where Qt's source is; brevlon ${VERSION}")
