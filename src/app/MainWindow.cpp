@@ -9,6 +9,7 @@
 #include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
 #include "app/WindowGeometry.h"
+#include "app/WindowWords.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
@@ -505,6 +506,7 @@ void MainWindow::stopCompiling() {
 CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     CompileRequest request;
     request.command = command;
+    request.words = windowWords();
     request.directory = m_directoryBox->text();
     request.customIni = m_customIniBox->text();
     const QString package = m_packageBox->text();

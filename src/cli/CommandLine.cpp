@@ -2,6 +2,7 @@
 
 #include "BrevlonVersion.h"
 #include "cli/CommandLineHost.h"
+#include "cli/CommandLineWords.h"
 #include "cli/WatchLoop.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
@@ -362,7 +363,7 @@ std::optional<CompileRequest> packageRequest(const CommandParser& parser) {
     const QCommandLineParser& options = parser.options();
     CompileRequest request;
     request.command = CompileCommand::CompilePackage;
-    request.frontEnd = FrontEnd::CommandLine;
+    request.words = commandLineWords();
     request.directory = options.value(GameOption);
     request.customIni = options.value(IniOption);
     for (const QString& argument : parser.positionals()) {
@@ -478,7 +479,7 @@ int makeCommand(const QStringList& arguments) {
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
-    request.frontEnd = FrontEnd::CommandLine;
+    request.words = commandLineWords();
     request.directory = parser.options().value(GameOption);
     request.compiler = namedCompiler(parser.options());
     CommandLineHost host = hostFor(parser.options());
