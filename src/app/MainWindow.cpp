@@ -10,6 +10,7 @@
 #include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
 #include "app/WindowGeometry.h"
+#include "app/WindowWords.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
@@ -568,6 +569,7 @@ void MainWindow::stopCompiling() {
 CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     CompileRequest request;
     request.command = command;
+    request.words = windowWords();
     request.directory = m_directoryBox->text();
     request.customIni = m_customIniBox->text();
     const QString package = m_packageBox->text();
@@ -637,6 +639,7 @@ bool MainWindow::gameRunning() const {
 
 void MainWindow::startGame(const QList<RequestedPackage>& packages) {
     RunRequest request;
+    request.words = windowWords();
     request.directory = m_directoryBox->text();
     request.url = runsettings::url();
     request.server = m_serverItem->isChecked();

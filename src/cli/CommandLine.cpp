@@ -2,6 +2,7 @@
 
 #include "BrevlonVersion.h"
 #include "cli/CommandLineHost.h"
+#include "cli/CommandLineWords.h"
 #include "cli/GamesCommand.h"
 #include "cli/WatchLoop.h"
 #include "compile/CommandResult.h"
@@ -415,7 +416,7 @@ std::optional<CompileRequest> packageRequest(const CommandParser& parser) {
     const QCommandLineParser& options = parser.options();
     CompileRequest request;
     request.command = CompileCommand::CompilePackage;
-    request.frontEnd = FrontEnd::CommandLine;
+    request.words = commandLineWords();
     request.directory = options.value(GameOption);
     request.customIni = options.value(IniOption);
     for (const QString& argument : parser.positionals()) {
@@ -560,7 +561,7 @@ int compileCommand(QStringList arguments) {
     if (!runUrlGiven || status != Compiled)
         return status;
     RunRequest run;
-    run.frontEnd = FrontEnd::CommandLine;
+    run.words = commandLineWords();
     run.directory = request->directory;
     run.url = runUrl(*runUrlGiven);
     run.server = parser.options().isSet(ServerOption);
@@ -649,7 +650,7 @@ int makeCommand(const QStringList& arguments) {
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
-    request.frontEnd = FrontEnd::CommandLine;
+    request.words = commandLineWords();
     request.directory = parser.options().value(GameOption);
     request.compiler = namedCompiler(parser.options());
     CommandLineHost host = hostFor(parser.options());
@@ -699,7 +700,7 @@ int runGameCommand(const QStringList& arguments) {
     if (!packages)
         return NotCompiled;
     RunRequest request;
-    request.frontEnd = FrontEnd::CommandLine;
+    request.words = commandLineWords();
     request.directory = parser.options().value(GameOption);
     request.url = runUrl(parser.positionals());
     request.server = parser.options().isSet(ServerOption);

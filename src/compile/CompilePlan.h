@@ -36,7 +36,7 @@ using SourceLinks = std::vector<std::unique_ptr<platform::SourceLink>>;
 // Everything a compile runs with, fixed before its compiler starts.
 struct CompilePlan {
     CompileCommand command = CompileCommand::CompilePackage;
-    FrontEnd frontEnd = FrontEnd::Window;
+    std::shared_ptr<const FrontEndWords> words; // the request's: the summary speaks as its front end
     // The game folder as the command found it: its compiler (none when none was found), which runs
     // in its own folder and reads paths from there, and where its log and packages appear.
     modUCC::Installation installation;
@@ -66,9 +66,6 @@ struct Preparation {
     CommandResult result;            // then: how it ended
     QString customIni;               // the custom configuration box's text afterwards
 };
-
-// The message for a game folder that is not there, in the front end's words; nothing when it is.
-std::optional<Message> missingDirectory(const modUCC::Installation& installation, FrontEnd frontEnd);
 
 // The installation that the request's directory names, with the compiler it names outright,
 // looked at now.

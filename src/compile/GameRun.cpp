@@ -1,6 +1,6 @@
 #include "compile/GameRun.h"
 
-#include "compile/CompilePlan.h"
+#include "compile/FrontEndWords.h"
 #include "gamefiles/Installation.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
@@ -16,15 +16,6 @@ RunPreparation notStarted(const Message& message) {
     preparation.result.messages.append(message);
     preparation.result.lastError = message.text();
     return preparation;
-}
-
-Message serverNeedsUrl(FrontEnd frontEnd) {
-    return makeMessage({frontEnd == FrontEnd::Window
-                            ? QStringLiteral("Run as Dedicated Server needs a URL, such as "
-                                             "DM-Rankin?game=XGame.xDeathMatch: set it in Run Settings.")
-                            : QStringLiteral("run --server needs a URL, such as "
-                                             "DM-Rankin?game=XGame.xDeathMatch")},
-                       platform::MessageIcon::None, ErrorCaption);
 }
 
 // The places a program working in its folder may write the log of that name: its folder, the
@@ -64,10 +55,10 @@ modUCC::Installation RunRequest::installation() const {
 }
 
 RunPreparation prepareRun(const RunRequest& request, const modUCC::Installation& installation) {
-    if (const std::optional<Message> missing = missingDirectory(installation, request.frontEnd))
-        return notStarted(*missing);
+    if (!installation.exists())
+        return notStarted(request.words->missingDirectory(installation.typed()));
     if (request.server && request.url.isEmpty())
-        return notStarted(serverNeedsUrl(request.frontEnd));
+        return notStarted(request.words->serverNeedsUrl());
     modUCC::CompilerLocation program;
     QString logName = CompilerLogName;
     if (request.server) {

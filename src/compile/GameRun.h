@@ -9,7 +9,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+
+class FrontEndWords;
 
 namespace modUCC {
 class Installation;
@@ -18,9 +21,9 @@ class Installation;
 // What the run command reads of its front end: the game, or its dedicated server, started with a
 // URL ("DM-Rankin?game=XGame.xDeathMatch?mutator=MyPkg.MyMutator").
 struct RunRequest {
-    FrontEnd frontEnd = FrontEnd::Window;
-    QString directory; // the game folder, as typed
-    QString url;       // empty: the game starts as it does by itself
+    std::shared_ptr<const FrontEndWords> words; // the front end's own words in the messages
+    QString directory;                          // the game folder, as typed
+    QString url;                                // empty: the game starts as it does by itself
     bool server = false;
     QString compiler;                 // a compiler named outright (path text), which runs the server
     QList<RequestedPackage> packages; // those with their sources kept outside the game say where
