@@ -3,7 +3,6 @@
 #include "compile/CommandResult.h"
 #include "compile/CompileRequest.h"
 #include "compile/CompilerStops.h"
-#include "compile/Problems.h"
 
 #include <QHash>
 #include <QList>
@@ -58,7 +57,6 @@ struct RunResult {
     QList<Message> messages;
     QString lastError;
     CompilerExit exit;
-    QList<Problem> problems; // the warnings found in the sources, each once, in the order first seen
     QStringList countLines;  // each warning with its count, the most frequent first (WarningRepeats)
 };
 

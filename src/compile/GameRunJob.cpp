@@ -116,7 +116,6 @@ void GameRunJob::takeLine(LogCopies::Source source, const QString& line) {
     if (!problem)
         return;
     m_found.add(*warning, *problem);
-    m_problems.append(*problem);
     emit problemFound(*problem);
 }
 
@@ -162,7 +161,6 @@ void GameRunJob::end(RunResult::Status status) {
     }
     m_running = false;
     result.status = status;
-    result.problems = m_problems;
     result.countLines = m_repeats.countLines();
     emit finished(result);
 }

@@ -65,7 +65,6 @@ private:
     WarningRepeats m_repeats;
     WarningSources m_sources;
     FoundWarnings m_found;
-    QList<Problem> m_problems;
     QList<platform::FileStamp> m_logsBefore; // of each of the plan's logs
     std::optional<platform::FileTail> m_log; // the one this run writes, once it is known
     QTimer m_logPoll;
