@@ -57,7 +57,7 @@ struct RunResult {
     QList<Message> messages;
     QString lastError;
     CompilerExit exit;
-    QStringList countLines;  // each warning with its count, the most frequent first (WarningRepeats)
+    QStringList countLines; // each warning with its count, the most frequent first (WarningRepeats)
 };
 
 struct RunPreparation {
