@@ -387,7 +387,8 @@ void MainWindow::refreshLogList() {
 }
 
 void MainWindow::fixDirectorySlashes() {
-    if (m_compiling)
+    // While Compile File runs, the slashes stay as they are typed
+    if (m_job && m_job->plan().command == CompileCommand::CompilePackage)
         return;
     const QString text = m_directoryBox->text();
     const QString fixed = modUCC::WithDirectorySeparators(text);
@@ -531,7 +532,6 @@ void MainWindow::runCompileCommand(CompileCommand command) {
         showResult(preparation.result);
         return;
     }
-    m_compiling = command == CompileCommand::CompilePackage;
     m_activity->begin();
     m_job = new CompileJob(std::move(*preparation.plan), *this, this);
     connect(m_job, &CompileJob::finished, this, &MainWindow::compileFinished);
@@ -574,7 +574,6 @@ void MainWindow::compileFinished(const CommandResult& result) {
         m_job->deleteLater();
         m_job = nullptr;
     }
-    m_compiling = false;
     m_activity->end();
     if (result.status == CommandResult::Status::Stopped)
         reportStopped();

@@ -144,7 +144,6 @@ private:
     QString m_lastError;
     QString m_portLog;
     QString m_sourceFolder;
-    bool m_compiling = false;
     bool m_settingsKept = false; // the settings file could not be read: until Reset Defaults, it stays
     bool m_terminating = false;  // a signal ends the program: nobody is left to answer a box
     QPointer<CompileJob> m_job;
