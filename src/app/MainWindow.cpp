@@ -8,6 +8,7 @@
 #include "app/FolderDrop.h"
 #include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
+#include "app/WindowChoiceWords.h"
 #include "app/WindowGeometry.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
@@ -506,6 +507,7 @@ void MainWindow::stopCompiling() {
 CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     CompileRequest request;
     request.command = command;
+    request.choiceWords = windowChoiceWords();
     request.directory = m_directoryBox->text();
     request.customIni = m_customIniBox->text();
     const QString package = m_packageBox->text();

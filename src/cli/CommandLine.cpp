@@ -353,6 +353,7 @@ std::optional<CompileRequest> packageRequest(const CommandParser& parser) {
     CompileRequest request;
     request.command = CompileCommand::CompilePackage;
     request.frontEnd = FrontEnd::CommandLine;
+    request.choiceWords = {QStringLiteral("--keep"), QStringLiteral("--no-edit-packages was given")};
     request.directory = options.value(GameOption);
     request.customIni = options.value(IniOption);
     for (const QString& argument : parser.positionals()) {

@@ -269,7 +269,6 @@ Preparation prepareMake(const CompileRequest& request, CompileHost& host) {
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.arguments = QStringList{QStringLiteral("make")};
-    plan.frontEnd = request.frontEnd;
     planCompiler(request,
                  makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
                              platform::MessageIcon::Critical, QStringLiteral("No UCC.exe")),
@@ -295,7 +294,7 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
 
     CompilePlan plan;
     plan.command = request.command;
-    plan.frontEnd = request.frontEnd;
+    plan.choiceWords = request.choiceWords;
     plan.directory = request.directory;
     plan.systemFolder = modUCC::SystemFolder(request.directory);
     plan.deleteOldPackage = request.deleteOldPackage;

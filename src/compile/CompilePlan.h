@@ -35,11 +35,11 @@ using SourceLinks = std::vector<std::unique_ptr<platform::SourceLink>>;
 // Everything a compile runs with, fixed before its compiler starts.
 struct CompilePlan {
     CompileCommand command = CompileCommand::CompilePackage;
-    FrontEnd frontEnd = FrontEnd::Window;
-    QString directory;     // as typed: the log is found from it
-    QString systemFolder;  // path text ending with its separator
-    QString program;       // path text of the compiler; empty when none was found
-    QString workingFolder; // native: the compiler's own folder, which it runs in and reads paths from
+    ChoiceWords choiceWords; // the front end's, for the messages of a package's build
+    QString directory;       // as typed: the log is found from it
+    QString systemFolder;    // path text ending with its separator
+    QString program;         // path text of the compiler; empty when none was found
+    QString workingFolder;   // native: the compiler's own folder, which it runs in and reads paths from
     QStringList
         arguments;      // {"make"} or {"make", "ini=../System/brevlon.ini"}, each one argument of the child
     QString configName; // the bare name of the configuration named by the arguments; empty when none

@@ -13,6 +13,13 @@ enum class CompileCommand {
 // names its options instead of the window's boxes.
 enum class FrontEnd { Window, CommandLine };
 
+// How a front end names the choices that a compile's messages give as reasons, in its own words:
+// the window names its check boxes, the command line its options.
+struct ChoiceWords {
+    QString oldPackageKept; // why the old package was not deleted before the run
+    QString entryNotAdded;  // why no EditPackages entry was added for a package the configuration lacks
+};
+
 // A package to compile, as the front end names it.
 struct RequestedPackage {
     QString fileName;     // TxtCustomU, as typed: "MyPkg.u"
@@ -24,6 +31,7 @@ struct RequestedPackage {
 struct CompileRequest {
     CompileCommand command = CompileCommand::CompilePackage;
     FrontEnd frontEnd = FrontEnd::Window;
+    ChoiceWords choiceWords;
     QString directory;                // TxtDirectory, as typed
     QString customIni;                // TxtINI
     QList<RequestedPackage> packages; // built in this order by one compiler run; the window names one
