@@ -31,8 +31,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
+// The cases exist where their peak can be measured, so that no other build has unused functions.
 namespace {
 
 constexpr qint64 Mebibyte = 1024 * 1024;
@@ -94,9 +94,7 @@ int boxCase(qint64 mebibytes) {
     box.show();
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
-    plan.directory = game.folder();
-    plan.systemFolder = game.system() + QLatin1Char('/');
-    plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
+    plan.installation = modUCC::Installation::find(game.folder());
     plan.arguments = QStringList{QStringLiteral("make")};
     BoxHost host(&box);
     CompileJob job(plan, host);
@@ -130,7 +128,6 @@ int windowCase(qint64 mebibytes) {
     return 0;
 }
 
-#ifdef Q_OS_LINUX
 // Runs the program with the arguments, its output to /dev/null where asked; its peak memory in MB.
 double peakOfChild(const QByteArray& program, const QList<QByteArray>& arguments, bool quiet, int* exitCode) {
     const pid_t pid = ::fork();
@@ -165,9 +162,9 @@ void measure(const char* what, qint64 mebibytes, const QByteArray& program,
                 static_cast<long long>(mebibytes), peak, double(timer.elapsed()) / 1000.0, exitCode);
     std::fflush(stdout);
 }
-#endif
 
 } // namespace
+#endif
 
 int main(int argc, char** argv) {
 #ifndef Q_OS_LINUX

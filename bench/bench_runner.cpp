@@ -52,9 +52,8 @@ double timeRun(qint64 bytes) {
 
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
-    plan.directory = QDir::toNativeSeparators(root.path() + QStringLiteral("/UT2004"));
-    plan.systemFolder = plan.directory + QStringLiteral("\\System\\");
-    plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
+    plan.installation =
+        modUCC::Installation::find(QDir::toNativeSeparators(root.path() + QStringLiteral("/UT2004")));
     plan.arguments = QStringList{QStringLiteral("make")};
     BenchHost host;
     CompileJob job(plan, host);

@@ -527,7 +527,7 @@ void MainWindow::runCompileCommand(CompileCommand command) {
     if (m_job)
         return;
     const CompileRequest request = takeRequest(command);
-    Preparation preparation = prepareCompile(request, *this);
+    Preparation preparation = prepareCompile(request, findInstallation(request), *this);
     if (preparation.customIni != request.customIni)
         m_customIniBox->setText(preparation.customIni);
     if (!preparation.plan) {
@@ -632,8 +632,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-QString MainWindow::directoryText() const {
-    return m_directoryBox->text();
+modUCC::Installation MainWindow::installation() const {
+    return modUCC::Installation::find(m_directoryBox->text(), platform::preferredCompiler());
 }
 
 QString MainWindow::iniText() const {

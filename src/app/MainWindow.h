@@ -42,7 +42,7 @@ public:
     bool stopRequested() const override;
 
     // ViewerHost
-    QString directoryText() const override;
+    modUCC::Installation installation() const override;
     QString iniText() const override;
     QString logListText() const override;
     void setSelectedLog(const QString& name) override;

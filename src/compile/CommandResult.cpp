@@ -1,5 +1,16 @@
 #include "compile/CommandResult.h"
 
+#include <algorithm>
+
+namespace {
+
+qint64 countOf(const QList<Problem>& problems, Problem::Severity severity) {
+    return std::count_if(problems.begin(), problems.end(),
+                         [severity](const Problem& problem) { return problem.severity == severity; });
+}
+
+} // namespace
+
 Message makeMessage(const QStringList& lines, platform::MessageIcon icon, const QString& caption) {
     Message m;
     m.lines = lines;
@@ -27,4 +38,12 @@ CommandResult stoppedResult() {
     result.status = CommandResult::Status::Stopped;
     result.lastError = QStringLiteral("Compiling was stopped.");
     return result;
+}
+
+qint64 CommandResult::errors() const {
+    return std::max(countOf(problems, Problem::Severity::Error), log.summary.errors);
+}
+
+qint64 CommandResult::warnings() const {
+    return std::max(countOf(problems, Problem::Severity::Warning), log.summary.warnings);
 }

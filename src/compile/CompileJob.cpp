@@ -34,8 +34,9 @@ void CompileJob::start() {
         end(RunRecord::Status::StoppedBeforeStart);
         return;
     }
-    m_run.logsBefore = stampRunLogs(m_plan.directory, m_plan.workingFolder);
-    m_child.start(m_plan.program, m_plan.arguments, m_plan.workingFolder);
+    m_run.logsBefore = stampRunLogs(m_plan.installation);
+    const modUCC::CompilerLocation& compiler = m_plan.installation.compiler().compiler;
+    m_child.start(compiler.program, m_plan.arguments, compiler.folder);
 }
 
 void CompileJob::stop() {
@@ -55,7 +56,8 @@ void CompileJob::stop() {
 }
 
 void CompileJob::begin() {
-    m_run.workingFolder = m_plan.workingFolder.isEmpty() ? m_child.workingFolder() : m_plan.workingFolder;
+    const QString& compilerFolder = m_plan.installation.compiler().compiler.folder;
+    m_run.workingFolder = compilerFolder.isEmpty() ? m_child.workingFolder() : compilerFolder;
     m_problems = ConsoleProblems(m_run.workingFolder, m_plan.linkedFolders);
     m_sink = m_host.openOutput();
     if (m_sink && !m_plan.consoleNote.isEmpty())

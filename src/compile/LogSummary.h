@@ -1,6 +1,8 @@
 #pragma once
 
 #include "compile/CompilerStops.h"
+#include "compile/Problems.h"
+#include "gamefiles/Installation.h"
 #include "platform/FileStamp.h"
 
 #include <QByteArray>
@@ -27,7 +29,10 @@ struct LogReading {
     bool inPreferenceFolder = false; // a native port's log in the user's preference folder
     QString stalePath;               // native path of the log found when the run wrote none: an earlier run's
     QStringList problemLines;        // its problem lines, each once, in the order first seen
-    CompilerStops stops;             // the compiler's own stops that its lines tell
+    // The errors and warnings it counts on lines that name no line of a source, each once
+    QList<UnplacedProblemLine> unplacedProblems;
+    QStringList packagesReached; // the packages whose heading it holds, each once, in its order
+    CompilerStops stops;         // the compiler's own stops that its lines tell
     LogSummary summary;
 };
 
@@ -36,17 +41,16 @@ using LogStamps = QHash<QString, platform::FileStamp>;
 
 // Where a run's log may be.
 struct RunLogSearch {
-    QString directory;             // the game directory as typed
-    QString compilerFolder;        // native, without a trailing separator; empty when unknown
-    QString namedPreferenceFolder; // the one the compiler's output named, ending in "/"; empty when none
+    modUCC::Installation installation; // the game's, with the compiler that ran
+    QString namedPreferenceFolder;     // the one the compiler's output named, ending in "/"; empty when none
     LogStamps before;
     std::function<bool()> stopRequested; // asked between the pieces of a long log: true reads no further
 };
 
-// The logs a run of the compiler in compilerFolder for the game in directory may write (the System
-// folder's, the compiler folder's, and the preference folders of every game, as a port may name
-// any of them), stamped as they are now.
-LogStamps stampRunLogs(const QString& directory, const QString& compilerFolder);
+// The logs a run of the installation's compiler may write (the System folder's, the compiler
+// folder's, and the preference folders of every game, as a port may name any of them), stamped as
+// they are now.
+LogStamps stampRunLogs(const modUCC::Installation& installation);
 
 // Finds the log that a run wrote and reads it: the one in the preference folder its output named,
 // else the newest written during the run of its game's preference folders and the compiler's own

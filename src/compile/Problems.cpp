@@ -2,6 +2,8 @@
 
 #include "platform/FileSystem.h"
 
+#include <limits>
+
 namespace {
 
 // Where the next ") : " begins from the offset on, the mark that every problem line holds; -1
@@ -74,6 +76,19 @@ Problem resolved(const ProblemLine& line, const QString& workingFolder,
     return problem;
 }
 
+// The text after the marker that the log counts the line by: "ExecWarning:" anywhere, "Error:" or
+// "Warning:" at the start.
+QStringView afterMarker(QStringView line) {
+    static const QLatin1String execWarning("ExecWarning:");
+    if (const qsizetype at = line.indexOf(execWarning); at >= 0)
+        return line.sliced(at + execWarning.size()).trimmed();
+    for (const QLatin1String marker : {QLatin1String("Error:"), QLatin1String("Warning:")}) {
+        if (line.startsWith(marker))
+            return line.sliced(marker.size()).trimmed();
+    }
+    return line.trimmed();
+}
+
 } // namespace
 
 std::optional<ProblemLine> readProblemLine(QStringView line) {
@@ -109,6 +124,42 @@ std::optional<Problem> parseProblemLine(const QString& line, const QString& work
     if (!problem)
         return std::nullopt;
     return resolved(*problem, workingFolder);
+}
+
+UnplacedProblemLine readUnplacedProblemLine(QStringView line, Problem::Severity counted, qsizetype logLine) {
+    UnplacedProblemLine unplaced;
+    unplaced.logLine = logLine;
+    unplaced.severity = counted;
+    QStringView text = afterMarker(line);
+    for (const QLatin1String form : {QLatin1String(" : Error, "), QLatin1String(" : Warning, ")}) {
+        const qsizetype at = text.indexOf(form);
+        if (at > 0) {
+            unplaced.pathText = text.first(at).toString();
+            text = text.sliced(at + form.size());
+            break;
+        }
+    }
+    // A marker with nothing after it still says something: the line itself
+    unplaced.text = (text.isEmpty() ? line.trimmed() : text).toString();
+    return unplaced;
+}
+
+Problem placeInLog(const UnplacedProblemLine& line, const QString& logFile, const QString& workingFolder,
+                   const QList<platform::LinkedFolder>& linked) {
+    Problem problem;
+    problem.severity = line.severity;
+    problem.text = line.text;
+    if (line.pathText.isEmpty()) {
+        problem.pathText = logFile;
+        problem.file = logFile;
+        problem.line = int(qMin<qsizetype>(line.logLine, std::numeric_limits<int>::max()));
+        return problem;
+    }
+    problem.pathText = line.pathText;
+    problem.file = platform::nativePathFrom(workingFolder, line.pathText);
+    if (!linked.isEmpty())
+        problem.file = platform::throughLinkedFolders(problem.file, linked);
+    return problem;
 }
 
 bool ProblemSet::add(const Problem& problem) {
@@ -151,21 +202,23 @@ std::optional<Problem> ConsoleProblems::problemOn(QStringView line) const {
 }
 
 QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
-                               const QString& workingFolder, const QList<platform::LinkedFolder>& linked) {
+                               const QString& workingFolder, const QList<platform::LinkedFolder>& linked,
+                               const QList<Problem>& unplacedLogProblems) {
     ProblemSet problems;
     const QStringView log(logText);
     for (auto found = findProblemLine(log, 0); found; found = findProblemLine(log, found->end + 1))
         problems.add(resolved(found->problem, workingFolder, linked));
-    for (const Problem& problem : consoleProblems)
+    for (const Problem& problem : unplacedLogProblems + consoleProblems)
         problems.add(problem);
     return problems.list();
 }
 
 QString gnuProblemLine(const Problem& problem) {
+    const QString severity =
+        problem.severity == Problem::Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
     // One arg() for all: a "%2" in a path is no place marker
+    if (problem.line == 0)
+        return QStringLiteral("%1: %2: %3").arg(problem.file, severity, problem.text);
     return QStringLiteral("%1:%2: %3: %4")
-        .arg(problem.file, QString::number(problem.line),
-             problem.severity == Problem::Severity::Error ? QStringLiteral("error")
-                                                          : QStringLiteral("warning"),
-             problem.text);
+        .arg(problem.file, QString::number(problem.line), severity, problem.text);
 }

@@ -16,7 +16,7 @@ struct Problem {
     enum class Severity { Error, Warning };
     QString pathText; // the path as the compiler wrote it
     QString file;     // the same path in native form, letter case as on disk where it exists
-    int line = 0;
+    int line = 0;     // 0: the whole file's
     Severity severity = Severity::Error;
     QString text;
 
@@ -53,6 +53,25 @@ std::optional<FoundProblemLine> findProblemLine(QStringView text, qsizetype from
 // The problem a line holds, its path mapped through the platform layer (a relative path is taken
 // from workingFolder); nothing for any other line.
 std::optional<Problem> parseProblemLine(const QString& line, const QString& workingFolder);
+
+// An error or warning that a log counts on a line that names no line of a source: "Error: Superclass
+// BaseThing of class Other not found", or "Error: ..\MyPkg\Classes\X.uc : Error, text", which names
+// its source file alone.
+struct UnplacedProblemLine {
+    qsizetype logLine = 0; // where the log holds it, from 1
+    Problem::Severity severity = Problem::Severity::Error;
+    QString pathText; // the source file as the compiler wrote it; empty when it names none
+    QString text;
+};
+
+// What such a line says, the severity being the one the log counts it as: the text after the
+// marker ("Error:", "Warning:", "ExecWarning:"), or after "<path> : Error, " where a file is named.
+UnplacedProblemLine readUnplacedProblemLine(QStringView line, Problem::Severity counted, qsizetype logLine);
+
+// The problem of such a line: in the file it names, without a line, or else in the log at the line
+// that holds it. Paths as parseProblemLine maps them, through linked folders to the user's own.
+Problem placeInLog(const UnplacedProblemLine& line, const QString& logFile, const QString& workingFolder,
+                   const QList<platform::LinkedFolder>& linked = {});
 
 // Problems each once, in the order first seen.
 class ProblemSet {
@@ -95,12 +114,13 @@ private:
 // The problem a line of the console names, as its run resolved it; nothing for any other line.
 using ProblemLookup = std::function<std::optional<Problem>(QStringView line)>;
 
-// The problems of a run: those of the log's lines, then those of the console that the log does
-// not hold already; each problem once, in the order first seen. Paths through a linked folder
-// name the file in the user's own folder.
+// The problems of a run: those of the log's lines, then the log's that name no line of a source,
+// then those of the console that the log does not hold already; each problem once, in the order
+// first seen. Paths through a linked folder name the file in the user's own folder.
 QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
-                               const QString& workingFolder,
-                               const QList<platform::LinkedFolder>& linked = {});
+                               const QString& workingFolder, const QList<platform::LinkedFolder>& linked = {},
+                               const QList<Problem>& unplacedLogProblems = {});
 
-// "<native path>:<line>: error: <text>", the form editors' and CI systems' error parsers read.
+// "<native path>:<line>: error: <text>", the form editors' and CI systems' error parsers read;
+// "<native path>: error: <text>" for a problem of a whole file (line 0).
 QString gnuProblemLine(const Problem& problem);

@@ -45,8 +45,9 @@ RunFiles::Package writtenPackage(const PlannedPackage& planned) {
     return after;
 }
 
-// A failure: shown, and kept for Display Last Error.
-void fail(CommandResult& result, const Message& shown) {
+// A failure: shown, kept for Display Last Error, and a reason that no front end leaves out.
+void fail(CommandResult& result, Message shown) {
+    shown.reason = true;
     result.messages.append(shown);
     result.lastError = shown.text();
 }
@@ -98,6 +99,14 @@ bool endsWithoutResult(const RunFiles& files) {
            log.summary.failures.isEmpty();
 }
 
+// Whether the log shows the compiler never got to the package: it heads every package it reaches,
+// and this one has no heading. A log without headings tells nothing.
+bool notReached(const LogReading& log, const QString& baseName) {
+    if (log.packagesReached.isEmpty())
+        return false;
+    return !log.packagesReached.contains(baseName, Qt::CaseInsensitive);
+}
+
 // What became of each package once the compiler has ended or was stopped. A package written by a
 // run whose log was cut before its result is not known to be whole.
 QList<PackageOutcome> packageOutcomes(const CompilePlan& plan, const RunFiles& files,
@@ -115,9 +124,19 @@ QList<PackageOutcome> packageOutcomes(const CompilePlan& plan, const RunFiles& f
             outcome.status = PackageOutcome::Status::Compiled;
         else if (status == CommandResult::Status::Compiled && !after.empty)
             outcome.status = PackageOutcome::Status::Skipped;
+        else if (notReached(files.log, planned.baseName))
+            outcome.status = PackageOutcome::Status::NotBuilt;
         outcomes.append(outcome);
     }
     return outcomes;
+}
+
+// The log's errors and warnings that name no line of a source, placed in the file they name or the log.
+QList<Problem> unplacedProblems(const CompilePlan& plan, const RunRecord& run, const LogReading& log) {
+    QList<Problem> problems;
+    for (const UnplacedProblemLine& line : log.unplacedProblems)
+        problems.append(placeInLog(line, log.path, run.workingFolder, plan.linkedFolders));
+    return problems;
 }
 
 } // namespace
@@ -127,14 +146,14 @@ RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run,
     RunFiles files;
     if (run.status != RunRecord::Status::Finished)
         return files;
-    files.log = readRunLog(
-        RunLogSearch{plan.directory, run.workingFolder, run.preferenceFolder, run.logsBefore, stopRequested});
+    files.log =
+        readRunLog(RunLogSearch{plan.installation, run.preferenceFolder, run.logsBefore, stopRequested});
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
         if (!planned.upToDate)
             after = writtenPackage(planned);
         if (!planned.upToDate && !after.rebuilt && !plan.configName.isEmpty()) {
-            const QString configPath = plan.systemFolder + plan.configName;
+            const QString configPath = plan.installation.inSystemFolder(plan.configName);
             after.listed = configurationLists(configPath, planned.baseName);
             if (!after.listed && plan.addToEditPackages)
                 files.configText = platform::readWholeFile(configPath).bytes;
@@ -175,13 +194,16 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
         else if (i >= failures)
             result.messages.append(makeMessage({summary.messages.at(i)}));
         if (i == ShownFailureLines && i < failures) {
-            result.messages.append(makeMessage({QStringLiteral("…and %1 more failure lines; see UCC.log")
-                                                    .arg(failures - ShownFailureLines)}));
+            Message more = makeMessage({QStringLiteral("…and %1 more failure lines; see UCC.log")
+                                            .arg(failures - ShownFailureLines)});
+            more.reason = true;
+            result.messages.append(more);
             result.lastError = summary.messages.at(failures - 1);
         }
     }
-    result.problems = collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems,
-                                      run.workingFolder, plan.linkedFolders);
+    result.problems =
+        collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems, run.workingFolder,
+                        plan.linkedFolders, unplacedProblems(plan, run, files.log));
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();
     result.status = compiled ? CommandResult::Status::Compiled : CommandResult::Status::Failed;
     const QString stop = stopText(run, files);

@@ -15,9 +15,6 @@ namespace modUCC {
 // ~/.Unreal. None for an unknown game, nor on Windows.
 QStringList PreferenceFoldersOf(Game game);
 
-// Those of the game installed in directory (IdentifyGame); never another game's.
-QStringList PreferenceFoldersFor(const QString& directory);
-
 // Those of every game, in the order of the games above.
 QStringList EveryPreferenceFolder();
 

@@ -17,9 +17,11 @@ namespace platform {
 FileStamp stampFile(const QString& pathText) {
     FileStamp stamp;
     const QString path = resolvePath(pathText);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return stamp;
 #ifdef Q_OS_WIN
+    if (!QFileInfo(path).isFile())
+        return stamp;
     const QString native = QDir::toNativeSeparators(path);
     const HANDLE file = CreateFileW(reinterpret_cast<const wchar_t*>(native.utf16()), 0,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -47,7 +49,7 @@ FileStamp stampFile(const QString& pathText) {
     stamp.identity = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
 #else
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return stamp;
     stamp.exists = true;
     stamp.size = qint64(info.st_size);

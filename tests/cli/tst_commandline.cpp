@@ -517,8 +517,9 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
     QFile::remove(conf);
 }
 
-// Every failure gives its reason on standard error and as "reason" in the report: a start that
-// failed, a stop of the compiler, a compiler that exits non-zero without a word.
+// Every failure gives its reason on standard error, also when quiet, and as "reason" in the report:
+// a start that failed, a stop of the compiler, a compiler that exits non-zero without a word, a
+// failure line (without the blank that its box begins with).
 TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
     const QString program = QDir::toNativeSeparators(
         QFileInfo(game.rootPath() + "/UT2004/System64/" + Compiler64).absoluteFilePath());
@@ -556,20 +557,67 @@ TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
          "brevlon: The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc Is " + classes +
              " there?\n"
              "brevlon: failed: 0 errors, 0 warnings\n"},
+        {"a failure line", "out Compiling MyPkg\\r\\n\nlog Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n",
+         true, 1, "failed", "Failure - 1 error(s), 0 warning(s)",
+         "brevlon: Failure - 1 error(s), 0 warning(s)\nbrevlon: failed: 0 errors, 0 warnings\n"},
+    };
+    const QString report = game.rootPath() + "/report.json";
+    for (const auto& c : cases) {
+        for (const QStringList& quiet : {QStringList(), QStringList{"-q"}}) {
+            SCOPED_TRACE(c.label + quiet.join(' ').prepend(' ').toStdString());
+            GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, Compiler64);
+            if (!c.runnable)
+                QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
+            const Outcome run = brevlon(QStringList{"make", "--report", report} + quiet + gameArgs());
+            EXPECT_EQ(run.exitCode, c.exitCode);
+            EXPECT_EQ(run.err, c.err);
+            const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+            EXPECT_EQ(json["status"].toString(), c.status);
+            EXPECT_EQ(json["exitStatus"].toInt(), c.exitCode);
+            EXPECT_EQ(json["reason"].toString(), c.reason);
+        }
+    }
+}
+
+// The compiler stops at the first package that fails: one after it that the log gives no heading
+// was not built, which says so, apart from a package that failed. A log without headings tells
+// nothing of which package the compiler reached.
+TEST_F(CommandLine, APackageTheCompilerNeverReachedIsNotBuilt) {
+    game.writeSources("Base");
+    game.writeSources("MyPkg");
+    const QByteArray baseHeading =
+        "log Heading: ---------------------Base - Release---------------------\\r\\n\n";
+    const QByteArray myPkgHeading =
+        "log Heading: --------------------MyPkg - Release--------------------\\r\\n\n";
+    const QByteArray failure = "log Error: ..\\\\Base\\\\Classes\\\\Base.uc(3) : Error, Bad\\r\\n\n"
+                               "log Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n";
+    const struct {
+        const char* label;
+        QByteArray script;
+        QString result;
+        const char* base;
+        const char* myPkg;
+    } cases[] = {
+        {"an error in the first", baseHeading + failure, "Base.u failed, MyPkg.u not built", "failed",
+         "not-built"},
+        {"an error in the second", baseHeading + "build Base.u\n" + myPkgHeading + failure,
+         "Base.u compiled, MyPkg.u failed", "compiled", "failed"},
+        {"a log without headings", failure, "Base.u failed, MyPkg.u failed", "failed", "failed"},
     };
     const QString report = game.rootPath() + "/report.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, Compiler64);
-        if (!c.runnable)
-            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
-        const Outcome run = brevlon(QStringList{"make", "--report", report} + gameArgs());
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, c.err);
+        game.installCompiler(c.script);
+        const Outcome run =
+            brevlon(QStringList{"compile", "Base.u", "MyPkg.u", "-q", "--report", report} + gameArgs());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "brevlon: Failure - 1 error(s), 0 warning(s)\nbrevlon: " + c.result +
+                               ": 1 error, 0 warnings\n");
         const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
-        EXPECT_EQ(json["status"].toString(), c.status);
-        EXPECT_EQ(json["exitStatus"].toInt(), c.exitCode);
-        EXPECT_EQ(json["reason"].toString(), c.reason);
+        EXPECT_EQ(json["status"].toString(), "failed");
+        EXPECT_EQ(json["packages"].toArray(),
+                  (QJsonArray{QJsonObject{{"package", "Base.u"}, {"status", c.base}},
+                              QJsonObject{{"package", "MyPkg.u"}, {"status", c.myPkg}}}));
     }
 }
 
@@ -629,9 +677,15 @@ TEST_F(CommandLine, ALogCutByAFullDiskIsAFailureThatSaysWhy) {
     const QByteArray log = testfiles::readBytes(home + "/.ut2004/System/UCC.log");
     ASSERT_TRUE(log.size() > 0 && log.size() < 200000) << "the disk filled while the log was written";
     EXPECT_EQ(process.exitCode(), 1);
+    // Every warning the cut log holds is counted, though each names the same line
+    qsizetype warnings = 0;
+    for (const QByteArray& line : log.split('\n'))
+        warnings += line.startsWith("Warning:") && line.contains(") : Warning,");
+    EXPECT_GT(warnings, 1);
     EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()),
               "brevlon: UCC.log ends without a result line: the compiler stopped before it finished.\n"
-              "brevlon: failed: 0 errors, 1 warning\n");
+              "brevlon: failed: 0 errors, " +
+                  QString::number(warnings) + " warnings\n");
 }
 
 // A port's log in the preference folder it names is this run's when its stamp changed during the
@@ -766,13 +820,66 @@ TEST_F(CommandLine, FoldersAndGameFilesHandedOverOpenTheWindow) {
     }
 }
 
+// "brevlon PATH" opens the window; a path it cannot open says why, where a word that is no command
+// is an unknown command.
+TEST_F(CommandLine, APathThatCannotBeOpenedSaysWhy) {
+    testfiles::writeBytes(game.rootPath() + "/notes.txt", "x");
+    const QString root = QDir::toNativeSeparators(game.rootPath());
+    const QString missing =
+        root + QDir::separator() + "no" + QDir::separator() + "such" + QDir::separator() + "folder";
+    const struct {
+        QStringList arguments;
+        QString err;
+    } cases[] = {
+        {{missing}, "brevlon: " + missing + " does not exist\n"},
+        {{"MyPkg.u"},
+         "brevlon: " + QDir::toNativeSeparators(QDir::current().absoluteFilePath("MyPkg.u")) +
+             " does not exist\n"},
+        {{game.directory(), root + "/missing.uc"},
+         "brevlon: " + QDir::toNativeSeparators(root + "/missing.uc") + " does not exist\n"},
+        {{root + "/notes.txt"},
+         "brevlon: " + QDir::toNativeSeparators(root + "/notes.txt") +
+             " is not a folder, a .uc file or a .u file\n"},
+        {{"frobnicate"}, "brevlon: unknown command \"frobnicate\"; see brevlon --help\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome run = brevlon(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 TEST_F(CommandLine, HelpAndVersion) {
     const Outcome help = brevlon({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("compile PACKAGE... --game DIR")) << help.out.toStdString();
-    const Outcome compileHelp = brevlon({"compile", "--help"});
-    EXPECT_EQ(compileHelp.exitCode, 0);
-    EXPECT_TRUE(compileHelp.out.contains("--no-edit-packages"));
+    // Each command's help names the command and the arguments it takes, each with its text
+    for (const char* command : {"compile", "watch"}) {
+        SCOPED_TRACE(command);
+        const Outcome commandHelp = brevlon({command, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, 0);
+        EXPECT_TRUE(commandHelp.out.startsWith(
+            QStringLiteral("Usage: brevlon %1 [options] PACKAGE...\n").arg(command)))
+            << commandHelp.out.toStdString();
+        EXPECT_TRUE(commandHelp.out.contains("--no-edit-packages"));
+        const QString arguments = commandHelp.out.mid(commandHelp.out.indexOf("\nArguments:\n"));
+        EXPECT_TRUE(
+            QRegularExpression("^\nArguments:\n  PACKAGE +A package file \\(MyPkg\\.u\\), or the folder")
+                .match(arguments)
+                .hasMatch())
+            << commandHelp.out.toStdString();
+        EXPECT_EQ(arguments.count(QRegularExpression("\n  \\S")), 1) << "one argument, PACKAGE";
+    }
+    for (const char* command : {"make", "packages"}) {
+        SCOPED_TRACE(command);
+        const Outcome commandHelp = brevlon({command, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, 0);
+        EXPECT_TRUE(commandHelp.out.startsWith(QStringLiteral("Usage: brevlon %1 [options]\n").arg(command)))
+            << commandHelp.out.toStdString();
+        EXPECT_FALSE(commandHelp.out.contains("Arguments:")) << commandHelp.out.toStdString();
+    }
     const Outcome version = brevlon({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("brevlon %1\n").arg(BREVLON_VERSION));

@@ -12,13 +12,15 @@ QString success(int warnings, int errors) {
     return QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2").arg(warnings).arg(errors);
 }
 
-// The summary of a finished plain make in the directory, with any log there taken as its own.
-CommandResult summaryOf(const QString& directory) {
+// The summary of a finished plain make in the directory, with any log there taken as its own, of a
+// compiler that ran in workingFolder.
+CommandResult summaryOf(const QString& directory, const QString& workingFolder = QString()) {
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
-    plan.directory = directory;
+    plan.installation = modUCC::Installation::find(directory);
     RunRecord run;
     run.status = RunRecord::Status::Finished;
+    run.workingFolder = workingFolder;
     return summarizeRun(plan, run, readRunFiles(plan, run));
 }
 
@@ -215,4 +217,64 @@ TEST_F(LogSummaryTest, ALongLogIsReadWhole) {
     ASSERT_EQ(result.problems.size(), 2);
     EXPECT_EQ(result.problems.at(0).line, 21);
     EXPECT_EQ(result.problems.at(1).line, 7);
+}
+
+// Every error and warning that the log counts is a problem of the run, also one on a line that names
+// no line of a source: in the file it names, or else in the log at the line that holds it. The
+// counts are the log's where it counts more than the problems, as one line twice is one problem.
+TEST_F(LogSummaryTest, EveryErrorAndWarningTheLogCountsIsAProblem) {
+    const QString log = QDir::toNativeSeparators(game.file("UCC.log"));
+    const QString classes = game.rootPath() + "/UT2004/MyPkg/Classes/";
+    for (const char* name : {"MyMessage.uc", "B.uc"})
+        testfiles::writeBytes(classes + name, "class X;\r\n");
+    const QString message = QDir::toNativeSeparators(classes + "MyMessage.uc");
+    using Severity = Problem::Severity;
+    const struct {
+        const char* name;
+        QByteArray log;
+        QList<std::tuple<QString, int, Severity, QString>> problems; // file, line, severity, text
+        qint64 errors;
+        qint64 warnings;
+    } cases[] = {
+        {"an error that names no file",
+         "Log: Compiling MyPkg\r\nError: Superclass BaseThing of class Other not found\r\n"
+         "Log: Failure - 1 error(s), 0 warning(s)\r\n",
+         {{log, 2, Severity::Error, "Superclass BaseThing of class Other not found"}},
+         1,
+         0},
+        {"an error of a whole file",
+         "Error: ..\\MyPkg\\Classes\\MyMessage.uc : Error, Bad class definition ''/''/0/0\r\n",
+         {{message, 0, Severity::Error, "Bad class definition ''/''/0/0"}},
+         1,
+         0},
+        {"warnings of the older games",
+         "ExecWarning: Unknown property\r\nLog: ExecWarning: Bad default\r\nLog: Success\r\n",
+         {{log, 1, Severity::Warning, "Unknown property"}, {log, 2, Severity::Warning, "Bad default"}},
+         0,
+         2},
+        {"a problem at its line is no other",
+         "Error: ..\\MyPkg\\Classes\\B.uc(7) : Error, Missing ';'\r\nError: Superclass X not found\r\n",
+         {{QDir::toNativeSeparators(classes + "B.uc"), 7, Severity::Error, "Missing ';'"},
+          {log, 2, Severity::Error, "Superclass X not found"}},
+         2,
+         0},
+        {"the same error twice is one problem, counted twice",
+         "Error: Superclass X not found\r\nError: Superclass X not found\r\nLog: Failure - 2 error(s)\r\n",
+         {{log, 1, Severity::Error, "Superclass X not found"}},
+         2,
+         0},
+        {"a bare marker says itself", "Error:\r\n", {{log, 1, Severity::Error, "Error:"}}, 1, 0},
+        {"nothing after the success line", "Log: Success\r\nError: late\r\nExecWarning: late\r\n", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.write("UCC.log", c.log);
+        const CommandResult result = summaryOf(host.directory, QDir::toNativeSeparators(game.systemPath()));
+        QList<std::tuple<QString, int, Severity, QString>> problems;
+        for (const Problem& problem : result.problems)
+            problems.append({problem.file, problem.line, problem.severity, problem.text});
+        EXPECT_EQ(problems, c.problems);
+        EXPECT_EQ(result.errors(), c.errors);
+        EXPECT_EQ(result.warnings(), c.warnings);
+    }
 }
