@@ -20,6 +20,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 namespace platform {
@@ -89,6 +90,10 @@ private:
     void restoreSettings();
     // Tells that the settings file could not be read, and keeps it from being saved over.
     void keepUnreadableSettings(const settingsfile::StoredLines& stored);
+    // At the first start, when the default directory names no folder: the first installation
+    // found instead, and where it was found on the console's first line.
+    void offerFoundInstallation();
+    void fillInstallationsMenu();
 
     void fixDirectorySlashes();
     void cleanUpDirectory();
@@ -136,6 +141,7 @@ private:
     QAction* m_resetItem = nullptr;
     QAction* m_packageListItem = nullptr;
     QAction* m_stopItem = nullptr;
+    QMenu* m_installationsMenu = nullptr;
     std::unique_ptr<CompileActivity> m_activity;
     ErrorNavigation* m_errorNavigation = nullptr;
     platform::TerminationNotifier* m_terminationNotifier = nullptr;

@@ -485,6 +485,27 @@ QStringList fileNamesIn(const QString& folderPathText) {
     return FolderListing(folderPathText).fileNames();
 }
 
+QStringList folderNamesIn(const QString& folderPathText) {
+    QStringList names;
+    const QString path = resolve(folderPathText, Kind::Folder);
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return names;
+    QDirIterator it(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    return names;
+}
+
+QString realFolder(const QString& folderPathText) {
+    const QString path = resolve(folderPathText, Kind::Folder);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        return {};
+    return QDir::toNativeSeparators(info.canonicalFilePath());
+}
+
 QString tempFolder() {
     const QString path = QDir::tempPath();
     if (path.isEmpty())
