@@ -8,8 +8,8 @@
 #include "app/FolderDrop.h"
 #include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
-#include "app/WindowChoiceWords.h"
 #include "app/WindowGeometry.h"
+#include "app/WindowWords.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
@@ -555,7 +555,7 @@ void MainWindow::stopCompiling() {
 CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     CompileRequest request;
     request.command = command;
-    request.choiceWords = windowChoiceWords();
+    request.words = windowWords();
     request.directory = m_directoryBox->text();
     request.customIni = m_customIniBox->text();
     const QString package = m_packageBox->text();

@@ -59,7 +59,8 @@ public:
     QString lastError() const;
     void setLastError(const QString& text);
 
-    // Refills cmbLogs with the ".log" files of the directory text followed by "System\".
+    // Refills the Available Logs list with the ".log" files of the directory text followed by
+    // "System\".
     void refreshLogList();
     // Writes the settings file, unless it could not be read at the start and Reset Defaults has not
     // replaced it since.

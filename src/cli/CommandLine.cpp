@@ -2,6 +2,7 @@
 
 #include "BrevlonVersion.h"
 #include "cli/CommandLineHost.h"
+#include "cli/CommandLineWords.h"
 #include "cli/GamesCommand.h"
 #include "cli/WatchLoop.h"
 #include "compile/CommandResult.h"
@@ -363,8 +364,7 @@ std::optional<CompileRequest> packageRequest(const CommandParser& parser) {
     const QCommandLineParser& options = parser.options();
     CompileRequest request;
     request.command = CompileCommand::CompilePackage;
-    request.frontEnd = FrontEnd::CommandLine;
-    request.choiceWords = {QStringLiteral("--keep"), QStringLiteral("--no-edit-packages was given")};
+    request.words = commandLineWords();
     request.directory = options.value(GameOption);
     request.customIni = options.value(IniOption);
     for (const QString& argument : parser.positionals()) {
@@ -480,7 +480,7 @@ int makeCommand(const QStringList& arguments) {
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
-    request.frontEnd = FrontEnd::CommandLine;
+    request.words = commandLineWords();
     request.directory = parser.options().value(GameOption);
     request.compiler = namedCompiler(parser.options());
     CommandLineHost host = hostFor(parser.options());

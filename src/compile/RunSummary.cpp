@@ -2,6 +2,7 @@
 
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "compile/FrontEndWords.h"
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/EditPackages.h"
 #include "platform/FileSystem.h"
@@ -60,8 +61,7 @@ Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const Ru
             {planned.fileName + QStringLiteral(" was not built: the compiler left it empty.")});
     QStringList lines{planned.fileName + QStringLiteral(" was not built: the compiler skipped it.")};
     if (planned.wasThere && !plan.deleteOldPackage)
-        lines.append(QStringLiteral("The old %1 was kept (%2), so there was nothing to build.")
-                         .arg(planned.fileName, plan.choiceWords.oldPackageKept));
+        lines.append(plan.words->oldPackageKept(planned.fileName));
     else if (plan.configName.isEmpty())
         lines.append(QStringLiteral("No game configuration was found to list %1 in EditPackages.")
                          .arg(planned.baseName));
@@ -69,8 +69,7 @@ Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const Ru
         // The box was on, yet the configuration gave no entry to add the package after.
         lines.append(modUCC::NoEntriesMessage(files.configText, plan.configName, planned.baseName));
     else if (!after.listed)
-        lines.append(QStringLiteral("%1 is not listed in EditPackages of %2 and %3.")
-                         .arg(planned.baseName, plan.configName, plan.choiceWords.entryNotAdded));
+        lines.append(plan.words->notListedNorAdded(planned.baseName, plan.configName));
     return makeMessage(lines);
 }
 
