@@ -449,7 +449,8 @@ void MainWindow::refreshLogList() {
 }
 
 void MainWindow::fixDirectorySlashes() {
-    if (m_compiling)
+    // While Compile File runs, the slashes stay as they are typed
+    if (m_job && m_job->plan().command == CompileCommand::CompilePackage)
         return;
     const QString text = m_directoryBox->text();
     const QString fixed = modUCC::WithDirectorySeparators(text);
@@ -596,11 +597,10 @@ void MainWindow::runCompileCommand(CompileCommand command) {
         showResult(preparation.result);
         return;
     }
-    startCompile(std::move(*preparation.plan), command);
+    startCompile(std::move(*preparation.plan));
 }
 
-void MainWindow::startCompile(CompilePlan plan, CompileCommand command) {
-    m_compiling = command == CompileCommand::CompilePackage;
+void MainWindow::startCompile(CompilePlan plan) {
     m_activity->begin();
     m_lastGameWarnings = FoundWarnings();
     m_job = new CompileJob(std::move(plan), *this, this);
@@ -625,7 +625,7 @@ void MainWindow::runGame() {
         m_customIniBox->setText(preparation.customIni);
     if (preparation.plan) {
         m_runAfterCompile = request.packages;
-        startCompile(std::move(*preparation.plan), CompileCommand::CompilePackage);
+        startCompile(std::move(*preparation.plan));
     } else if (preparation.result.status == CommandResult::Status::UpToDate) {
         startGame(request.packages);
     } else {
@@ -729,7 +729,6 @@ void MainWindow::compileFinished(const CommandResult& result) {
         m_job->deleteLater();
         m_job = nullptr;
     }
-    m_compiling = false;
     m_activity->end();
     const std::optional<QList<RequestedPackage>> runNext =
         result.status == CommandResult::Status::Compiled ? m_runAfterCompile : std::nullopt;

@@ -123,7 +123,7 @@ private:
     void reportSaveFailure(const QString& message);
     CompileRequest takeRequest(CompileCommand command) const;
     void compileFinished(const CommandResult& result);
-    void startCompile(CompilePlan plan, CompileCommand command);
+    void startCompile(CompilePlan plan);
     void startGame(const QList<RequestedPackage>& packages);
     void gameFinished(const RunResult& result);
     void appendToConsole(const QStringList& lines);
@@ -170,7 +170,6 @@ private:
     QString m_lastError;
     QString m_portLog;
     QString m_sourceFolder;
-    bool m_compiling = false;
     bool m_settingsKept = false; // the settings file could not be read: until Reset Defaults, it stays
     bool m_terminating = false;  // a signal ends the program: nobody is left to answer a box
     QPointer<CompileJob> m_job;

@@ -61,6 +61,9 @@ private:
     void readOutput();
     void take(const QString& text);
     void takeLine(QStringView line);
+    void childDone(const platform::ChildEnd& child);
+    // The console's last characters and its unfinished line, and the end of the sink's output.
+    void finishOutput();
     void end(RunRecord::Status status);
 
     CompilePlan m_plan;

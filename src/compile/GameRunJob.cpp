@@ -23,9 +23,7 @@ GameRunJob::GameRunJob(RunPlan plan, CompileHost& host, QObject* parent)
       m_sources(m_plan.gameFolder, m_plan.outsideSources) {
     connect(&m_child, &platform::ChildProcess::started, this, &GameRunJob::begin);
     connect(&m_child, &platform::ChildProcess::outputReady, this, &GameRunJob::readOutput);
-    connect(&m_child, &platform::ChildProcess::finished, this, [this] { end(RunResult::Status::Ended); });
-    connect(&m_child, &platform::ChildProcess::failedToStart, this,
-            [this] { end(RunResult::Status::NotStarted); });
+    connect(&m_child, &platform::ChildProcess::done, this, &GameRunJob::childDone);
     connect(&m_logPoll, &QTimer::timeout, this, [this] { readLog(false); });
 }
 
@@ -38,14 +36,13 @@ void GameRunJob::start() {
     // A stop asked for meanwhile (the compile before the run) starts nothing
     if (m_host.stopRequested()) {
         m_stopping = true;
-        end(RunResult::Status::Stopped);
+        end(RunResult::Status::Stopped, {});
         return;
     }
     for (const QString& log : std::as_const(m_plan.logs))
         m_logsBefore.append(platform::stampFile(log));
     m_child.showWindows(m_plan.showsWindow);
-    if (!m_child.start(m_plan.program, m_plan.arguments, m_plan.workingFolder))
-        end(RunResult::Status::NotStarted);
+    m_child.start(m_plan.program, m_plan.arguments, m_plan.workingFolder);
 }
 
 void GameRunJob::stop() {
@@ -55,7 +52,12 @@ void GameRunJob::stop() {
     m_child.killAll();
     // Not from inside whoever asked: that may be the sink itself, in the middle of its update
     QMetaObject::invokeMethod(
-        this, [this] { end(RunResult::Status::Stopped); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (m_running)
+                end(RunResult::Status::Stopped, {});
+        },
+        Qt::QueuedConnection);
 }
 
 void GameRunJob::begin() {
@@ -131,13 +133,25 @@ void GameRunJob::flushLines() {
     }
 }
 
-void GameRunJob::end(RunResult::Status status) {
-    if (!m_running || (m_stopping && status != RunResult::Status::Stopped))
+void GameRunJob::childDone(const platform::ChildEnd& child) {
+    // A stopped run ends as a stop, however its child ends
+    if (m_stopping)
         return;
+    if (!child.started) {
+        end(RunResult::Status::NotStarted, child);
+        return;
+    }
+    take(LogCopies::Source::Output, m_outputDecoder.decode(m_child.readAll()));
+    // What the program wrote to its log last, at its exit
+    readLog(true);
+    end(child.crashed || child.exitCode != 0 ? RunResult::Status::Failed : RunResult::Status::Ended, child);
+}
+
+void GameRunJob::end(RunResult::Status status, const platform::ChildEnd& child) {
     m_logPoll.stop();
     RunResult result;
     if (status == RunResult::Status::NotStarted) {
-        const platform::ProgramCheck& check = m_child.startCheck();
+        const platform::ProgramCheck& check = child.startCheck;
         Message message =
             check.failure == platform::StartFailure::None ||
                     check.failure == platform::StartFailure::NoProgram
@@ -147,14 +161,8 @@ void GameRunJob::end(RunResult::Status status) {
         result.messages.append(message);
         result.lastError = message.text();
     } else {
-        if (status == RunResult::Status::Ended) {
-            take(LogCopies::Source::Output, m_outputDecoder.decode(m_child.readAll()));
-            // What the program wrote to its log last, at its exit
-            readLog(true);
-            result.exit = CompilerExit{true, m_child.crashed(), m_child.exitCode()};
-            if (result.exit.crashed || result.exit.code != 0)
-                status = RunResult::Status::Failed;
-        }
+        if (status != RunResult::Status::Stopped)
+            result.exit = CompilerExit{true, child.crashed, child.exitCode};
         flushLines();
         if (m_sink)
             m_sink->finish();

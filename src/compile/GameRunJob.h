@@ -52,7 +52,8 @@ private:
     void take(LogCopies::Source source, const QString& text);
     void takeLine(LogCopies::Source source, const QString& line);
     void flushLines();
-    void end(RunResult::Status status);
+    void childDone(const platform::ChildEnd& child);
+    void end(RunResult::Status status, const platform::ChildEnd& child);
 
     RunPlan m_plan;
     CompileHost& m_host;
