@@ -14,7 +14,8 @@ QStringList candidateTable(Machine machine) {
                 QStringLiteral("System/ucc-bin-amd64"), QStringLiteral("System/ucc-bin-linux-amd64"),
                 QStringLiteral("System/ucc-bin"),       QStringLiteral("System/ucc.exe")};
     case Machine::LinuxArm64:
-        return {QStringLiteral("SystemARM64/ucc-bin"), QStringLiteral("System/ucc-bin-arm64")};
+        return {QStringLiteral("SystemARM64/ucc-bin"), QStringLiteral("SystemARM64/ucc-bin-arm64"),
+                QStringLiteral("System/ucc-bin-arm64")};
     case Machine::LinuxX86:
         return {QStringLiteral("System/ucc-bin-x86"), QStringLiteral("System/ucc-bin"),
                 QStringLiteral("System/ucc.exe")};

@@ -113,6 +113,11 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
          Kind::WindowsThroughWine,
          "System/ucc.exe"},
         {"ARM64: SystemARM64 first", Machine::LinuxArm64, everything, "SystemARM64/ucc-bin", Kind::Native},
+        {"ARM64: the installers' name in SystemARM64",
+         Machine::LinuxArm64,
+         {"SystemARM64/ucc-bin-arm64", "System/ucc-bin-arm64"},
+         "SystemARM64/ucc-bin-arm64",
+         Kind::Native},
         {"ARM64: no x86 program",
          Machine::LinuxArm64,
          {"System64/ucc-bin", "System/ucc-bin", "System/ucc.exe"},
@@ -177,7 +182,7 @@ TEST_F(CompilerSearchTest, NothingFoundListsThePlacesLookedAt) {
                   "System/ucc-bin-linux-amd64, System/ucc-bin, System/ucc.exe");
     EXPECT_EQ(findCompiler(game() + "/", {}, Machine::LinuxArm64).failure,
               "No compiler found in " + QDir::toNativeSeparators(game()) +
-                  ": looked for SystemARM64/ucc-bin, System/ucc-bin-arm64");
+                  ": looked for SystemARM64/ucc-bin, SystemARM64/ucc-bin-arm64, System/ucc-bin-arm64");
     EXPECT_EQ(platform::compilerCandidates(Machine::Windows64),
               (QStringList{"System\\ucc.exe", "System64\\UCC.exe", "System\\UCC64.exe"}));
 }
