@@ -7,7 +7,7 @@
 // Without arguments it runs the three with their default sizes. The peak is the process's maximum
 // resident set as the system counts it (wait4), so this runs on Linux only.
 #include "app/ConsoleFeed.h"
-#include "app/ConsoleMarks.h"
+#include "app/ConsoleView.h"
 #include "app/MainWindow.h"
 #include "compile/CompileHost.h"
 #include "compile/CompileJob.h"
@@ -20,9 +20,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
-#include <QTextBlock>
 #include <cstdio>
 #include <vector>
 
@@ -64,12 +62,12 @@ private:
 
 class BoxHost : public CompileHost {
 public:
-    explicit BoxHost(QPlainTextEdit* box) : m_box(box) {}
+    explicit BoxHost(ConsoleView* box) : m_box(box) {}
     bool confirm(const Message&) override { return true; }
     std::unique_ptr<OutputSink> openOutput() override { return std::make_unique<ConsoleFeed>(m_box); }
 
 private:
-    QPlainTextEdit* m_box;
+    ConsoleView* m_box;
 };
 
 class SilentBoxes : public platform::MessageBoxes {
@@ -79,18 +77,16 @@ public:
     }
 };
 
-void describe(const QPlainTextEdit& box) {
-    std::printf("  the box keeps %d lines; its first: \"%s\"\n", box.document()->blockCount(),
-                qPrintable(box.document()->firstBlock().text().left(90)));
+void describe(const ConsoleView& box) {
+    std::printf("  the box keeps %lld lines; its first: \"%s\"\n",
+                static_cast<long long>(box.lines().count()), qPrintable(box.lines().text(0).left(90)));
 }
 
 int boxCase(qint64 mebibytes) {
     const StandInGame game(mebibytes * Mebibyte);
-    QPlainTextEdit box;
+    ConsoleView box;
     box.resize(800, 600);
     // Marked by the run's problems, as the window marks its console
-    const CompileJob* running = nullptr;
-    new ConsoleMarks(&box, [&running](QStringView line) { return running->problems().problemOn(line); });
     box.show();
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
@@ -100,13 +96,12 @@ int boxCase(qint64 mebibytes) {
     plan.arguments = QStringList{QStringLiteral("make")};
     BoxHost host(&box);
     CompileJob job(plan, host);
-    running = &job;
     QEventLoop loop;
     QObject::connect(&job, &CompileJob::finished, &loop, &QEventLoop::quit);
     job.start();
     if (job.isRunning())
         loop.exec();
-    if (box.document()->characterCount() < mebibytes * Mebibyte / 2)
+    if (box.lines().characterCount() < mebibytes * Mebibyte / 2)
         qFatal("the console box did not receive the output");
     describe(box);
     return 0;
@@ -124,7 +119,7 @@ int windowCase(qint64 mebibytes) {
         window.runCompileCommand(CompileCommand::DefaultMake);
         while (window.compileRunning())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        describe(*window.findChild<QPlainTextEdit*>(QStringLiteral("TxtOutput")));
+        describe(*window.findChild<ConsoleView*>(QStringLiteral("TxtOutput")));
     }
     platform::installMessageBoxes(nullptr);
     return 0;

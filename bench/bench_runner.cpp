@@ -2,7 +2,7 @@
 // reports the median times: the cost should grow linearly with the output. One line in six is a
 // warning, marked as the window marks it.
 #include "app/ConsoleFeed.h"
-#include "app/ConsoleMarks.h"
+#include "app/ConsoleView.h"
 #include "compile/CompileHost.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
@@ -12,7 +12,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -24,18 +23,14 @@ class BenchHost : public CompileHost {
 public:
     BenchHost() {
         m_box.resize(800, 600);
-        // The box as the window has it: problem lines marked by the run's problems as they arrive
-        new ConsoleMarks(&m_box, [this](QStringView line) { return m_job->problems().problemOn(line); });
         m_box.show();
     }
-    void setJob(const CompileJob* job) { m_job = job; }
     bool confirm(const Message&) override { return true; }
     std::unique_ptr<OutputSink> openOutput() override { return std::make_unique<ConsoleFeed>(&m_box); }
-    QPlainTextEdit* consoleBox() { return &m_box; }
+    ConsoleView* consoleBox() { return &m_box; }
 
 private:
-    QPlainTextEdit m_box;
-    const CompileJob* m_job = nullptr;
+    ConsoleView m_box;
 };
 
 // Milliseconds for one run of the stand-in compiler writing the given number of bytes.
@@ -58,7 +53,6 @@ double timeRun(qint64 bytes) {
     plan.arguments = QStringList{QStringLiteral("make")};
     BenchHost host;
     CompileJob job(plan, host);
-    host.setJob(&job);
     bool started = false;
     QEventLoop loop;
     QObject::connect(&job, &CompileJob::finished, [&](const CommandResult& result) {
@@ -73,7 +67,7 @@ double timeRun(qint64 bytes) {
     const double msecs = double(timer.nsecsElapsed()) / 1e6;
     if (!started)
         qFatal("the stand-in compiler did not start");
-    if (host.consoleBox()->document()->characterCount() < bytes / 2)
+    if (host.consoleBox()->lines().characterCount() < bytes / 2)
         qFatal("the console box did not receive the output");
     return msecs;
 }

@@ -2,10 +2,8 @@
 
 #include <QObject>
 
-class ConsoleMarks;
+class ConsoleView;
 class QMenu;
-class QPlainTextEdit;
-class QTextBlock;
 
 // Goes from the console's problem lines to their source: "Go to Next Error" (F8) and "Go to
 // Previous Error" (Shift+F8), Enter and a double-click on a problem line. Going to a line selects
@@ -15,9 +13,8 @@ class ErrorNavigation : public QObject {
     Q_OBJECT
 
 public:
-    // Becomes a child of the box; the menu items are enabled while the marks find problems, whose
-    // sources the marks know.
-    ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks);
+    // Becomes a child of the box; the menu items are enabled while the box shows problems.
+    explicit ErrorNavigation(ConsoleView* box);
 
     // Appends the two menu items.
     void addActions(QMenu* menu);
@@ -31,12 +28,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void goTo(const QTextBlock& block);
-    void select(const QTextBlock& block);
-    void openSource(const QTextBlock& block);
+    bool isProblem(qsizetype line) const;
+    void goTo(qsizetype line);
+    void select(qsizetype line);
+    void openSource(qsizetype line);
 
-    QPlainTextEdit* m_box;
+    ConsoleView* m_box;
     // Kept, not asked of the box: the filter also sees events while the box is being destroyed.
     QWidget* m_viewport;
-    ConsoleMarks* m_marks;
 };

@@ -11,6 +11,7 @@
 
 class CompileActivity;
 class CompileJob;
+class ConsoleView;
 struct CommandResult;
 struct DroppedGame;
 class ErrorNavigation;
@@ -20,7 +21,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
 namespace platform {
 class TerminationNotifier;
@@ -121,7 +121,7 @@ private:
     QCheckBox* m_addToEditPackagesBox = nullptr;
     QPushButton* m_compileButton = nullptr;
     QPushButton* m_defaultMakeButton = nullptr;
-    QPlainTextEdit* m_console = nullptr;
+    ConsoleView* m_console = nullptr;
     QComboBox* m_logList = nullptr;
     QPushButton* m_viewLogButton = nullptr;
     QPushButton* m_lastErrorButton = nullptr;

@@ -120,15 +120,9 @@ int exitStatus(CommandResult::Status status) {
     return Interrupted;
 }
 
-qint64 errorCount(const QList<Problem>& problems) {
-    return std::count_if(problems.begin(), problems.end(),
-                         [](const Problem& problem) { return problem.severity == Problem::Severity::Error; });
-}
-
 QByteArray reportJson(const CommandResult& result) {
     QJsonArray problems;
-    const qint64 errors = errorCount(result.problems);
-    for (const Problem& problem : result.problems) {
+    for (const Problem& problem : result.problems.list()) {
         const bool isError = problem.severity == Problem::Severity::Error;
         problems.append(QJsonObject{
             {QStringLiteral("file"), problem.file},
@@ -144,8 +138,8 @@ QByteArray reportJson(const CommandResult& result) {
     const QJsonObject report{
         {QStringLiteral("status"), statusName(result.status)},
         {QStringLiteral("exitStatus"), exitStatus(result.status)},
-        {QStringLiteral("errors"), errors},
-        {QStringLiteral("warnings"), qint64(result.problems.size()) - errors},
+        {QStringLiteral("errors"), result.problems.errors()},
+        {QStringLiteral("warnings"), result.problems.warnings()},
         {QStringLiteral("packages"), packages},
         {QStringLiteral("problems"), problems},
         {QStringLiteral("configuration"), pathOrNull(result.configuration)},
@@ -179,10 +173,9 @@ QString resultLine(const CommandResult& result) {
     if (outcomes.isEmpty())
         outcomes.append(result.status == CommandResult::Status::Compiled ? QStringLiteral("compiled")
                                                                          : QStringLiteral("failed"));
-    const qint64 errors = errorCount(result.problems);
     return outcomes.join(QStringLiteral(", ")) + QStringLiteral(": ") +
-           counted(errors, QStringLiteral("error")) + QStringLiteral(", ") +
-           counted(result.problems.size() - errors, QStringLiteral("warning"));
+           counted(result.problems.errors(), QStringLiteral("error")) + QStringLiteral(", ") +
+           counted(result.problems.warnings(), QStringLiteral("warning"));
 }
 
 // A parser for one command; false with a message when the arguments do not fit it.
@@ -301,8 +294,10 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result, cons
     }
     if (!host.outputAtLineStart())
         platform::writeStandardOutput(QStringLiteral("\n"));
-    for (const Problem& problem : result.problems)
+    for (const Problem& problem : result.problems.list())
         platform::writeStandardOutput(gnuProblemLine(problem) + QLatin1Char('\n'));
+    if (const qint64 unlisted = result.problems.unlisted(); unlisted > 0)
+        platform::writeStandardOutput(QStringLiteral("…and %1 more problems\n").arg(unlisted));
     int status = exitStatus(result.status);
     // After a closed output pipe the program ends quietly, as a program that pipe fed usually does.
     if (!line.isEmpty() && !(result.status == CommandResult::Status::Stopped && platform::outputClosed()))

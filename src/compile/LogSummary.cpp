@@ -1,13 +1,10 @@
 #include "compile/LogSummary.h"
 
-#include "compile/Problems.h"
 #include "gamefiles/Paths.h"
 #include "gamefiles/PreferenceFolders.h"
 #include "platform/FileStamp.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
-
-#include <QSet>
 
 namespace {
 
@@ -96,9 +93,10 @@ namespace {
 // stays bounded whatever the log holds.
 constexpr qsizetype MaxLineChars = 1024 * 1024;
 
-// Reads a log piece by piece: its summary, and its lines that may name a problem, each once.
+// Reads a log piece by piece: its summary, and with a resolver the problems its lines name.
 class LogReader {
 public:
+    explicit LogReader(ProblemResolver* resolver = nullptr) : m_resolver(resolver) {}
     void add(QByteArrayView bytes) { takeText(m_decoder.decode(bytes)); }
     void finish() {
         takeText(m_decoder.finish());
@@ -107,7 +105,7 @@ public:
     }
 
     LogSummary summary;
-    QStringList problemLines; // in the order first seen
+    ProblemSet problems;
     CompilerStops stops;
 
 private:
@@ -132,9 +130,9 @@ private:
     void takeLine(QStringView line) {
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (readProblemLine(line) && !m_seenProblemLines.contains(line.toString())) {
-            problemLines.append(line.toString());
-            m_seenProblemLines.insert(problemLines.last());
+        if (m_resolver) {
+            if (const std::optional<ProblemLine> problem = readProblemLine(line))
+                problems.add(m_resolver->resolve(*problem));
         }
         stops.addLine(line);
         if (!m_summaryDone)
@@ -167,7 +165,7 @@ private:
 
     platform::StreamDecoder m_decoder;
     QString m_line; // the line not ended yet, at most MaxLineChars of it
-    QSet<QString> m_seenProblemLines;
+    ProblemResolver* m_resolver;
     bool m_summaryDone = false; // the summary ends at the success line
 };
 
@@ -193,7 +191,8 @@ LogReading readRunLog(const RunLogSearch& search) {
         return reading;
     }
     // Piece by piece: a log may be as long as the compiler's output
-    LogReader reader;
+    ProblemResolver resolver(search.compilerFolder, search.linked);
+    LogReader reader(&resolver);
     bool empty = true;
     const platform::ReadResult log = platform::readFileInPieces(logPath, [&](QByteArrayView piece) {
         empty = false;
@@ -204,7 +203,7 @@ LogReading readRunLog(const RunLogSearch& search) {
     reader.finish();
     reading.path = platform::nativePath(logPath);
     reading.inPreferenceFolder = logPath != systemLogPath(directory);
-    reading.problemLines = reader.problemLines;
+    reading.problems = reader.problems;
     reading.stops = reader.stops;
     reading.summary = reader.summary;
     return reading;

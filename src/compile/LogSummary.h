@@ -1,6 +1,7 @@
 #pragma once
 
 #include "compile/CompilerStops.h"
+#include "compile/Problems.h"
 #include "platform/FileStamp.h"
 
 #include <QByteArray>
@@ -25,7 +26,7 @@ struct LogReading {
     QString path;                    // native path of the log read, empty when none was
     bool inPreferenceFolder = false; // a native port's log in the user's preference folder
     QString stalePath;               // native path of the log found when the run wrote none: an earlier run's
-    QStringList problemLines;        // its problem lines, each once, in the order first seen
+    ProblemSet problems;             // of its problem lines, resolved from the compiler's folder
     CompilerStops stops;             // the compiler's own stops that its lines tell
     LogSummary summary;
 };
@@ -40,6 +41,7 @@ struct RunLogSearch {
     QString namedPreferenceFolder; // the one the compiler's output named, ending in "/"; empty when none
     QDateTime started;             // invalid: any log is taken
     LogStamps before;
+    QList<platform::LinkedFolder> linked; // that the compiler's paths may lead through
 };
 
 // The logs a run of the compiler in compilerFolder for the game in directory may write (the System

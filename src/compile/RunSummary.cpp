@@ -113,8 +113,8 @@ RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run) {
     RunFiles files;
     if (run.status != RunRecord::Status::Finished)
         return files;
-    files.log = readRunLog(
-        RunLogSearch{plan.directory, run.workingFolder, run.preferenceFolder, run.started, run.logsBefore});
+    files.log = readRunLog(RunLogSearch{plan.directory, run.workingFolder, run.preferenceFolder, run.started,
+                                        run.logsBefore, plan.linkedFolders});
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
         after.rebuilt = !planned.upToDate && rebuilt(planned);
@@ -140,7 +140,7 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
     if (run.status == RunRecord::Status::Stopped) {
         result.status = CommandResult::Status::Stopped;
         result.lastError = QStringLiteral("Compiling was stopped.");
-        result.problems = collectProblems(QString(), run.problems, run.workingFolder, plan.linkedFolders);
+        result.problems = run.problems;
         result.packages = packageOutcomes(plan, files, result.status);
         return result;
     }
@@ -164,8 +164,7 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
             result.lastError = summary.messages.at(failures - 1);
         }
     }
-    result.problems = collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems,
-                                      run.workingFolder, plan.linkedFolders);
+    result.problems = collectProblems(files.log.problems, run.problems);
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();
     result.status = compiled ? CommandResult::Status::Compiled : CommandResult::Status::Failed;
     if (const QString stop = stopText(run, files); !stop.isEmpty()) {

@@ -1,5 +1,6 @@
 // The demo installation from click to summary: the real main window compiles the demo package with
 // the demo compiler, laid out from the repository's demo folder.
+#include "app/ConsoleView.h"
 #include "app/MainWindow.h"
 #include "app/SettingsFile.h"
 #include "platform/FileSystem.h"
@@ -12,7 +13,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -90,7 +90,7 @@ protected:
         ScriptedMessageBoxes::current().answerNext(platform::MessageAnswer::Yes);
         QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->compileRunning(); }, 60000));
-        return control<QPlainTextEdit>("TxtOutput")->toPlainText();
+        return control<ConsoleView>("TxtOutput")->toPlainText();
     }
 
     QStringList boxTexts() const { return ScriptedMessageBoxes::current().texts(); }
@@ -158,9 +158,8 @@ TEST_F(DemoFlow, AScriptWithTheWordErrorFailsTheCompile) {
     EXPECT_TRUE(console.contains(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
         << qPrintable(console);
     EXPECT_TRUE(console.contains(QLatin1String("Compile aborted due to errors.")));
-    EXPECT_TRUE(control<QPlainTextEdit>("TxtOutput")
-                    ->textCursor()
-                    .selectedText()
+    EXPECT_TRUE(control<ConsoleView>("TxtOutput")
+                    ->selectedText()
                     .endsWith(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
         << "the error line is selected";
     EXPECT_FALSE(QFileInfo::exists(systemFile(QStringLiteral("MyPkg.u"))));

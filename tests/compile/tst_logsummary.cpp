@@ -188,7 +188,7 @@ TEST_F(LogSummaryTest, ALongLogIsReadWhole) {
     const CommandResult result = summaryOf(host.directory);
     host.show(result);
     EXPECT_EQ(boxes(), QStringList({" Failure - first", " Failure - second", success(1001, 2)}));
-    ASSERT_EQ(result.problems.size(), 2);
-    EXPECT_EQ(result.problems.at(0).line, 21);
-    EXPECT_EQ(result.problems.at(1).line, 7);
+    ASSERT_EQ(result.problems.list().size(), 2);
+    EXPECT_EQ(result.problems.list().at(0).line, 21);
+    EXPECT_EQ(result.problems.list().at(1).line, 7);
 }

@@ -116,8 +116,8 @@ TEST_F(ProblemLines, PathUnderAFolderWithALetterBeyondAsciiNamesTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<Problem> problems =
-            collectProblems(platform::fromGameText(c.bytes), {}, root + "/System");
+        ProblemResolver resolver(root + "/System");
+        const QList<Problem> problems = readProblems(platform::fromGameText(c.bytes), resolver).list();
         ASSERT_EQ(problems.size(), 1);
         EXPECT_TRUE(QFileInfo(problems.first().file).isFile()) << problems.first().file.toStdString();
         EXPECT_TRUE(problems.first().file.contains(QString::fromUtf8("/jos\xc3\xa9/")));
@@ -152,7 +152,8 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
         EXPECT_FALSE(parseProblemLine(line, systemFolder()).has_value());
         ConsoleProblems console(systemFolder());
         console.addLine(line);
-        EXPECT_TRUE(collectProblems(line, console.problems(), systemFolder()).isEmpty());
+        ProblemResolver resolver(systemFolder());
+        EXPECT_TRUE(collectProblems(readProblems(line, resolver), console.problems()).list().isEmpty());
     }
 }
 
@@ -240,7 +241,7 @@ TEST_F(ProblemLines, LinesAtOnceAsEachAlone) {
                 each.addLine(line);
             ConsoleProblems atOnce(systemFolder());
             atOnce.addLines(part.join('\n'));
-            ASSERT_EQ(atOnce.problems(), each.problems());
+            ASSERT_EQ(atOnce.problems().list(), each.problems().list());
             for (const QString& line : part)
                 ASSERT_EQ(atOnce.problemOn(line).has_value(), each.problemOn(line).has_value());
         }
@@ -258,11 +259,13 @@ TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
     ConsoleProblems consoleProblems(systemFolder());
     for (const QString& text : console)
         consoleProblems.addLine(text);
-    ASSERT_EQ(consoleProblems.problems().size(), 2);
-    EXPECT_EQ(consoleProblems.problemOn(console.at(1)), consoleProblems.problems().at(1));
+    ASSERT_EQ(consoleProblems.problems().list().size(), 2);
+    EXPECT_EQ(consoleProblems.problemOn(console.at(1)), consoleProblems.problems().list().at(1));
     EXPECT_FALSE(consoleProblems.problemOn(console.at(3)).has_value());
     EXPECT_FALSE(consoleProblems.problemOn(line("C:\\UT2004\\B.uc(1) : Error, never printed")).has_value());
-    const QList<Problem> problems = collectProblems(log, consoleProblems.problems(), systemFolder());
+    ProblemResolver resolver(systemFolder());
+    const QList<Problem> problems =
+        collectProblems(readProblems(log, resolver), consoleProblems.problems()).list();
     ASSERT_EQ(problems.size(), 3);
     EXPECT_EQ(problems.at(0).text, "b");
     EXPECT_EQ(problems.at(1).text, "a");
