@@ -274,4 +274,54 @@ TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
     EXPECT_EQ(gnuProblemLine(problems.at(1)), problems.at(1).file + ":1: warning: a");
 }
 
+namespace {
+
+Problem numbered(qsizetype number, Severity severity) {
+    Problem problem;
+    problem.file = QStringLiteral("/game/MyPkg/Classes/A%1.uc").arg(number % 997);
+    problem.line = int(number);
+    problem.severity = severity;
+    problem.text = QStringLiteral("warning %1").arg(number);
+    return problem;
+}
+
+} // namespace
+
+// However many problems a run has, the first MaxListed are listed and the rest counted, each once:
+// the log's and the console's hold the same problems, and their union counts them once.
+TEST(ProblemSets, ListTheFirstAndCountEveryProblemOnce) {
+    const qsizetype total = ProblemSet::MaxListed * 3;
+    ProblemSet log;
+    ProblemSet console;
+    const auto severityOf = [](qsizetype number) {
+        return number % 10 == 0 ? Severity::Error : Severity::Warning;
+    };
+    for (qsizetype i = 0; i < total; ++i) {
+        EXPECT_TRUE(log.add(numbered(i, severityOf(i))));
+        EXPECT_FALSE(log.add(numbered(i, severityOf(i)))) << "held already";
+        // The console prints them in another order, and one more of its own
+        console.add(numbered(total - 1 - i, severityOf(total - 1 - i)));
+    }
+    console.add(numbered(total, Severity::Error));
+    ASSERT_EQ(log.list().size(), ProblemSet::MaxListed);
+    EXPECT_EQ(log.list().first(), numbered(0, Severity::Error));
+    EXPECT_EQ(log.list().last().line, ProblemSet::MaxListed - 1);
+    EXPECT_EQ(log.errors(), total / 10);
+    EXPECT_EQ(log.warnings(), total - total / 10);
+    EXPECT_EQ(log.unlisted(), total - ProblemSet::MaxListed);
+
+    const ProblemSet run = collectProblems(log, console);
+    EXPECT_EQ(run.list(), log.list()) << "the log's first, as the log lists them";
+    EXPECT_EQ(run.errors() + run.warnings(), total + 1);
+    EXPECT_EQ(run.unlisted(), total + 1 - ProblemSet::MaxListed);
+
+    ProblemSet few;
+    few.add(numbered(1, Severity::Warning));
+    ProblemSet more = few;
+    more.add(numbered(2, Severity::Error));
+    const ProblemSet both = collectProblems(few, more);
+    EXPECT_EQ(both.list(), more.list());
+    EXPECT_EQ(both.unlisted(), 0);
+}
+
 } // namespace
