@@ -61,12 +61,9 @@ public:
     void clear();
     // Adds text at the end, lines parted by LF; a line's problem, when named, marks it.
     void append(QStringView text, const QList<LineProblem>& problems = {});
-    // Marks the last line with the problem that it names.
-    void markLastLine(const Problem& problem);
     // Keeps the last maxLines lines (an empty last line is where the next one will go, not one of
     // them), with a first line that says how many went; the number of lines that went now.
     qsizetype keepLast(qsizetype maxLines);
-    qint64 dropped() const { return m_dropped; }
     // The first line of lines that dropped the run's first lines.
     static QString droppedNote(qint64 dropped, qsizetype kept);
 
@@ -95,6 +92,8 @@ private:
     };
 
     void appendToLastLine(QStringView part);
+    // Marks the last line with the problem that it names.
+    void markLastLine(const Problem& problem);
     void setProblem(Line& line, std::shared_ptr<const Problem> problem);
     void removeLine(const Line& line);
     void addLine(const Line& line);

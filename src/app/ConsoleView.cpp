@@ -259,8 +259,7 @@ QColor ConsoleView::colourOf(Problem::Severity severity, const QPalette& palette
     return darkBase ? QColor(235, 185, 80) : QColor(150, 90, 0);
 }
 
-void ConsoleView::paintLine(QPainter& painter, qsizetype line, QPointF at) const {
-    const std::shared_ptr<QTextLayout> layout = layoutOf(line);
+void ConsoleView::paintLine(QPainter& painter, qsizetype line, const QTextLayout& layout, QPointF at) const {
     const std::optional<Problem::Severity> severity = m_lines.severity(line);
     painter.setPen(severity ? colourOf(*severity, palette()) : palette().color(QPalette::Text));
     QList<QTextLayout::FormatRange> selections;
@@ -277,8 +276,8 @@ void ConsoleView::paintLine(QPainter& painter, qsizetype line, QPointF at) const
         range.format.setForeground(palette().brush(QPalette::HighlightedText));
         selections.append(range);
     }
-    layout->draw(&painter, at, selections);
-    const QTextLine textLine = layout->lineAt(0);
+    layout.draw(&painter, at, selections);
+    const QTextLine textLine = layout.lineAt(0);
     const qreal endX = at.x() + textLine.naturalTextWidth();
     if (selected && line < to.line) // the line break is selected too
         painter.fillRect(QRectF(endX, at.y(), charWidth(), lineHeight()),
@@ -302,10 +301,11 @@ void ConsoleView::paintEvent(QPaintEvent*) {
     const qreal x = Margin - horizontalScrollBar()->value();
     for (qsizetype line = first; line <= last; ++line) {
         const qreal y = Margin + qreal(line - first) * lineHeight();
-        paintLine(painter, line, QPointF(x, y));
+        const std::shared_ptr<QTextLayout> layout = layoutOf(line);
+        paintLine(painter, line, *layout, QPointF(x, y));
         const QString& text = m_lines.text(line);
-        drawn.insert(text.constData(), Layout{text, layoutOf(line)});
-        widest = qMax(widest, int(drawn.value(text.constData()).layout->lineAt(0).naturalTextWidth()));
+        drawn.insert(text.constData(), Layout{text, layout});
+        widest = qMax(widest, int(layout->lineAt(0).naturalTextWidth()));
     }
     m_layouts.swap(drawn);
     if (hasFocus() && m_caretShown && !hasSelection()) {
@@ -368,7 +368,6 @@ void ConsoleView::moveCaret(ConsolePosition position, bool keepAnchor) {
     restartBlink();
     viewport()->update();
     notifyAccessibleCaret();
-    emit caretMoved();
 }
 
 void ConsoleView::notifyAccessibleCaret() {
@@ -455,7 +454,6 @@ void ConsoleView::replaceSelection(QStringView text) {
     restartBlink();
     ensureCaretVisible();
     notifyAccessibleCaret();
-    emit caretMoved();
 }
 
 void ConsoleView::removeBackward() {

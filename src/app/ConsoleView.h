@@ -64,7 +64,6 @@ public:
 
 signals:
     void textChanged();
-    void caretMoved();
     void problemsChanged(bool any);
 
 protected:
@@ -113,7 +112,7 @@ private:
     qsizetype firstVisibleLine() const;
     std::shared_ptr<QTextLayout> layoutOf(qsizetype line) const;
     std::shared_ptr<QTextLayout> makeLayout(const QString& text) const;
-    void paintLine(QPainter& painter, qsizetype line, QPointF at) const;
+    void paintLine(QPainter& painter, qsizetype line, const QTextLayout& layout, QPointF at) const;
     void restartBlink();
     void autoScroll();
     void notifyAccessibleCaret();
