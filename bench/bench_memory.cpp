@@ -22,8 +22,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
+// The cases exist where their peak can be measured, so that no other build has unused functions.
 namespace {
 
 constexpr qint64 Mebibyte = 1024 * 1024;
@@ -38,7 +38,6 @@ int windowCase(const StandInBuild& build, qint64 characters) {
     return 0;
 }
 
-#ifdef Q_OS_LINUX
 // Runs the program with the arguments, its output to /dev/null where asked; its peak memory in MB.
 double peakOfChild(const QByteArray& program, const QList<QByteArray>& arguments, bool quiet, int* exitCode) {
     const pid_t pid = ::fork();
@@ -73,9 +72,9 @@ void measure(const char* what, const QByteArray& output, const QByteArray& progr
                 double(timer.elapsed()) / 1000.0, exitCode);
     std::fflush(stdout);
 }
-#endif
 
 } // namespace
+#endif
 
 int main(int argc, char** argv) {
 #ifndef Q_OS_LINUX

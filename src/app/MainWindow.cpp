@@ -18,6 +18,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/Preferences.h"
 #include "platform/SourceLink.h"
+#include "platform/StandardStreams.h"
 #include "platform/TerminationNotifier.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
@@ -341,9 +342,17 @@ void MainWindow::saveSettings() {
     const settingsfile::StoredValues values{m_packageBox->text(), m_directoryBox->text(),
                                             m_customIniBox->text(), m_selectedLog};
     QString error;
-    if (!settingsfile::write(path, values, &error))
-        platform::showMessage(QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(path), error),
-                              platform::MessageIcon::Critical);
+    if (settingsfile::write(path, values, &error))
+        return;
+    reportSaveFailure(QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(path), error));
+}
+
+void MainWindow::reportSaveFailure(const QString& message) {
+    // While a signal ends the program nobody is left to answer a box: standard error keeps it
+    if (m_terminating)
+        platform::writeStandardError(QStringLiteral("brevlon: ") + message + QLatin1Char('\n'));
+    else
+        platform::showMessage(message, platform::MessageIcon::Critical);
 }
 
 void MainWindow::refreshLogList() {
@@ -512,7 +521,7 @@ void MainWindow::runCompileCommand(CompileCommand command) {
     if (m_job)
         return;
     const CompileRequest request = takeRequest(command);
-    Preparation preparation = prepareCompile(request, *this);
+    Preparation preparation = prepareCompile(request, findInstallation(request), *this);
     if (preparation.customIni != request.customIni)
         m_customIniBox->setText(preparation.customIni);
     if (!preparation.plan) {
@@ -534,11 +543,26 @@ void MainWindow::quitOnTerminationSignals() {
     if (m_terminationNotifier)
         return;
     m_terminationNotifier = new platform::TerminationNotifier(this);
-    connect(m_terminationNotifier, &platform::TerminationNotifier::terminationRequested, this, [this] {
-        close();
-        // Every event loop ends, a message box's too: the box asked nobody who is still there
-        QCoreApplication::exit(0);
-    });
+    connect(m_terminationNotifier, &platform::TerminationNotifier::terminationRequested, this,
+            &MainWindow::quitForTermination);
+}
+
+void MainWindow::quitForTermination() {
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    // Every event loop ends, a message box's too, before closing can show one: a box asks nobody
+    // who is still there
+    QCoreApplication::exit(0);
+    close();
+}
+
+bool MainWindow::quitting() const {
+    return m_terminating;
+}
+
+bool MainWindow::stopRequested() const {
+    return m_terminationNotifier && m_terminationNotifier->requested();
 }
 
 void MainWindow::compileFinished(const CommandResult& result) {
@@ -584,7 +608,8 @@ std::optional<Problem> MainWindow::problemOn(QStringView line) const {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     saveSettings();
-    saveWindowGeometry(this);
+    if (QString message; !saveWindowGeometry(this, &message))
+        reportSaveFailure(message);
     if (m_job)
         m_job->stop();
     event->accept();
@@ -600,8 +625,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-QString MainWindow::directoryText() const {
-    return m_directoryBox->text();
+modUCC::Installation MainWindow::installation() const {
+    return modUCC::Installation::find(m_directoryBox->text(), platform::preferredCompiler());
 }
 
 QString MainWindow::iniText() const {

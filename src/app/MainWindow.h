@@ -39,9 +39,10 @@ public:
     // CompileHost
     bool confirm(const Message& question) override;
     std::unique_ptr<OutputSink> openOutput() override;
+    bool stopRequested() const override;
 
     // ViewerHost
-    QString directoryText() const override;
+    modUCC::Installation installation() const override;
     QString iniText() const override;
     QString logListText() const override;
     void setSelectedLog(const QString& name) override;
@@ -72,6 +73,8 @@ public:
     // closing the window does: a running compiler and what it started are ended, the settings are
     // saved, and the program quits. For the program's one window.
     void quitOnTerminationSignals();
+    // Whether such a signal came: the window has closed, and no event loop is to run any more.
+    bool quitting() const;
     // The folder of the package's sources kept outside the game, as dropped last; empty for none.
     QString sourceFolder() const;
 
@@ -99,6 +102,8 @@ private:
     void takeDrop(const DroppedGame& game);
     void setSourceFolder(const QString& folder);
     void stopCompiling();
+    void quitForTermination();
+    void reportSaveFailure(const QString& message);
     CompileRequest takeRequest(CompileCommand command) const;
     void compileFinished(const CommandResult& result);
     void showResult(const CommandResult& result);
@@ -141,6 +146,7 @@ private:
     QString m_sourceFolder;
     bool m_compiling = false;
     bool m_settingsKept = false; // the settings file could not be read: until Reset Defaults, it stays
+    bool m_terminating = false;  // a signal ends the program: nobody is left to answer a box
     QPointer<CompileJob> m_job;
     ConsoleProblems m_lastRunProblems; // of the last compile that ended
 };

@@ -1,6 +1,5 @@
 #include "app/WindowGeometry.h"
 
-#include "platform/MessageBoxes.h"
 #include "platform/Preferences.h"
 
 #include <QEvent>
@@ -71,8 +70,6 @@ void restoreWindowGeometry(QWidget* window) {
         window->restoreGeometry(saved);
 }
 
-void saveWindowGeometry(const QWidget* window) {
-    QString message;
-    if (!platform::setPreference(GeometryKey, window->saveGeometry(), &message))
-        platform::showMessage(message, platform::MessageIcon::Critical);
+bool saveWindowGeometry(const QWidget* window, QString* message) {
+    return platform::setPreference(GeometryKey, window->saveGeometry(), message);
 }

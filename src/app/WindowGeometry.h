@@ -46,6 +46,7 @@ private:
     QList<Placed> m_placed;
 };
 
-// The window's size and position between runs, kept in the preferences.
+// The window's size and position between runs, kept in the preferences; false with the message
+// when they could not be saved.
 void restoreWindowGeometry(QWidget* window);
-void saveWindowGeometry(const QWidget* window);
+bool saveWindowGeometry(const QWidget* window, QString* message);

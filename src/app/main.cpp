@@ -51,8 +51,11 @@ int main(int argc, char** argv) {
         window.quitOnTerminationSignals();
         // Qt has taken its own options out: what is left are the paths handed over, if any.
         window.openPaths(QApplication::arguments().mid(1));
-        window.show();
-        rc = QApplication::exec();
+        // A signal while a box about those paths was up has closed the window already
+        if (!window.quitting()) {
+            window.show();
+            rc = QApplication::exec();
+        }
     }
     platform::installFolderChooser(nullptr);
     platform::installChoiceQuestions(nullptr);

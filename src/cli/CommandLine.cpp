@@ -7,6 +7,7 @@
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
 #include "gamefiles/ConfigurationChoice.h"
+#include "gamefiles/Installation.h"
 #include "gamefiles/PackageList.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
@@ -23,7 +24,6 @@
 #include <QJsonObject>
 #include <QTime>
 #include <QTimer>
-#include <algorithm>
 #include <optional>
 
 namespace cli {
@@ -71,8 +71,6 @@ const QList<QCommandLineOption> CompileOptions = {GameOption,           IniOptio
                                                   NoEditPackagesOption, CompilerOption, NoWaitOption,
                                                   ReportOption,         QuietOption,    IfChangedOption};
 
-const QString PackagesArgument = QStringLiteral("packages");
-
 QString statusName(CommandResult::Status status) {
     switch (status) {
     case CommandResult::Status::Compiled:
@@ -99,6 +97,8 @@ QString packageStatusName(PackageOutcome::Status status) {
         return QStringLiteral("skipped");
     case PackageOutcome::Status::Failed:
         return QStringLiteral("failed");
+    case PackageOutcome::Status::NotBuilt:
+        return QStringLiteral("not-built");
     case PackageOutcome::Status::Stopped:
         break;
     }
@@ -126,7 +126,7 @@ QByteArray reportJson(const CommandResult& result) {
         const bool isError = problem.severity == Problem::Severity::Error;
         problems.append(QJsonObject{
             {QStringLiteral("file"), problem.file},
-            {QStringLiteral("line"), problem.line},
+            {QStringLiteral("line"), problem.line == 0 ? QJsonValue() : QJsonValue(problem.line)},
             {QStringLiteral("severity"), isError ? QStringLiteral("error") : QStringLiteral("warning")},
             {QStringLiteral("text"), problem.text}});
     }
@@ -138,13 +138,15 @@ QByteArray reportJson(const CommandResult& result) {
     const QJsonObject report{
         {QStringLiteral("status"), statusName(result.status)},
         {QStringLiteral("exitStatus"), exitStatus(result.status)},
-        {QStringLiteral("errors"), result.problems.errors()},
-        {QStringLiteral("warnings"), result.problems.warnings()},
+        {QStringLiteral("errors"), result.errors()},
+        {QStringLiteral("warnings"), result.warnings()},
         {QStringLiteral("packages"), packages},
         {QStringLiteral("problems"), problems},
         {QStringLiteral("configuration"), pathOrNull(result.configuration)},
         {QStringLiteral("log"), pathOrNull(result.log.path)},
-        {QStringLiteral("reason"), result.lastError.isEmpty() ? QJsonValue() : QJsonValue(result.lastError)},
+        // The text without the blank that a failure line's box begins with
+        {QStringLiteral("reason"),
+         result.lastError.trimmed().isEmpty() ? QJsonValue() : QJsonValue(result.lastError.trimmed())},
     };
     return QJsonDocument(report).toJson(QJsonDocument::Indented);
 }
@@ -155,8 +157,7 @@ QString counted(qint64 count, const QString& what) {
 }
 
 QString packageStatusWords(PackageOutcome::Status status) {
-    return status == PackageOutcome::Status::UpToDate ? QStringLiteral("up to date")
-                                                      : packageStatusName(status);
+    return packageStatusName(status).replace(QLatin1Char('-'), QLatin1Char(' '));
 }
 
 // The last line of a compile whose compiler ran: what became of each package, and the problems
@@ -174,43 +175,46 @@ QString resultLine(const CommandResult& result) {
         outcomes.append(result.status == CommandResult::Status::Compiled ? QStringLiteral("compiled")
                                                                          : QStringLiteral("failed"));
     return outcomes.join(QStringLiteral(", ")) + QStringLiteral(": ") +
-           counted(result.problems.errors(), QStringLiteral("error")) + QStringLiteral(", ") +
-           counted(result.problems.warnings(), QStringLiteral("warning"));
+           counted(result.errors(), QStringLiteral("error")) + QStringLiteral(", ") +
+           counted(result.warnings(), QStringLiteral("warning"));
 }
+
+// What compile and watch take besides their options.
+enum class Positionals { None, Packages };
 
 // A parser for one command; false with a message when the arguments do not fit it.
 class CommandParser {
 public:
     CommandParser(const QString& command, const QString& description,
-                  const QList<QCommandLineOption>& options, const QString& positional = QString())
-        : m_command(command), m_positional(positional) {
+                  const QList<QCommandLineOption>& options, Positionals positionals = Positionals::None)
+        : m_command(command), m_positionals(positionals) {
         m_parser.setApplicationDescription(description);
         m_parser.addHelpOption();
         m_parser.addOptions(options);
-        m_parser.addPositionalArgument(command, QString(), command);
-        if (!positional.isEmpty())
+        if (positionals == Positionals::Packages)
             m_parser.addPositionalArgument(
-                positional,
-                QStringLiteral("The package files (MyPkg.u) or the folders of their sources (the folder "
-                               "holding Classes, named as the package), built in this order."),
+                QStringLiteral("PACKAGE"),
+                QStringLiteral("A package file (MyPkg.u), or the folder of a package's sources anywhere "
+                               "(~/src/MyPkg: the folder holding Classes, named as the package). Several "
+                               "are built in one compiler run, in the order given."),
                 QStringLiteral("PACKAGE..."));
     }
 
     // Parses the program's arguments (its name, the command, then the rest); -1 to go on, else the exit
     // status to end with.
     int parse(const QStringList& arguments) {
-        if (!m_parser.parse(arguments)) {
+        // The command is no argument of its own: the help names it in its usage line
+        if (!m_parser.parse(arguments.mid(0, 1) + arguments.mid(2))) {
             printMessage(m_parser.errorText());
             return NotCompiled;
         }
         if (m_parser.isSet(QStringLiteral("help"))) {
-            platform::writeStandardOutput(m_parser.helpText());
+            platform::writeStandardOutput(helpText());
             return 0;
         }
-        // The command itself is the first positional argument.
         const qsizetype given = m_parser.positionalArguments().size();
-        if (m_positional.isEmpty() ? given != 1 : given < 2) {
-            printMessage(m_positional.isEmpty()
+        if (m_positionals == Positionals::None ? given != 0 : given < 1) {
+            printMessage(m_positionals == Positionals::None
                              ? QStringLiteral("%1 takes no arguments besides its options").arg(m_command)
                              : QStringLiteral("%1 needs a package or a folder of sources").arg(m_command));
             return NotCompiled;
@@ -223,23 +227,42 @@ public:
     }
 
     const QCommandLineParser& options() const { return m_parser; }
-    QStringList positionals() const { return m_parser.positionalArguments().mid(1); }
+    QStringList positionals() const { return m_parser.positionalArguments(); }
 
 private:
+    // Qt's help with a usage line that names the command.
+    QString helpText() const {
+        QString text = m_parser.helpText();
+        const qsizetype usageEnd = text.indexOf(QLatin1Char('\n'));
+        QString usage = QStringLiteral("Usage: brevlon %1 [options]").arg(m_command);
+        if (m_positionals == Positionals::Packages)
+            usage += QStringLiteral(" PACKAGE...");
+        return usage + text.mid(usageEnd);
+    }
+
     QCommandLineParser m_parser;
     QString m_command;
-    QString m_positional;
+    Positionals m_positionals;
 };
+
+// The command up to its compiler, as prepareCompile makes it; stopped, with the plan and what it
+// holds for the run let go, when Ctrl+C or a signal came meanwhile (while it waited for the game
+// folder or wrote a large configuration).
+Preparation prepareUnlessStopped(const CompileRequest& request, const modUCC::Installation& installation,
+                                 CommandLineHost& host) {
+    Preparation preparation = prepareCompile(request, installation, host);
+    if (!platform::interruptRequested())
+        return preparation;
+    Preparation stopped;
+    stopped.result = stoppedResult();
+    return stopped;
+}
 
 // Runs the compile command to its result: the same preparation, job and summary as the window's,
 // under this program's event loop.
-CommandResult runCompile(const CompileRequest& request, CommandLineHost& host) {
-    Preparation preparation = prepareCompile(request, host);
-    if (!preparation.plan && host.stoppedWhileWaiting()) {
-        CommandResult stopped;
-        stopped.status = CommandResult::Status::Stopped;
-        return stopped;
-    }
+CommandResult runCompile(const CompileRequest& request, const modUCC::Installation& installation,
+                         CommandLineHost& host) {
+    Preparation preparation = prepareUnlessStopped(request, installation, host);
     if (!preparation.plan)
         return preparation.result;
     CommandResult result;
@@ -266,9 +289,9 @@ QString namedCompiler(const QCommandLineParser& options) {
 }
 
 // The end of a compile whose --ini FILE is not in System; a result without LastError otherwise.
-CommandResult missingConfiguration(const CompileRequest& request) {
+CommandResult missingConfiguration(const CompileRequest& request, const modUCC::Installation& installation) {
     CommandResult result;
-    result.lastError = modUCC::MissingConfigurationMessage(request.directory, request.customIni);
+    result.lastError = modUCC::MissingConfigurationMessage(installation, request.customIni);
     if (!result.lastError.isEmpty())
         result.messages.append(makeMessage({result.lastError}));
     return result;
@@ -283,13 +306,14 @@ void printResultMessage(const Message& message, const QString& prefix) {
 }
 
 // Prints the messages, the problems again in the GNU form and the result line, writes the report,
-// and gives the exit status. Quiet, a compile whose compiler ran prints only its problems and its
-// result line. The prefix goes before the result line, or before each message when there is none.
+// and gives the exit status. Quiet, a compile whose compiler ran prints only the reasons of its
+// failures, its problems and its result line. The prefix goes before the result line, or before
+// each message when there is none.
 int finishCompile(const CommandLineHost& host, const CommandResult& result, const QCommandLineParser& options,
                   const QString& prefix = QString()) {
     const QString line = resultLine(result);
-    if (!host.quiet() || !result.compilerRan) {
-        for (const Message& message : result.messages)
+    for (const Message& message : result.messages) {
+        if (!host.quiet() || !result.compilerRan || message.reason)
             printResultMessage(message, line.isEmpty() ? prefix : QString());
     }
     if (!host.outputAtLineStart())
@@ -360,25 +384,27 @@ int compileCommand(const QStringList& arguments) {
     CommandParser parser(QStringLiteral("compile"),
                          QStringLiteral("Compiles packages in one compiler run, as \"Compile File\" does "
                                         "for one."),
-                         CompileOptions, PackagesArgument);
+                         CompileOptions, Positionals::Packages);
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const std::optional<CompileRequest> request = packageRequest(parser);
     if (!request)
         return NotCompiled;
     CommandLineHost host = hostFor(parser.options());
+    const modUCC::Installation installation = findInstallation(*request);
     // A configuration named outright is never replaced by the game's without a word.
-    if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
+    if (const CommandResult missing = missingConfiguration(*request, installation);
+        !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
-    const CommandResult result = runCompile(*request, host);
+    const CommandResult result = runCompile(*request, installation, host);
     return finishCompile(host, result, parser.options());
 }
 
 // The folders whose changes start a run: each package's sources.
-QStringList watchedFolders(const CompileRequest& request) {
+QStringList watchedFolders(const CompileRequest& request, const modUCC::Installation& installation) {
     QStringList folders;
     for (const RequestedPackage& package : request.packages)
-        folders.append(sourcesFolder(request, package));
+        folders.append(sourcesFolder(installation, package));
     return folders;
 }
 
@@ -389,25 +415,45 @@ QStringList nativePaths(const QStringList& paths) {
     return native;
 }
 
+// The line that opens each run of a watch, even when quiet: an editor's background problem matcher
+// clears the problems of the run before at it, and takes the run's result line, which starts with
+// the time, for its end.
+void printRunStart(const CompileRequest& request) {
+    QStringList names;
+    for (const RequestedPackage& package : request.packages)
+        names.append(package.fileName);
+    printMessage(QStringLiteral("compiling ") + names.join(QStringLiteral(", ")));
+}
+
 int watchCommand(const QStringList& arguments) {
     CommandParser parser(
         QStringLiteral("watch"),
         QStringLiteral("Compiles as compile does, then again whenever a source changes, until "
                        "Ctrl+C."),
-        CompileOptions, PackagesArgument);
+        CompileOptions, Positionals::Packages);
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     const std::optional<CompileRequest> request = packageRequest(parser);
     if (!request)
         return NotCompiled;
     CommandLineHost host = hostFor(parser.options());
-    if (const CommandResult missing = missingConfiguration(*request); !missing.lastError.isEmpty())
+    const modUCC::Installation installation = findInstallation(*request);
+    if (const CommandResult missing = missingConfiguration(*request, installation);
+        !missing.lastError.isEmpty())
         return finishCompile(host, missing, parser.options());
-    const QStringList watched = watchedFolders(*request);
+    const QStringList watched = watchedFolders(*request, installation);
     bool first = true;
     bool compiledNothing = false;
+    bool foundJustNow = true;
     WatchLoop loop(
-        host, [&] { return prepareCompile(*request, host); },
+        host,
+        [&] {
+            printRunStart(*request);
+            // A later run looks at the game folder afresh: the runs before it changed what is there
+            const modUCC::Installation now = foundJustNow ? installation : findInstallation(*request);
+            foundJustNow = false;
+            return prepareUnlessStopped(*request, now, host);
+        },
         [&](const CommandResult& result) {
             finishCompile(host, result, parser.options(),
                           QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")));
@@ -438,7 +484,7 @@ int makeCommand(const QStringList& arguments) {
     request.directory = parser.options().value(GameOption);
     request.compiler = namedCompiler(parser.options());
     CommandLineHost host = hostFor(parser.options());
-    const CommandResult result = runCompile(request, host);
+    const CommandResult result = runCompile(request, findInstallation(request), host);
     return finishCompile(host, result, parser.options());
 }
 
@@ -448,14 +494,14 @@ int packagesCommand(const QStringList& arguments) {
                          {GameOption, IniOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
+    const modUCC::Installation installation = modUCC::Installation::find(parser.options().value(GameOption));
     // The configuration compile --ini FILE starts from, not the package list window's.
     const modUCC::PackageListing listing =
-        modUCC::ListCompilePackages(parser.options().value(GameOption), parser.options().value(IniOption));
+        modUCC::ListCompilePackages(installation, parser.options().value(IniOption));
     if (listing.noConfiguration) {
         printMessage(QStringLiteral("no game configuration in %1: --game names the game's folder, --ini a "
                                     "file in its System folder")
-                         .arg(modUCC::WithoutTrailingSeparator(platform::nativePath(
-                             modUCC::SystemFolder(parser.options().value(GameOption))))));
+                         .arg(modUCC::WithoutTrailingSeparator(installation.systemFolder())));
         return NotCompiled;
     }
     if (!listing.failure.isEmpty()) {
@@ -490,6 +536,16 @@ QString generalHelp() {
         "a failure or skipped a package, 2 nothing could be compiled, 130 interrupted.\n");
 }
 
+bool isGameFileName(const QString& path) {
+    return path.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".u"), Qt::CaseInsensitive);
+}
+
+// A path that the window opens as a drop: a folder, or an existing script or package.
+bool isGamePath(const QString& path) {
+    return platform::folderExists(path) || (isGameFileName(path) && platform::fileExists(path));
+}
+
 } // namespace
 
 bool wantsCommandLine(int argc, char** argv) {
@@ -502,18 +558,34 @@ bool wantsCommandLine(int argc, char** argv) {
     // Folders, scripts or packages that a file manager hands over ("Open with", a drop on the
     // program) open the window.
     bool allGamePaths = !Commands.contains(first);
-    for (int i = 1; i < argc && allGamePaths; ++i) {
-        const QString path = QString::fromLocal8Bit(argv[i]);
-        const bool gameFile = path.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive) ||
-                              path.endsWith(QLatin1String(".u"), Qt::CaseInsensitive);
-        allGamePaths = platform::folderExists(path) || (gameFile && platform::fileExists(path));
-    }
+    for (int i = 1; i < argc && allGamePaths; ++i)
+        allGamePaths = isGamePath(QString::fromLocal8Bit(argv[i]));
     if (allGamePaths)
         return false;
     return !first.startsWith(QLatin1Char('-')) || generalOptions.contains(first);
 }
 
 namespace {
+
+// An argument that names a file rather than a command: it has a folder part or a game file's ending.
+bool looksLikePath(const QString& argument) {
+    return argument.contains(QLatin1Char('/')) || argument.contains(QLatin1Char('\\')) ||
+           argument.startsWith(QLatin1Char('~')) || isGameFileName(argument);
+}
+
+// Why the paths do not open the window: the first that is no folder, script or package; empty when
+// they all are.
+QString pathsRefusal(const QStringList& paths) {
+    for (const QString& path : paths) {
+        if (isGamePath(path))
+            continue;
+        const QString native = platform::nativePath(path);
+        if (!platform::folderExists(path) && !platform::fileExists(path))
+            return QStringLiteral("%1 does not exist").arg(native);
+        return QStringLiteral("%1 is not a folder, a .uc file or a .u file").arg(native);
+    }
+    return {};
+}
 
 int runCommand(const QStringList& arguments) {
     const QString command = arguments.value(1);
@@ -525,6 +597,12 @@ int runCommand(const QStringList& arguments) {
         command == QLatin1String("help")) {
         platform::writeStandardOutput(generalHelp());
         return 0;
+    }
+    // "brevlon PATH" opens the window: a path that cannot be opened says why instead
+    if (const QString refusal = looksLikePath(command) ? pathsRefusal(arguments.mid(1)) : QString();
+        !Commands.contains(command) && !refusal.isEmpty()) {
+        printMessage(refusal);
+        return NotCompiled;
     }
     if (!Commands.contains(command)) {
         printMessage(QStringLiteral("unknown command \"%1\"; see brevlon --help").arg(command));

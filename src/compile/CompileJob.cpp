@@ -30,9 +30,15 @@ void CompileJob::start() {
     if (m_running)
         return;
     m_running = true;
-    m_run.logsBefore = stampRunLogs(m_plan.directory, m_plan.workingFolder);
-    m_run.started = QDateTime::currentDateTimeUtc();
-    if (!m_child.start(m_plan.program, m_plan.arguments, m_plan.workingFolder))
+    // A stop asked for while the command prepared (a large configuration, a wait for the game
+    // folder) starts nothing: the last run's log stays as it was
+    if (m_host.stopRequested()) {
+        end(RunRecord::Status::StoppedBeforeStart);
+        return;
+    }
+    m_run.logsBefore = stampRunLogs(m_plan.installation);
+    const modUCC::CompilerLocation& compiler = m_plan.installation.compiler().compiler;
+    if (!m_child.start(compiler.program, m_plan.arguments, compiler.folder))
         end(RunRecord::Status::NotStarted);
 }
 
@@ -47,7 +53,8 @@ void CompileJob::stop() {
 }
 
 void CompileJob::begin() {
-    m_run.workingFolder = m_plan.workingFolder.isEmpty() ? m_child.workingFolder() : m_plan.workingFolder;
+    const QString& compilerFolder = m_plan.installation.compiler().compiler.folder;
+    m_run.workingFolder = compilerFolder.isEmpty() ? m_child.workingFolder() : compilerFolder;
     m_problems = ConsoleProblems(m_run.workingFolder, m_plan.linkedFolders);
     m_sink = m_host.openOutput();
     if (m_sink && !m_plan.consoleNote.isEmpty())
@@ -118,7 +125,7 @@ void CompileJob::end(RunRecord::Status status) {
         return;
     if (status == RunRecord::Status::NotStarted) {
         m_run.startCheck = m_child.startCheck();
-    } else {
+    } else if (status != RunRecord::Status::StoppedBeforeStart) {
         if (status == RunRecord::Status::Finished) {
             take(m_decoder.decode(m_child.readAll()));
             m_run.exit = CompilerExit{true, m_child.crashed(), m_child.exitCode()};
@@ -136,7 +143,13 @@ void CompileJob::end(RunRecord::Status status) {
     m_running = false;
     m_run.status = status;
     m_run.problems = m_problems.problems();
-    const CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run));
+    const auto stopRequested = [this] { return m_host.stopRequested(); };
+    CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run, stopRequested));
+    // Asked to stop while the summary read the files: the run ends as a stop at any other moment
+    if (status == RunRecord::Status::Finished && stopRequested()) {
+        m_run.status = RunRecord::Status::Stopped;
+        result = summarizeRun(m_plan, m_run, RunFiles());
+    }
     // The summary has resolved every path through the links: the game folder is given back now,
     // and the next compile in it may go on
     m_plan.links.reset();

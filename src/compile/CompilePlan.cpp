@@ -33,9 +33,10 @@ Preparation stop(const QString& customIni, std::optional<Message> shown = std::n
     return preparation;
 }
 
-std::optional<Message> missingDirectory(const QString& directory, FrontEnd frontEnd) {
-    if (platform::folderExists(directory))
+std::optional<Message> missingDirectory(const modUCC::Installation& installation, FrontEnd frontEnd) {
+    if (installation.exists())
         return std::nullopt;
+    const QString& directory = installation.typed();
     if (frontEnd == FrontEnd::CommandLine)
         return makeMessage({QStringLiteral("the game folder does not exist: ") + directory});
     Message m = makeMessage({QStringLiteral("Unable to find directory: "), directory});
@@ -44,24 +45,20 @@ std::optional<Message> missingDirectory(const QString& directory, FrontEnd front
 }
 
 // The command line's words for a compiler that could not be started, by either command.
-Message compilerNotStarted(const QString& program) {
-    return makeMessage({QStringLiteral("could not start the compiler ") + platform::nativePath(program)});
+Message compilerNotStarted(const QString& nativeProgram) {
+    return makeMessage({QStringLiteral("could not start the compiler ") + nativeProgram});
 }
 
 // The compiler the plan runs, in its own folder. A failed start gives the window's message, or the
 // command line's own words; when none was found, either says where it was looked for.
-modUCC::CompilerLocation planCompiler(const CompileRequest& request, const Message& windowNotStarted,
-                                      CompilePlan& plan) {
-    const modUCC::CompilerSearch search = modUCC::FindCompiler(request.directory, request.compiler);
-    plan.program = search.compiler.program;
-    plan.workingFolder = search.compiler.folder;
+void planCompiler(const CompileRequest& request, const Message& windowNotStarted, CompilePlan& plan) {
+    const modUCC::CompilerSearch& search = plan.installation.compiler();
     if (request.frontEnd == FrontEnd::Window)
         plan.notStarted = windowNotStarted;
     else if (search.found())
-        plan.notStarted = compilerNotStarted(plan.program);
+        plan.notStarted = compilerNotStarted(search.compiler.program);
     if (!search.found())
         plan.notStarted.lines.append(search.failure);
-    return search.compiler;
 }
 
 // The configuration to name on the command line, or nothing; a message when the compile must stop.
@@ -70,12 +67,13 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request,
                                            const QStringList& baseNames, CompilePlan& plan) {
     plan.consoleNote = modUCC::ConfigurationFallbackNote(choice);
     // A native port may keep the game's configuration in its preference folder instead.
-    const QString sourceFolder = choice.folder == plan.systemFolder ? QString() : choice.folder;
+    const QString& systemFolder = plan.installation.systemFolder();
+    const QString sourceFolder = choice.folder == systemFolder ? QString() : choice.folder;
     plan.configName = choice.name;
     if (!request.addToEditPackages || choice.name.isEmpty())
         return std::nullopt;
     const modUCC::CompileConfigResult config =
-        modUCC::PrepareCompileConfig(plan.systemFolder, choice.name, baseNames, sourceFolder);
+        modUCC::PrepareCompileConfig(systemFolder, choice.name, baseNames, sourceFolder);
     if (!config.ok()) {
         using Failure = modUCC::CompileConfigResult::Failure;
         if (config.failure == Failure::PackageName)
@@ -89,9 +87,19 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request,
     if (!config.notListed.isEmpty())
         return makeMessage({config.notListed}, platform::MessageIcon::None, ErrorCaption);
     if (config.configName != choice.name)
-        plan.written.append(platform::nativePath(plan.systemFolder + config.configName));
+        plan.written.append(plan.installation.inSystemFolder(config.configName));
     plan.configName = config.configName;
     return std::nullopt;
+}
+
+// Whether System holds the configuration the plan names: the copy just written there, or a file
+// it held.
+bool namesAConfigurationInSystem(const CompilePlan& plan) {
+    if (plan.configName.isEmpty())
+        return false;
+    const bool copyWritten =
+        plan.configName == QLatin1String(modUCC::CompileConfigName) && !plan.written.isEmpty();
+    return copyWritten || plan.installation.systemHolds(plan.configName);
 }
 
 // Whether a package's sources are there to build it again: a .uc file in its Classes folder.
@@ -121,8 +129,8 @@ std::optional<Message> packageWithoutSources(const QList<PlannedPackage>& packag
 }
 
 // Takes the game folder's lock for the plan; a message when the compile must not go on.
-std::optional<Message> lockGameFolder(const CompileRequest& request, CompileHost& host, CompilePlan& plan) {
-    auto lock = std::make_shared<platform::GameFolderLock>(request.directory);
+std::optional<Message> lockGameFolder(CompileHost& host, CompilePlan& plan) {
+    auto lock = std::make_shared<platform::GameFolderLock>(plan.installation.folder());
     if (!lock->tryLock() && (!lock->error().isEmpty() || !host.waitForGameFolder(*lock))) {
         if (!lock->error().isEmpty())
             return makeMessage({lock->error()}, platform::MessageIcon::None, ErrorCaption);
@@ -151,11 +159,13 @@ std::optional<Message> deleteOldPackage(PlannedPackage& planned, CompilePlan& pl
 // Deletes the old packages that are to be built again, last of all: when the compiler cannot start,
 // they are kept, as the start fails with its own message.
 std::optional<Message> deleteOldPackages(const CompileRequest& request, CompilePlan& plan) {
-    if (!request.deleteOldPackage || !platform::checkProgramAt(plan.program).ok())
+    if (!request.deleteOldPackage ||
+        !platform::checkProgramAt(plan.installation.compiler().compiler.program).ok())
         return std::nullopt;
     for (PlannedPackage& planned : plan.packages) {
-        // A stale package left in place would be skipped by the compiler, which reports success.
-        if (planned.upToDate)
+        // A stale package left in place would be skipped by the compiler, which reports success;
+        // one that was nowhere a moment ago needs nothing.
+        if (planned.upToDate || !planned.wasThere)
             continue;
         if (std::optional<Message> kept = deleteOldPackage(planned, plan))
             return kept;
@@ -233,15 +243,16 @@ Preparation upToDate(const QList<PlannedPackage>& packages, const QString& custo
 qsizetype firstToBuild(const QList<PlannedPackage>& packages,
                        const modUCC::ConfigurationChoice& configuration) {
     QList<modUCC::PackageSources> sources;
+    // The file the compiler builds: beside itself, which is the last of the places it may write it
     for (const PlannedPackage& planned : packages)
-        sources.append({planned.locations.value(0), planned.sourcesFolder});
-    return modUCC::FirstOutdatedPackage(sources, configuration.path());
+        sources.append({planned.locations.constLast(), planned.sourcesFolder});
+    return modUCC::FirstOutdatedPackage(sources, configuration.path);
 }
 
 // Links the game's package folders to the sources kept elsewhere; a message when one cannot be.
 // Runs under the game folder's lock, so the links that earlier runs left are no other run's.
 std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& plan) {
-    platform::removeLeftoverLinks(request.directory);
+    platform::removeLeftoverLinks(plan.installation.folder());
     for (const RequestedPackage& requested : request.packages) {
         if (requested.sourceFolder.isEmpty())
             continue;
@@ -250,7 +261,7 @@ std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& p
         auto link = std::make_unique<platform::SourceLink>();
         QString error;
         const platform::SourceLink::Outcome outcome =
-            link->make(request.directory, requested.sourceFolder, &error);
+            link->make(plan.installation.folder(), requested.sourceFolder, &error);
         if (outcome == platform::SourceLink::Outcome::Refused ||
             outcome == platform::SourceLink::Outcome::Failed)
             return makeMessage({error}, platform::MessageIcon::None, ErrorCaption);
@@ -260,20 +271,20 @@ std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& p
     return std::nullopt;
 }
 
-Preparation prepareMake(const CompileRequest& request, CompileHost& host) {
-    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
+Preparation prepareMake(const CompileRequest& request, const modUCC::Installation& installation,
+                        CompileHost& host) {
+    if (const std::optional<Message> missing = missingDirectory(installation, request.frontEnd))
         return stop(request.customIni, missing);
     CompilePlan plan;
     plan.command = request.command;
-    plan.directory = request.directory;
-    plan.systemFolder = modUCC::SystemFolder(request.directory);
+    plan.installation = installation;
     plan.arguments = QStringList{QStringLiteral("make")};
     plan.frontEnd = request.frontEnd;
     planCompiler(request,
                  makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
                              platform::MessageIcon::Critical, QStringLiteral("No UCC.exe")),
                  plan);
-    if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
+    if (const std::optional<Message> busy = lockGameFolder(host, plan))
         return stop(request.customIni, busy);
     Preparation preparation;
     preparation.plan = plan;
@@ -281,12 +292,13 @@ Preparation prepareMake(const CompileRequest& request, CompileHost& host) {
     return preparation;
 }
 
-Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
+Preparation preparePackage(const CompileRequest& request, const modUCC::Installation& installation,
+                           CompileHost& host) {
     for (const RequestedPackage& requested : request.packages) {
         if (const std::optional<Message> refused = refusedPackageName(requested.fileName, request.frontEnd))
             return stop(request.customIni, refused);
     }
-    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
+    if (const std::optional<Message> missing = missingDirectory(installation, request.frontEnd))
         return stop(request.customIni, missing);
     if (!host.confirm(makeMessage({QStringLiteral("Are you sure you want to compile?")},
                                   platform::MessageIcon::None, QStringLiteral("Compiling"))))
@@ -295,15 +307,13 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     CompilePlan plan;
     plan.command = request.command;
     plan.frontEnd = request.frontEnd;
-    plan.directory = request.directory;
-    plan.systemFolder = modUCC::SystemFolder(request.directory);
+    plan.installation = installation;
     plan.deleteOldPackage = request.deleteOldPackage;
     plan.addToEditPackages = request.addToEditPackages;
-    const modUCC::CompilerLocation compiler =
-        planCompiler(request,
-                     makeMessage({QStringLiteral("Failed to execute ucc make!")}, platform::MessageIcon::None,
-                                 ErrorCaption),
-                     plan);
+    planCompiler(request,
+                 makeMessage({QStringLiteral("Failed to execute ucc make!")}, platform::MessageIcon::None,
+                             ErrorCaption),
+                 plan);
 
     const QString customIni = modUCC::CompleteIniName(request.customIni);
 
@@ -314,18 +324,17 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
         // Always directly in the System folder, whatever folder part the name carries.
         planned.fileName = modUCC::LastPathComponent(package);
         planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
-        planned.locations = modUCC::PackageFileLocations(request.directory, compiler, planned.fileName);
-        planned.sourcesFolder = sourcesFolder(request, requested);
+        planned.locations = installation.packageFiles(planned.fileName);
+        planned.sourcesFolder = sourcesFolder(installation, requested);
         plan.packages.append(planned);
         baseNames.append(planned.baseName);
     }
     if (const std::optional<Message> twice = packageNamedTwice(plan.packages))
         return stop(customIni, twice);
 
-    if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
+    if (const std::optional<Message> busy = lockGameFolder(host, plan))
         return stop(customIni, busy);
-    const modUCC::ConfigurationChoice configuration =
-        modUCC::ChooseConfiguration(request.directory, customIni);
+    const modUCC::ConfigurationChoice configuration = modUCC::ChooseConfiguration(installation, customIni);
     qsizetype firstBuilt = 0;
     if (request.onlyIfChanged) {
         firstBuilt = firstToBuild(plan.packages, configuration);
@@ -349,18 +358,23 @@ Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
     if (const std::optional<Message> refused = chooseConfiguration(request, configuration, baseNames, plan))
         return failure(*refused, customIni);
     plan.arguments = QStringList{QStringLiteral("make")};
-    if (platform::fileExists(plan.systemFolder + plan.configName)) {
-        plan.arguments.append(modUCC::ConfigurationArgument(compiler, plan.systemFolder + plan.configName));
-        plan.configuration = platform::nativePath(plan.systemFolder + plan.configName);
+    if (namesAConfigurationInSystem(plan)) {
+        const QString configPath = installation.inSystemFolder(plan.configName);
+        plan.arguments.append(modUCC::ConfigurationArgument(installation.compiler().compiler, configPath));
+        plan.configuration = configPath;
     } else {
         plan.configName.clear();
     }
+    // A stop asked for meanwhile (while a large configuration was written) deletes nothing either
+    if (host.stopRequested())
+        return stop(customIni);
     // Nothing is deleted before everything else is ready.
     if (const std::optional<Message> kept = deleteOldPackages(request, plan))
         return failure(*kept, customIni);
     for (PlannedPackage& planned : plan.packages) {
+        // One that was nowhere a moment ago, under the lock, is still nowhere.
         for (const QString& location : std::as_const(planned.locations))
-            planned.before.append(platform::stampFile(location));
+            planned.before.append(planned.wasThere ? platform::stampFile(location) : platform::FileStamp());
     }
 
     Preparation preparation;
@@ -375,14 +389,23 @@ bool CompileHost::waitForGameFolder(platform::GameFolderLock&) {
     return false;
 }
 
-QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package) {
+bool CompileHost::stopRequested() const {
+    return false;
+}
+
+modUCC::Installation findInstallation(const CompileRequest& request) {
+    return modUCC::Installation::find(request.directory, request.compiler);
+}
+
+QString sourcesFolder(const modUCC::Installation& installation, const RequestedPackage& package) {
     if (!package.sourceFolder.isEmpty())
         return package.sourceFolder;
     const QString fileName = modUCC::LastPathComponent(package.fileName);
-    return modUCC::NormalizeDir(request.directory) + (fileName.size() > 2 ? fileName.chopped(2) : QString());
+    return installation.inFolder(fileName.size() > 2 ? fileName.chopped(2) : QString());
 }
 
-Preparation prepareCompile(const CompileRequest& request, CompileHost& host) {
-    return request.command == CompileCommand::DefaultMake ? prepareMake(request, host)
-                                                          : preparePackage(request, host);
+Preparation prepareCompile(const CompileRequest& request, const modUCC::Installation& installation,
+                           CompileHost& host) {
+    return request.command == CompileCommand::DefaultMake ? prepareMake(request, installation, host)
+                                                          : preparePackage(request, installation, host);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/FileSystem.h"
 
+#include <limits>
+
 namespace {
 
 // Where the next ") : " begins from the offset on, the mark that every problem line holds; -1
@@ -82,6 +84,19 @@ quint64 keyOf(const Problem& problem) {
     return sizeof(size_t) >= 8 ? low : (high << 32) ^ low;
 }
 
+// The text after the marker that the log counts the line by: "ExecWarning:" anywhere, "Error:" or
+// "Warning:" at the start.
+QStringView afterMarker(QStringView line) {
+    static const QLatin1String execWarning("ExecWarning:");
+    if (const qsizetype at = line.indexOf(execWarning); at >= 0)
+        return line.sliced(at + execWarning.size()).trimmed();
+    for (const QLatin1String marker : {QLatin1String("Error:"), QLatin1String("Warning:")}) {
+        if (line.startsWith(marker))
+            return line.sliced(marker.size()).trimmed();
+    }
+    return line.trimmed();
+}
+
 } // namespace
 
 std::optional<ProblemLine> readProblemLine(QStringView line) {
@@ -119,22 +134,59 @@ std::optional<Problem> parseProblemLine(const QString& line, const QString& work
     return ProblemResolver(workingFolder).resolve(*problem);
 }
 
-Problem ProblemResolver::resolve(const ProblemLine& line) {
-    const auto known = m_files.constFind(QString::fromRawData(line.pathText.data(), line.pathText.size()));
+QString ProblemResolver::fileOf(QStringView pathText) {
+    const auto known = m_files.constFind(QString::fromRawData(pathText.data(), pathText.size()));
     if (known != m_files.cend())
-        return problemOf(line, *known);
-    QString file = platform::nativePathFrom(m_workingFolder, line.pathText.toString());
+        return *known;
+    QString file = platform::nativePathFrom(m_workingFolder, pathText.toString());
     if (!m_linked.isEmpty())
         file = platform::throughLinkedFolders(file, m_linked);
     // A run that names more paths than a game has sources starts remembering anew
     if (m_files.size() >= MaxResolvedPaths)
         m_files.clear();
-    m_files.insert(line.pathText.toString(), file);
-    return problemOf(line, file);
+    m_files.insert(pathText.toString(), file);
+    return file;
+}
+
+Problem ProblemResolver::resolve(const ProblemLine& line) {
+    return problemOf(line, fileOf(line.pathText));
+}
+
+Problem ProblemResolver::placeInLog(const UnplacedProblemLine& line, const QString& logFile) {
+    Problem problem;
+    problem.severity = line.severity;
+    problem.text = line.text;
+    if (line.pathText.isEmpty()) {
+        problem.pathText = logFile;
+        problem.file = logFile;
+        problem.line = int(qMin<qsizetype>(line.logLine, std::numeric_limits<int>::max()));
+        return problem;
+    }
+    problem.pathText = line.pathText;
+    problem.file = fileOf(line.pathText);
+    return problem;
 }
 
 void ProblemSet::count(Problem::Severity severity) {
     ++(severity == Problem::Severity::Error ? m_errors : m_warnings);
+}
+
+UnplacedProblemLine readUnplacedProblemLine(QStringView line, Problem::Severity counted, qsizetype logLine) {
+    UnplacedProblemLine unplaced;
+    unplaced.logLine = logLine;
+    unplaced.severity = counted;
+    QStringView text = afterMarker(line);
+    for (const QLatin1String form : {QLatin1String(" : Error, "), QLatin1String(" : Warning, ")}) {
+        const qsizetype at = text.indexOf(form);
+        if (at > 0) {
+            unplaced.pathText = text.first(at).toString();
+            text = text.sliced(at + form.size());
+            break;
+        }
+    }
+    // A marker with nothing after it still says something: the line itself
+    unplaced.text = (text.isEmpty() ? line.trimmed() : text).toString();
+    return unplaced;
 }
 
 bool ProblemSet::add(const Problem& problem) {
@@ -222,10 +274,11 @@ ProblemSet collectProblems(const ProblemSet& logProblems, const ProblemSet& cons
 }
 
 QString gnuProblemLine(const Problem& problem) {
+    const QString severity =
+        problem.severity == Problem::Severity::Error ? QStringLiteral("error") : QStringLiteral("warning");
     // One arg() for all: a "%2" in a path is no place marker
+    if (problem.line == 0)
+        return QStringLiteral("%1: %2: %3").arg(problem.file, severity, problem.text);
     return QStringLiteral("%1:%2: %3: %4")
-        .arg(problem.file, QString::number(problem.line),
-             problem.severity == Problem::Severity::Error ? QStringLiteral("error")
-                                                          : QStringLiteral("warning"),
-             problem.text);
+        .arg(problem.file, QString::number(problem.line), severity, problem.text);
 }

@@ -16,7 +16,7 @@ struct Problem {
     enum class Severity { Error, Warning };
     QString pathText; // the path as the compiler wrote it
     QString file;     // the same path in native form, letter case as on disk where it exists
-    int line = 0;
+    int line = 0;     // 0: the whole file's
     Severity severity = Severity::Error;
     QString text;
 
@@ -54,6 +54,20 @@ std::optional<FoundProblemLine> findProblemLine(QStringView text, qsizetype from
 // from workingFolder); nothing for any other line.
 std::optional<Problem> parseProblemLine(const QString& line, const QString& workingFolder);
 
+// An error or warning that a log counts on a line that names no line of a source: "Error: Superclass
+// BaseThing of class Other not found", or "Error: ..\MyPkg\Classes\X.uc : Error, text", which names
+// its source file alone.
+struct UnplacedProblemLine {
+    qsizetype logLine = 0; // where the log holds it, from 1
+    Problem::Severity severity = Problem::Severity::Error;
+    QString pathText; // the source file as the compiler wrote it; empty when it names none
+    QString text;
+};
+
+// What such a line says, the severity being the one the log counts it as: the text after the
+// marker ("Error:", "Warning:", "ExecWarning:"), or after "<path> : Error, " where a file is named.
+UnplacedProblemLine readUnplacedProblemLine(QStringView line, Problem::Severity counted, qsizetype logLine);
+
 // Maps the paths of problem lines through the platform layer, each distinct path once: a relative
 // path is taken from the working folder, and a path through a linked package folder names the
 // file in the user's own folder.
@@ -64,8 +78,13 @@ public:
         : m_workingFolder(workingFolder), m_linked(linked) {}
 
     Problem resolve(const ProblemLine& line);
+    // The problem of a log's line that names no line of a source: in the file it names, without a
+    // line, or else in the log at the line that holds it.
+    Problem placeInLog(const UnplacedProblemLine& line, const QString& logFile);
 
 private:
+    QString fileOf(QStringView pathText);
+
     QString m_workingFolder;
     QList<platform::LinkedFolder> m_linked;
     QHash<QString, QString> m_files; // by the path as written; at most a few thousand
@@ -138,5 +157,6 @@ using ProblemLookup = std::function<std::optional<Problem>(QStringView line)>;
 // each problem once, in the order first seen.
 ProblemSet collectProblems(const ProblemSet& logProblems, const ProblemSet& consoleProblems);
 
-// "<native path>:<line>: error: <text>", the form editors' and CI systems' error parsers read.
+// "<native path>:<line>: error: <text>", the form editors' and CI systems' error parsers read;
+// "<native path>: error: <text>" for a problem of a whole file (line 0).
 QString gnuProblemLine(const Problem& problem);

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 
 #include <QDir>
+#include <QHash>
 
 namespace modUCC {
 
@@ -17,9 +18,9 @@ QString folderOf(const QString& nativeFile) {
     return cut <= 0 ? nativeFile.left(cut + 1) : nativeFile.left(cut);
 }
 
-CompilerLocation locationOf(const QString& programText) {
+CompilerLocation locationOf(const QString& nativeProgram) {
     CompilerLocation compiler;
-    compiler.program = platform::nativePath(programText);
+    compiler.program = nativeProgram;
     compiler.folder = folderOf(compiler.program);
     compiler.kind = platform::needsWine(compiler.program) ? CompilerLocation::Kind::WindowsThroughWine
                                                           : CompilerLocation::Kind::Native;
@@ -47,30 +48,36 @@ QString notAProgram(const QString& namedCompiler) {
 
 } // namespace
 
-CompilerSearch FindCompiler(const QString& directory, const QString& namedCompiler,
-                            platform::Machine machine) {
+CompilerSearch searchCompiler(const platform::FolderListing& gameFolder,
+                              const platform::FolderListing& systemFolder, const QString& namedCompiler,
+                              platform::Machine machine) {
     CompilerSearch search;
     if (!namedCompiler.isEmpty()) {
         if (platform::fileExists(namedCompiler))
-            search.compiler = locationOf(namedCompiler);
+            search.compiler = locationOf(platform::nativePath(namedCompiler));
         else
             search.failure = notAProgram(namedCompiler);
         return search;
     }
-    const QString base = NormalizeDir(directory);
-    const QChar separator = DirectorySeparator(directory);
     search.lookedFor = platform::compilerCandidates(machine);
-    for (const QString& candidate : std::as_const(search.lookedFor)) {
-        QString program = base + candidate;
-        program.replace(QLatin1Char(separator == QLatin1Char('/') ? '\\' : '/'), separator);
-        if (platform::fileExists(program)) {
+    QHash<QString, platform::FolderListing> folders{{QStringLiteral("System"), systemFolder}};
+    // Nothing lies in a folder that is not there.
+    const QStringList candidates = gameFolder.exists() ? search.lookedFor : QStringList();
+    for (const QString& candidate : candidates) {
+        // One folder and the program's name, "/" or "\\" between them as the machine writes it.
+        const qsizetype cut = qMax(candidate.indexOf(QLatin1Char('/')), candidate.indexOf(QLatin1Char('\\')));
+        const QString folder = candidate.left(cut);
+        if (!folders.contains(folder))
+            folders.insert(folder, gameFolder.listing(folder));
+        const QString program = folders.value(folder).file(candidate.mid(cut + 1));
+        if (!program.isEmpty()) {
             search.compiler = locationOf(program);
             return search;
         }
     }
-    search.failure = QStringLiteral("No compiler found in %1: looked for %2")
-                         .arg(WithoutTrailingSeparator(platform::nativePath(directory)),
-                              search.lookedFor.join(QStringLiteral(", ")));
+    search.failure =
+        QStringLiteral("No compiler found in %1: looked for %2")
+            .arg(WithoutTrailingSeparator(gameFolder.path()), search.lookedFor.join(QStringLiteral(", ")));
     return search;
 }
 
@@ -80,16 +87,6 @@ QString ConfigurationArgument(const CompilerLocation& compiler, const QString& c
     if (compiler.kind == CompilerLocation::Kind::WindowsThroughWine)
         relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return QStringLiteral("ini=") + QDir::toNativeSeparators(relative);
-}
-
-QStringList PackageFileLocations(const QString& directory, const CompilerLocation& compiler,
-                                 const QString& packageFileName) {
-    const QString systemFolder = SystemFolder(directory);
-    QStringList locations{systemFolder + packageFileName};
-    if (!compiler.folder.isEmpty() &&
-        WithoutTrailingSeparator(platform::nativePath(systemFolder)) != compiler.folder)
-        locations.append(compiler.folder + DirectorySeparator(compiler.folder) + packageFileName);
-    return locations;
 }
 
 } // namespace modUCC

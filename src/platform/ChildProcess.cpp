@@ -64,11 +64,14 @@ ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardInputFile(QProcess::nullDevice());
     connect(&m_process, &QProcess::started, this, [this] {
-        joinJob();
+        holdTree();
         emit started();
     });
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &ChildProcess::outputReady);
-    connect(&m_process, &QProcess::finished, this, &ChildProcess::finished);
+    connect(&m_process, &QProcess::finished, this, [this] {
+        endLeftovers();
+        emit finished();
+    });
     // Important to get a failed start: no finished() follows it
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart) {
@@ -147,8 +150,10 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
 #endif
 }
 
-void ChildProcess::joinJob() {
-#ifdef Q_OS_WIN
+void ChildProcess::holdTree() {
+#ifndef Q_OS_WIN
+    m_group = m_process.processId();
+#else
     // QProcess keeps the handles of the information it gave CreateProcess while the child runs.
     const auto* created = static_cast<const PROCESS_INFORMATION*>(m_created);
     if (!created)
@@ -158,6 +163,18 @@ void ChildProcess::joinJob() {
     if (m_job)
         AssignProcessToJobObject(m_job, created->hProcess);
     ResumeThread(created->hThread);
+#endif
+}
+
+void ChildProcess::endLeftovers() {
+#ifdef Q_OS_WIN
+    if (m_job)
+        TerminateJobObject(m_job, 1);
+#else
+    // The group outlives its leader while anything in it runs, so its number is not given to another
+    if (m_group > 0)
+        ::kill(-pid_t(m_group), SIGKILL);
+    m_group = 0;
 #endif
 }
 

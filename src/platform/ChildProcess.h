@@ -48,15 +48,21 @@ signals:
     void started();
     void failedToStart();
     void outputReady();
-    // The child has exited and everything it wrote has been read or can be.
+    // The child has exited, whatever it left running (a background child of its own) has been
+    // ended as killAll() ends it, and everything it wrote has been read or can be.
     void finished();
 
 private:
     bool fail(StartFailure failure);
-    void joinJob();
+    // Keeps hold of the child's tree: its process group, or on Windows a job that it joins.
+    void holdTree();
+    void endLeftovers();
 
     QProcess m_process;
     ProgramCheck m_check;
+#ifndef Q_OS_WIN
+    qint64 m_group = 0; // the child's process group, which it leads, from its start to its end
+#endif
 #ifdef Q_OS_WIN
     void* m_job = nullptr;
     // The PROCESS_INFORMATION that QProcess handed CreateProcess for the child, while it runs.

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_WIN
@@ -24,6 +25,15 @@ namespace platform {
 namespace {
 
 enum class Kind { Any, File, Folder };
+
+// What resolving a path found: whether every component was there, and what the whole path is
+// when the look that found it tells (it does not for a link).
+struct Resolution {
+    bool found = true;
+    bool kindKnown = false;
+    bool file = false;
+    bool folder = false;
+};
 
 #ifndef Q_OS_WIN
 bool startsWithDriveLetter(const QString& text) {
@@ -54,12 +64,23 @@ bool isKind(const QFileInfo& info, Kind kind) {
     return true;
 }
 
-// The entry of folder that matches name: the exact name when it exists; else, among the entries
-// equal to it without regard to letter case (in sorted order, so the choice is stable), the first
-// of the wanted kind, or failing that the first of any kind; else nothing.
-std::optional<QString> matchEntry(const QString& folder, const QString& name, Kind kind) {
-    const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
+// Whether anything is there, a link that leads nowhere included: one look, not two. What it is
+// goes into whole when given.
+bool entryExists(const QString& path, Resolution* whole = nullptr) {
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    if (whole && !S_ISLNK(info.st_mode))
+        *whole = {true, true, S_ISREG(info.st_mode), S_ISDIR(info.st_mode)};
+    return true;
+}
+
+// The entry of folder that matches name: the exact name when it exists (unless it is known not
+// to); else, among the entries equal to it without regard to letter case (in sorted order, so the
+// choice is stable), the first of the wanted kind, or failing that the first of any kind; else
+// nothing.
+std::optional<QString> matchEntry(const QString& folder, const QString& name, Kind kind, bool exactMissing) {
+    if (!exactMissing && entryExists(folder + QLatin1Char('/') + name))
         return name;
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -74,6 +95,37 @@ std::optional<QString> matchEntry(const QString& folder, const QString& name, Ki
     }
     return firstMatch;
 }
+
+// The root followed by the first count components, as the lookup below builds it.
+QString withComponents(const QString& root, const QStringList& parts, qsizetype count) {
+    QString path = root;
+    for (qsizetype i = 0; i < count; ++i)
+        path += QLatin1Char('/') + parts.at(i);
+    return path;
+}
+
+// How many leading components exist exactly as written, each then its own match, so that only the
+// rest needs a lookup. The whole path or one of its last folders mostly does; beyond those a
+// bisection answers for very long paths too, as no prefix longer than a missing one exists.
+qsizetype exactlyExisting(const QString& root, const QStringList& parts, Resolution* whole) {
+    constexpr qsizetype TriedInTurn = 4;
+    const auto exists = [&](qsizetype count) {
+        return count == 0 ||
+               entryExists(withComponents(root, parts, count), count == parts.size() ? whole : nullptr);
+    };
+    qsizetype missing = parts.size();
+    for (qsizetype count = parts.size(); count > parts.size() - TriedInTurn; --count) {
+        if (count <= 0 || exists(count))
+            return qMax(count, qsizetype(0));
+        missing = count;
+    }
+    qsizetype found = 0; // the root
+    while (missing - found > 1) {
+        const qsizetype middle = found + (missing - found) / 2;
+        (exists(middle) ? found : missing) = middle;
+    }
+    return found;
+}
 #endif
 
 // Windows ignores the read-only attribute of folders; elsewhere the owner's mark counts for all.
@@ -82,7 +134,7 @@ bool folderIsReadOnly(const QFileInfo& folder) {
     Q_UNUSED(folder);
     return false;
 #else
-    return !(folder.permissions() & QFileDevice::WriteOwner);
+    return !folder.permission(QFileDevice::WriteOwner);
 #endif
 }
 
@@ -187,8 +239,11 @@ bool endsWithSeparator(const QString& text) {
     return text.endsWith(QLatin1Char('\\')) || text.endsWith(QLatin1Char('/'));
 }
 
-// Every component but the last names a folder; the last is matched preferring lastKind.
-QString resolve(const QString& pathText, Kind lastKind) {
+// Every component but the last names a folder; the last is matched preferring lastKind. What was
+// found goes into resolution when given: a path whose components were not all found is not there.
+QString resolve(const QString& pathText, Kind lastKind, Resolution* resolution = nullptr) {
+    if (resolution)
+        *resolution = Resolution();
     if (pathText.isEmpty())
         return {};
 #ifdef Q_OS_WIN
@@ -221,19 +276,25 @@ QString resolve(const QString& pathText, Kind lastKind) {
     }
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
     const QStringList parts = rest.split(separators, Qt::SkipEmptyParts);
+    const qsizetype exact = exactlyExisting(resolved, parts, resolution);
+    for (qsizetype i = 0; i < exact; ++i)
+        resolved += QLatin1Char('/') + parts.at(i);
     // Nothing lies below a component that does not exist: the rest is kept as given, unlooked-up.
     bool lookUp = true;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    for (qsizetype i = exact; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
         std::optional<QString> match;
         if (lookUp && part != QLatin1String(".") && part != QLatin1String("..")) {
             const Kind kind = i + 1 < parts.size() ? Kind::Folder : lastKind;
-            match = matchEntry(resolved.isEmpty() ? QStringLiteral("/") : resolved, part, kind);
+            // Right after the longest prefix that exists as written, the component as written is missing.
+            match = matchEntry(resolved.isEmpty() ? QStringLiteral("/") : resolved, part, kind, i == exact);
             lookUp = match.has_value();
         }
         resolved += QLatin1Char('/');
         resolved += match.value_or(part);
     }
+    if (resolution)
+        resolution->found = lookUp;
     if (resolved.isEmpty())
         return QStringLiteral("/");
     // Kept before a ":", which would name Qt's embedded resources.
@@ -252,13 +313,19 @@ QString resolvePath(const QString& pathText) {
 bool fileExists(const QString& pathText) {
     if (endsWithSeparator(pathText))
         return false;
-    const QString path = resolve(pathText, Kind::File);
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::File, &resolution);
+    if (!resolution.found || path.isEmpty())
+        return false;
+    return resolution.kindKnown ? resolution.file : QFileInfo(path).isFile();
 }
 
 bool folderExists(const QString& pathText) {
-    const QString path = resolve(pathText, Kind::Folder);
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::Folder, &resolution);
+    if (!resolution.found || path.isEmpty())
+        return false;
+    return resolution.kindKnown ? resolution.folder : QFileInfo(path).isDir();
 }
 
 EntryKind entryKind(const QString& pathText) {
@@ -289,7 +356,13 @@ namespace {
 
 // Opens the file that the path text names for reading; on failure result.error says why.
 bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
-    const QString path = resolve(pathText, Kind::File);
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::File, &resolution);
+    if (!resolution.found) {
+        result.error = QStringLiteral("The file does not exist.");
+        result.missing = true;
+        return false;
+    }
     const QFileInfo info(path);
     if (!path.isEmpty() && info.isDir()) {
         result.error = QStringLiteral("It is a folder, not a file.");
@@ -305,7 +378,7 @@ bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
         return false;
     }
     // A missing read mark is honoured for every user, root included, as read-only marks are.
-    if (!(info.permissions() & QFileDevice::ReadOwner)) {
+    if (!info.permission(QFileDevice::ReadOwner)) {
         result.error = QStringLiteral("The file may not be read.");
         return false;
     }
@@ -337,7 +410,7 @@ ReadResult readWholeFile(const QString& pathText) {
     return result;
 }
 
-ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take) {
+ReadResult readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& take) {
     ReadResult result;
     QFile file;
     if (!openForReading(pathText, file, result))
@@ -349,9 +422,8 @@ ReadResult readFileInPieces(const QString& pathText, const std::function<void(QB
             result.error = file.errorString();
             return result;
         }
-        if (read == 0)
+        if (read == 0 || !take(QByteArrayView(piece.constData(), read)))
             break;
-        take(QByteArrayView(piece.constData(), read));
     }
     result.ok = true;
     return result;
@@ -375,7 +447,7 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
         return false;
     }
     // Honour read-only marks even where the user could override them (root, or Windows' attribute).
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
+    if (info.exists() && !info.permission(QFileDevice::WriteOwner)) {
         *error = QStringLiteral("The file is read-only.");
         return false;
     }
@@ -393,7 +465,7 @@ bool deleteFile(const QString& pathText, QString* error) {
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
-    if (!(info.permissions() & QFileDevice::WriteOwner)) {
+    if (!info.permission(QFileDevice::WriteOwner)) {
         *error = QStringLiteral("The file is read-only.");
         return false;
     }
@@ -410,22 +482,7 @@ bool deleteFile(const QString& pathText, QString* error) {
 }
 
 QStringList fileNamesIn(const QString& folderPathText) {
-    QStringList names;
-    const QString path = resolve(folderPathText, Kind::Folder);
-    if (path.isEmpty() || !QFileInfo(path).isDir())
-        return names;
-#ifdef Q_OS_WIN
-    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
-#else
-    // System would add sockets, pipes and dangling links, which are no files to open.
-    const QDir::Filters filters = QDir::Files | QDir::Hidden;
-#endif
-    QDirIterator it(path, filters);
-    while (it.hasNext()) {
-        it.next();
-        names.append(it.fileName());
-    }
-    return names;
+    return FolderListing(folderPathText).fileNames();
 }
 
 QString tempFolder() {
@@ -518,11 +575,16 @@ QString withListedLastName(const QString& nativeText) {
 } // namespace
 #endif
 
-QString nativePath(const QString& pathText) {
+QString nativePath(const QString& pathText, bool* missing) {
+    if (missing)
+        *missing = false;
 #ifdef Q_OS_WIN
     return QDir::toNativeSeparators(pathText);
 #else
-    const QString resolved = resolvePath(pathText);
+    Resolution resolution;
+    const QString resolved = resolve(pathText, Kind::Any, &resolution);
+    if (missing)
+        *missing = !resolution.found;
     return resolved.isEmpty() ? pathText : QFileInfo(resolved).absoluteFilePath();
 #endif
 }
@@ -546,11 +608,129 @@ QString nativePathFrom(const QString& baseFolder, const QString& pathText) {
 }
 
 QDateTime fileModified(const QString& pathText) {
-    const QString path = resolve(pathText, Kind::File);
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::File, &resolution);
+    if (!resolution.found || path.isEmpty())
+        return {};
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    if (!info.isFile())
         return {};
     return info.lastModified();
+}
+
+FolderListing::FolderListing(const QString& folderPathText) {
+    Resolution resolution;
+    m_resolved = resolve(folderPathText, platform::Kind::Folder, &resolution);
+#ifdef Q_OS_WIN
+    m_path = QDir::toNativeSeparators(folderPathText);
+#else
+    m_path = m_resolved.isEmpty() ? folderPathText : QFileInfo(m_resolved).absoluteFilePath();
+#endif
+    if (resolution.found && !m_resolved.isEmpty() &&
+        (resolution.kindKnown ? resolution.folder : QFileInfo(m_resolved).isDir()))
+        list();
+}
+
+void FolderListing::list() {
+    m_exists = true;
+    QDirIterator it(m_resolved, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        m_entries.append({it.fileName(), info.isFile(), info.isDir()});
+    }
+}
+
+bool FolderListing::asksTheFileSystem(const QString& name) const {
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return true;
+#else
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+           name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+#endif
+}
+
+QString FolderListing::joined(const QString& name) const {
+    if (m_path.isEmpty() || endsWithSeparator(m_path))
+        return m_path + name;
+    return m_path + QDir::separator() + name;
+}
+
+const FolderListing::Entry* FolderListing::match(const QString& name, Kind kind) const {
+    QList<const Entry*> matches;
+    for (const Entry& entry : m_entries) {
+        if (entry.name == name)
+            return &entry;
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            matches.append(&entry);
+    }
+    // In the order a sorted listing gives them, as the lookup of a path text takes them.
+    std::sort(matches.begin(), matches.end(),
+              [](const Entry* a, const Entry* b) { return a->name < b->name; });
+    for (const Entry* entry : std::as_const(matches)) {
+        if (kind == Kind::Any || (kind == Kind::File ? entry->file : entry->folder))
+            return entry;
+    }
+    return matches.isEmpty() ? nullptr : matches.first();
+}
+
+QString FolderListing::find(const QString& name, Kind kind) const {
+    if (asksTheFileSystem(name)) {
+        const QString path = joined(name);
+        if (kind == Kind::File ? !fileExists(path) : kind == Kind::Folder && !folderExists(path))
+            return {};
+        return nativePath(path);
+    }
+    const Entry* entry = m_exists ? match(name, kind) : nullptr;
+    if (kind != Kind::Any && !(entry && (kind == Kind::File ? entry->file : entry->folder)))
+        return {};
+    return joined(entry ? entry->name : name);
+}
+
+QString FolderListing::entry(const QString& name) const {
+    return find(name, Kind::Any);
+}
+
+QString FolderListing::file(const QString& name) const {
+    return find(name, Kind::File);
+}
+
+QString FolderListing::folder(const QString& name) const {
+    return find(name, Kind::Folder);
+}
+
+QString FolderListing::listedName(const QString& name) const {
+    if (asksTheFileSystem(name)) {
+        const QString listed = nativePathAsListed(joined(name));
+        return listed.mid(qMax(listed.lastIndexOf(QLatin1Char('/')), listed.lastIndexOf(QLatin1Char('\\'))) +
+                          1);
+    }
+    const Entry* entry = m_exists ? match(name, Kind::Any) : nullptr;
+    return entry ? entry->name : name;
+}
+
+FolderListing FolderListing::listing(const QString& name) const {
+    if (!m_exists || asksTheFileSystem(name))
+        return FolderListing(joined(name));
+    const Entry* entry = match(name, Kind::Folder);
+    FolderListing folder;
+    const QString& listed = entry ? entry->name : name;
+    folder.m_path = joined(listed);
+    folder.m_resolved = m_resolved.endsWith(QLatin1Char('/')) ? m_resolved : m_resolved + QLatin1Char('/');
+    folder.m_resolved += listed;
+    if (entry && entry->folder)
+        folder.list();
+    return folder;
+}
+
+QStringList FolderListing::fileNames() const {
+    QStringList names;
+    for (const Entry& entry : m_entries) {
+        if (entry.file)
+            names.append(entry.name);
+    }
+    return names;
 }
 
 } // namespace platform

@@ -132,7 +132,7 @@ QString startRefusal(const QString& program, const QStringList& arguments) {
 }
 
 bool DetachedProgramStarter::startDetached(const QString& program, const QStringList& arguments,
-                                           StartedWindow window) {
+                                           StartedWindow window, StartedProgramFailed failed) {
 #ifdef Q_OS_WIN
     // A file path is never handed to cmd.exe as a command.
     if (!startRefusal(program, arguments).isEmpty())
@@ -158,15 +158,18 @@ bool DetachedProgramStarter::startDetached(const QString& program, const QString
     }
     const QString command = commandText(program, arguments);
     QObject::connect(process, &QProcess::finished, process,
-                     [process, program, command](int exitCode, QProcess::ExitStatus status) {
+                     [process, program, command, failed](int exitCode, QProcess::ExitStatus status) {
                          process->deleteLater();
                          if (status == QProcess::NormalExit && exitCode == 0)
                              return;
                          const QString how = status == QProcess::NormalExit
                                                  ? QStringLiteral("exited with status %1").arg(exitCode)
                                                  : QStringLiteral("crashed");
-                         showMessage(QStringLiteral("%1 %2:\n%3").arg(program, how, command),
-                                     MessageIcon::Critical);
+                         if (failed)
+                             failed(how);
+                         else
+                             showMessage(QStringLiteral("%1 %2:\n%3").arg(program, how, command),
+                                         MessageIcon::Critical);
                      });
     return true;
 }

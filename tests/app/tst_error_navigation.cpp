@@ -400,6 +400,20 @@ TEST_F(ErrorNavigationTest, WithoutAnEditorTheLogViewersProgramShowsTheFile) {
     ASSERT_EQ(starts().size(), 1);
     EXPECT_EQ(starts().first().program, viewer);
     EXPECT_EQ(starts().first().arguments, QStringList({file("MyMutator.uc")}));
+
+    // The desktop knows no program for the file: the box says so, and where to choose an editor
+    const QString remedy =
+        "Choose your source editor in Actions > Source Editor... to open problems at their line.";
+    ASSERT_TRUE(starts().first().failed);
+    starts().first().failed("exited with status 4");
+    EXPECT_EQ(boxes().texts().last(),
+              "Unable to open " + file("MyMutator.uc") + ": " + viewer + " exited with status 4.\n" + remedy);
+    EXPECT_EQ(boxes().shown().last().icon, platform::MessageIcon::Critical);
+    m_starter.failStarts();
+    QTest::keyClick(console(), Qt::Key_Return);
+    EXPECT_EQ(boxes().texts().last(),
+              "Unable to start " + viewer + " to show " + file("MyMutator.uc") + "\n" + remedy);
+    EXPECT_EQ(control<QAction>("mnuSourceEditor")->text().remove('&'), "Source Editor...");
 }
 
 TEST_F(ErrorNavigationTest, TheSourceEditorIsChosenFromTheEditorsOnPathAndKeptInThePreferences) {

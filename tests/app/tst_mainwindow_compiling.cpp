@@ -3,6 +3,7 @@
 #include "compile/GameFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/GameFolderLock.h"
+#include "support/HeldFifo.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -15,6 +16,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <optional>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -398,6 +400,63 @@ TEST_F(Compiling, AnotherCompileInTheGameFolderStartsNothing) {
     EXPECT_EQ(boxes().texts(), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
     EXPECT_TRUE(other.tryLock()) << "the finished compile let the folder go";
 }
+
+// A log that ends before its result line (the compiler stopped early, a full disk cut it) is a
+// failure, and its box says so.
+TEST_F(Compiling, ALogWithoutItsResultLineIsAFailureThatSaysSo) {
+    game.installCompiler("out started\\r\\n\nbuild fake.u\nlog Log: Compiling fake\\r\\n\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    const QString cut = "UCC.log ends without a result line: the compiler stopped before it finished.";
+    EXPECT_EQ(boxes().texts(), (QStringList{"Are you sure you want to compile?", cut}));
+    ASSERT_EQ(boxes().shown().size(), 2);
+    EXPECT_EQ(boxes().shown().at(1).icon, platform::MessageIcon::Critical);
+    EXPECT_EQ(boxes().shown().at(1).caption, "Error");
+    EXPECT_EQ(window().lastError(), cut);
+}
+
+#ifdef Q_OS_LINUX
+// SIGTERM while the window prepares a compile (here while it writes a large brevlon.ini, which a
+// pipe in its place holds) starts no compiler and deletes no package: the last run's log and package
+// stay, and the program quits.
+TEST_F(Compiling, TerminateWhileACompileIsPreparedStartsNothingAndQuits) {
+    QByteArray ini = "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n";
+    while (ini.size() < 256 * 1024)
+        ini += "; the long comments of a game's configuration\r\n";
+    game.write("UT2004.ini", ini);
+    game.installCompiler(
+        "out started\\r\\n\nbuild fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    game.write("UCC.log", "the last run's log\r\n");
+    game.write("fake.u", "the last run's package");
+    shownWindow().quitOnTerminationSignals();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+    control<QLineEdit>("TxtCustomU")->setText("fake.u");
+    HeldFifo config(game.file("brevlon.ini"));
+    ASSERT_TRUE(config.made() && config.openForReading());
+    QByteArray written;
+    // The window's own thread is held in the write; another one sends the signal and lets it go on.
+    std::thread terminator([&] {
+        if (config.waitForWriting(20000)) {
+            ::kill(::getpid(), SIGTERM);
+            signalsTaken(::getpid());
+        }
+        written = config.readToEnd(20000);
+    });
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    terminator.join();
+    EXPECT_FALSE(window().compileRunning()) << "no compile began";
+    EXPECT_TRUE(written.contains("EditPackages=fake\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }, 10000));
+    EXPECT_TRUE(waitForCompile());
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+    EXPECT_EQ(game.read("UCC.log"), "the last run's log\r\n");
+    EXPECT_EQ(game.read("fake.u"), "the last run's package");
+}
+#endif
 
 #ifdef Q_OS_UNIX
 TEST_F(Compiling, TerminateOrHangUpEndsTheCompilerSavesTheSettingsAndQuits) {

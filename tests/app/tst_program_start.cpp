@@ -14,6 +14,14 @@
 #include <csignal>
 #endif
 
+#ifdef Q_OS_LINUX
+#include "support/FullDisk.h"
+#include "support/TestFiles.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#endif
+
 #ifdef Q_OS_WIN
 #include "../compile/GameFolder.h"
 
@@ -115,6 +123,90 @@ TEST(ProgramStart, TerminateOrHangUpSavesAndQuits) {
         EXPECT_EQ(brevlon.exitCode(), 0);
         EXPECT_TRUE(QFile::exists(config.path() + "/brevlon/brevlon.conf"))
             << "the geometry, saved on closing";
+    }
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// The processor time the process has used so far, in clock ticks, as /proc tells; -1 when gone.
+qint64 processorTicks(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = stat.readAll();
+    // The fields after the name's closing parenthesis, the third of them being the 3rd field.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1;
+}
+
+// Whether the process went idle within a while (its processor time still for half a second): it
+// waits in an event loop, its own or a box's.
+bool settles(qint64 pid) {
+    const QDeadlineTimer deadline(20000);
+    qint64 last = -2;
+    QElapsedTimer still;
+    while (!deadline.hasExpired()) {
+        const qint64 now = processorTicks(pid);
+        if (now != last) {
+            last = now;
+            still.start();
+        } else if (still.elapsed() >= 500) {
+            return true;
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+// On a full disk the settings cannot be saved, and a box says so. A logout or "kill" still ends the
+// program, whether such a box was up already or closing would show one; the failure goes to standard
+// error instead, as nobody is left to answer a box.
+TEST(ProgramStart, TerminateQuitsAlsoWhenTheSettingsCannotBeWritten) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    QTemporaryDir sources;
+    ASSERT_TRUE(sources.isValid());
+    testfiles::writeBytes(sources.path() + "/MyPkg/Classes/MyPkg.uc", "class MyPkg extends Object;\r\n");
+    const struct {
+        const char* label;
+        QStringList arguments;
+    } cases[] = {
+        {"closing meets the full disk", {}},
+        // Where the sources are is kept in brevlon.conf, on the full disk too.
+        {"a box about the full disk is up", {sources.path() + "/MyPkg"}},
+    };
+    const QByteArray settings =
+        "***UCC configuration file by Vantorbellix***\r\nMyPkg.u\r\nC:\\UT2004\\\r\n\r\n"
+        "UCC.log\r\n";
+    for (int i = 0; i < 2; ++i)
+        testfiles::writeBytes(disk.path() + QString("/config%1/brevlon/ucc.ini").arg(i), settings);
+    ASSERT_TRUE(disk.fill());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].label);
+        const QString config = disk.path() + QString("/config%1").arg(i);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_CONFIG_HOME", config);
+        QProcess brevlon;
+        brevlon.setProcessEnvironment(environment);
+        brevlon.start(QStringLiteral(BREVLON_PATH), cases[i].arguments);
+        ASSERT_TRUE(brevlon.waitForStarted());
+        ASSERT_TRUE(settles(brevlon.processId()));
+        ::kill(pid_t(brevlon.processId()), SIGTERM);
+        const bool ended = brevlon.waitForFinished(10000);
+        if (!ended) {
+            brevlon.kill();
+            brevlon.waitForFinished();
+        }
+        ASSERT_TRUE(ended) << "a box waits for an answer";
+        EXPECT_EQ(brevlon.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(brevlon.exitCode(), 0);
+        EXPECT_TRUE(QString::fromLocal8Bit(brevlon.readAllStandardError())
+                        .contains("brevlon: Unable to write " + config +
+                                  "/brevlon/ucc.ini: No space left on device\n"));
+        EXPECT_EQ(testfiles::readBytes(config + "/brevlon/ucc.ini"), settings)
+            << "the old settings stay whole";
     }
 }
 #endif

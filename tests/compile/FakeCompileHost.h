@@ -88,7 +88,8 @@ public:
     }
 
     CommandResult run(CompileCommand command) {
-        const Preparation preparation = prepareCompile(request(command), *this);
+        const CompileRequest taken = request(command);
+        const Preparation preparation = prepareCompile(taken, findInstallation(taken), *this);
         ini = preparation.customIni;
         const CommandResult result = preparation.plan ? runPlan(*preparation.plan) : preparation.result;
         show(result);

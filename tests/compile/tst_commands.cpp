@@ -722,8 +722,9 @@ TEST_F(CommandTest, NativePortsConfigurationAndLogInItsOwnGamesPreferenceFolder)
         EXPECT_EQ(port.recordedRuns(), QStringList{"[make] [ini=brevlon.ini]"});
         EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
         EXPECT_EQ(boxes(), (QStringList{Confirmation, " Failure - 1 error(s)"}));
-        EXPECT_EQ(modUCC::ListEditPackages(host.directory, QString()).names.first(),
-                  c.folder == QLatin1String("/.utpg/System/") ? "Botpack" : "Core");
+        EXPECT_EQ(
+            modUCC::ListEditPackages(modUCC::Installation::find(host.directory), QString()).names.first(),
+            c.folder == QLatin1String("/.utpg/System/") ? "Botpack" : "Core");
     }
 }
 

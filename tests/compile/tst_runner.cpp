@@ -20,9 +20,7 @@ const QString NotStarted = "not started";
 CompilePlan makePlan(const QString& directory, const QStringList& arguments = {"make"}) {
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
-    plan.directory = directory;
-    plan.systemFolder = directory + "\\System\\";
-    plan.program = plan.systemFolder + "ucc.exe";
+    plan.installation = modUCC::Installation::find(directory);
     plan.arguments = arguments;
     plan.notStarted = makeMessage({NotStarted});
     return plan;

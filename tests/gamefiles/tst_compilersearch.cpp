@@ -1,4 +1,5 @@
 #include "gamefiles/CompilerSearch.h"
+#include "gamefiles/Installation.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -18,6 +19,16 @@
 
 using modUCC::CompilerLocation;
 using platform::Machine;
+
+namespace {
+
+// The compiler of the installation in the folder, as the program finds it.
+modUCC::CompilerSearch findCompiler(const QString& directory, const QString& named = {},
+                                    Machine machine = platform::runningMachine()) {
+    return modUCC::Installation::find(directory, named, machine).compiler();
+}
+
+} // namespace
 
 // Readable texts in the failure messages.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -140,7 +151,7 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
         SCOPED_TRACE(c.label);
         QDir(game()).removeRecursively();
         lay(c.files);
-        const modUCC::CompilerSearch search = modUCC::FindCompiler(game(), {}, c.machine);
+        const modUCC::CompilerSearch search = findCompiler(game(), {}, c.machine);
         EXPECT_EQ(search.lookedFor, platform::compilerCandidates(c.machine));
         if (c.found.isEmpty()) {
             EXPECT_FALSE(search.found());
@@ -160,11 +171,11 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
 
 TEST_F(CompilerSearchTest, NothingFoundListsThePlacesLookedAt) {
     QDir().mkpath(real("System"));
-    EXPECT_EQ(modUCC::FindCompiler(game(), {}, Machine::LinuxX86_64).failure,
+    EXPECT_EQ(findCompiler(game(), {}, Machine::LinuxX86_64).failure,
               "No compiler found in " + QDir::toNativeSeparators(game()) +
                   ": looked for System64/ucc-bin, System64/ucc-bin-amd64, System/ucc-bin-amd64, "
                   "System/ucc-bin-linux-amd64, System/ucc-bin, System/ucc.exe");
-    EXPECT_EQ(modUCC::FindCompiler(game() + "/", {}, Machine::LinuxArm64).failure,
+    EXPECT_EQ(findCompiler(game() + "/", {}, Machine::LinuxArm64).failure,
               "No compiler found in " + QDir::toNativeSeparators(game()) +
                   ": looked for SystemARM64/ucc-bin, System/ucc-bin-arm64");
     EXPECT_EQ(platform::compilerCandidates(Machine::Windows64),
@@ -173,15 +184,13 @@ TEST_F(CompilerSearchTest, NothingFoundListsThePlacesLookedAt) {
 
 TEST_F(CompilerSearchTest, ANamedCompilerWinsAndIsNeverReplaced) {
     lay({"System64/ucc-bin", "Tools/my-ucc"});
-    const modUCC::CompilerSearch named =
-        modUCC::FindCompiler(game(), real("Tools/my-ucc"), Machine::LinuxX86_64);
+    const modUCC::CompilerSearch named = findCompiler(game(), real("Tools/my-ucc"), Machine::LinuxX86_64);
     ASSERT_TRUE(named.found());
     EXPECT_EQ(named.compiler.program, native("Tools/my-ucc"));
     EXPECT_EQ(named.compiler.folder, native("Tools"));
     EXPECT_TRUE(named.lookedFor.isEmpty());
 
-    const modUCC::CompilerSearch missing =
-        modUCC::FindCompiler(game(), real("Tools/gone"), Machine::LinuxX86_64);
+    const modUCC::CompilerSearch missing = findCompiler(game(), real("Tools/gone"), Machine::LinuxX86_64);
     EXPECT_FALSE(missing.found());
     EXPECT_EQ(missing.failure, "The compiler " + native("Tools/gone") + " does not exist.");
 }
@@ -210,7 +219,7 @@ TEST_F(CompilerSearchTest, ANamedCompilerThatIsNoFileIsSaidToBeNoProgram) {
         const QString named = real(QStringLiteral("Tools/") + c.label);
         if (!c.lay(QFile::encodeName(named)))
             continue; // a device needs root
-        const modUCC::CompilerSearch search = modUCC::FindCompiler(game(), named, Machine::LinuxX86_64);
+        const modUCC::CompilerSearch search = findCompiler(game(), named, Machine::LinuxX86_64);
         EXPECT_FALSE(search.found());
         EXPECT_EQ(search.failure, "The compiler " + QDir::toNativeSeparators(named) +
                                       " is not a program: it is " + c.what + ".");
@@ -226,7 +235,7 @@ TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromIt
         QString windowsArgument; // Windows keeps the folders as the path names them ("system")
         QStringList packages;
     };
-    const QString systemPackage = game() + QDir::separator() + "System" + QDir::separator() + "MyPkg.u";
+    const QString systemPackage = native("System/MyPkg.u");
     const Case cases[] = {
         {"System64/ucc-bin",
          "ini=../System/brevlon.ini",
@@ -240,7 +249,8 @@ TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromIt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        const modUCC::CompilerSearch search = modUCC::FindCompiler(game(), real(c.program));
+        const modUCC::Installation installation = modUCC::Installation::find(game(), real(c.program));
+        const modUCC::CompilerSearch& search = installation.compiler();
         ASSERT_TRUE(search.found());
 #ifdef Q_OS_WIN
         const QString argument = c.windowsArgument;
@@ -248,7 +258,7 @@ TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromIt
         const QString argument = c.argument;
 #endif
         EXPECT_EQ(modUCC::ConfigurationArgument(search.compiler, game() + "/system/BREVLON.INI"), argument);
-        EXPECT_EQ(modUCC::PackageFileLocations(game(), search.compiler, "MyPkg.u"), c.packages);
+        EXPECT_EQ(installation.packageFiles("MyPkg.u"), c.packages);
     }
 }
 
@@ -269,7 +279,7 @@ TEST_F(CompilerSearchTest, TheCompilerInItsOwnFolderOpensTheConfigurationItIsGiv
         QDir(game()).removeRecursively();
         testfiles::writeBytes(real("System/brevlon.ini"), CompileConfig);
         installStandIn(layout.program);
-        const modUCC::CompilerSearch search = modUCC::FindCompiler(game(), {}, layout.machine);
+        const modUCC::CompilerSearch search = findCompiler(game(), {}, layout.machine);
         ASSERT_TRUE(search.found());
         const QString argument = modUCC::ConfigurationArgument(search.compiler, real("System/brevlon.ini"));
         const std::unique_ptr<QProcess> run = runIn(search.compiler, argument);
@@ -280,7 +290,7 @@ TEST_F(CompilerSearchTest, TheCompilerInItsOwnFolderOpensTheConfigurationItIsGiv
     // Handed the bare name, the compiler in System64 looks beside itself and stops.
     installStandIn("System64/ucc-bin");
     const std::unique_ptr<QProcess> bare =
-        runIn(modUCC::FindCompiler(game(), real("System64/ucc-bin")).compiler, "ini=brevlon.ini");
+        runIn(findCompiler(game(), real("System64/ucc-bin")).compiler, "ini=brevlon.ini");
     EXPECT_EQ(bare->exitCode(), 1);
     EXPECT_TRUE(bare->readAll().startsWith("Critical: Can't open configuration brevlon.ini\r\n"));
 }

@@ -1,4 +1,5 @@
 #include "gamefiles/ConfigurationChoice.h"
+#include "gamefiles/Installation.h"
 #include "platform/EnvironmentGuards.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
@@ -71,13 +72,14 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
         };
         for (const QString& file : c.files)
             testfiles::writeBytes(place(file), "[Engine.Engine]\r\n");
-        const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(game, c.ini);
+        const modUCC::Installation installation = modUCC::Installation::find(game);
+        const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(installation, c.ini);
         EXPECT_EQ(choice.name, c.name);
         if (!c.folder.isEmpty()) {
             EXPECT_EQ(QDir(choice.folder).absolutePath(), QDir(place(c.folder)).absolutePath());
         }
         EXPECT_EQ(modUCC::ConfigurationFallbackNote(choice), c.note);
-        const QString missing = modUCC::MissingConfigurationMessage(game, c.ini);
+        const QString missing = modUCC::MissingConfigurationMessage(installation, c.ini);
         EXPECT_EQ(missing.isEmpty(), c.note.isEmpty());
         if (!missing.isEmpty()) {
             EXPECT_EQ(missing, modUCC::CompleteIniName(c.ini) + " was not found in " +
@@ -87,8 +89,9 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
 }
 
 TEST(ConfigurationChoice, NothingIsMissingWithoutAGameFolder) {
-    EXPECT_TRUE(modUCC::ChooseConfiguration("/no/such/game", "Nope").missingCustom.isEmpty());
-    EXPECT_TRUE(modUCC::MissingConfigurationMessage("/no/such/game", "Nope").isEmpty());
+    const modUCC::Installation none = modUCC::Installation::find("/no/such/game");
+    EXPECT_TRUE(modUCC::ChooseConfiguration(none, "Nope").missingCustom.isEmpty());
+    EXPECT_TRUE(modUCC::MissingConfigurationMessage(none, "Nope").isEmpty());
     EXPECT_EQ(modUCC::CompleteIniName("Nope"), "Nope.ini");
     EXPECT_EQ(modUCC::CompleteIniName("Nope.ini"), "Nope.ini");
     EXPECT_EQ(modUCC::CompleteIniName("N"), "N");
@@ -104,8 +107,9 @@ TEST(ConfigurationChoice, ACustomConfigurationThatIsAPipeIsNoRegularFile) {
     ASSERT_EQ(::mkfifo(QFile::encodeName(system + "/Pipe.ini").constData(), 0600), 0);
     for (const char* typed : {"Pipe", "pipe.ini"}) {
         SCOPED_TRACE(typed);
-        EXPECT_EQ(modUCC::MissingConfigurationMessage(root.path() + "/UT2004", typed),
-                  "Pipe.ini in " + system + " is not a regular file.");
+        EXPECT_EQ(
+            modUCC::MissingConfigurationMessage(modUCC::Installation::find(root.path() + "/UT2004"), typed),
+            "Pipe.ini in " + system + " is not a regular file.");
     }
 }
 #endif

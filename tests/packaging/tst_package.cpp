@@ -45,6 +45,7 @@ std::string describe(const Outcome& r) {
 const QString Version = QStringLiteral(BREVLON_VERSION);
 const QString MetainfoFile = QStringLiteral("usr/share/metainfo/" BREVLON_APP_ID ".metainfo.xml");
 const QString MimeFile = QStringLiteral("usr/share/mime/packages/brevlon.xml");
+const QString MatcherFile = QStringLiteral("usr/share/brevlon/brevlon-problem-matcher.json");
 
 // The files under root, relative to it, sorted.
 QString filesUnder(const QString& root) {
@@ -133,6 +134,7 @@ TEST(PackageMaking, MakesThePackageOfThisBuild) {
 TEST_F(PackageTest, HoldsTheProgramItsPagesAndNothingElse) {
     QStringList expected = {
         "usr/bin/brevlon",
+        MatcherFile,
         "usr/share/applications/brevlon.desktop",
         MetainfoFile,
         MimeFile,
@@ -150,6 +152,7 @@ TEST_F(PackageTest, HoldsTheProgramItsPagesAndNothingElse) {
 TEST_F(PackageTest, InstallHoldsThePlainManualPageAndNoDebianFiles) {
     QStringList expected = {
         "usr/bin/brevlon",
+        MatcherFile,
         "usr/share/applications/brevlon.desktop",
         MetainfoFile,
         MimeFile,
@@ -226,6 +229,11 @@ TEST_F(PackageTest, ManualPageReads) {
     EXPECT_EQ(page.err, "");
     for (const char* heading : {"SYNOPSIS", "THE WINDOW", "COMMANDS", "EXIT STATUS", "FILES", "ENVIRONMENT"})
         EXPECT_TRUE(page.out.contains(heading)) << heading;
+    // The window compiles with a custom configuration whenever one is given, not only without the game's
+    const QString text = page.out.simplified();
+    EXPECT_TRUE(text.contains("Custom Configuration File Optional: a configuration file in the game's System "
+                              "folder to compile with instead of the game's own, whenever one is given."))
+        << page.out.toStdString();
 }
 
 // The package's MIME type for UnrealScript sources: a kind of plain text, by the name's ending.

@@ -29,6 +29,8 @@ QByteArray runToEnd(ChildProcess& child) {
 } // namespace
 
 #ifdef Q_OS_UNIX
+#include "../compile/GameFolder.h"
+
 namespace {
 
 void makeExecutable(const QString& path) {
@@ -123,6 +125,19 @@ TEST_F(ChildProcessTest, TellsItsExitCodeAndACrash) {
             EXPECT_EQ(child.exitCode(), c.code);
         }
     }
+}
+
+// What the child left running (a background child of its own) ends with the child's run, also one
+// that ended by itself, as killAll() ends it.
+TEST_F(ChildProcessTest, WhatTheChildLeftRunningEndsWithItsRun) {
+    installStandIn("UT2004/System/ucc-bin", "linger\nexit 0\n");
+    ChildProcess child;
+    ASSERT_TRUE(child.start(path("UT2004/System/ucc-bin"), {"make"}));
+    runToEnd(child);
+    const qint64 grandchild =
+        testfiles::readBytes(path("UT2004/System/grandchild.pid")).trimmed().toLongLong();
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(processEnds(grandchild));
 }
 
 TEST_F(ChildProcessTest, StandInNamesItsPreferenceFolderAndWritesItsLogThere) {
@@ -267,15 +282,13 @@ TEST_F(WindowsChildProcess, KillAllEndsTheChildAndWhatItStarted) {
     EXPECT_TRUE(processEnds(pid("grandchild.pid")));
 }
 
-TEST_F(WindowsChildProcess, WhatTheChildLeftRunningEndsWithTheJob) {
+TEST_F(WindowsChildProcess, WhatTheChildLeftRunningEndsWithItsRun) {
     // The grandchild starts at once: the child was in the job before it ran.
     script("linger\nexit 0\n");
-    auto child = std::make_unique<ChildProcess>();
-    ASSERT_TRUE(child->start(uccExeText(), {"make"}));
-    runToEnd(*child);
+    ChildProcess child;
+    ASSERT_TRUE(child.start(uccExeText(), {"make"}));
+    runToEnd(child);
     ASSERT_TRUE(grandchildUp());
-    EXPECT_FALSE(processEnds(pid("grandchild.pid"), 200)) << "it lingers while the job is open";
-    child.reset();
-    EXPECT_TRUE(processEnds(pid("grandchild.pid")));
+    EXPECT_TRUE(processEnds(pid("grandchild.pid"))) << "the job's processes end with the run";
 }
 #endif

@@ -420,3 +420,66 @@ TEST(FileSystemTemp, TempFolderFollowsTmpdir) {
     const TempFolderOverride temp(dir.path() + "/");
     EXPECT_EQ(platform::tempFolder(), QDir::toNativeSeparators(dir.path()));
 }
+
+// A name found in a listing is what the path text's lookup finds, in the layouts where the two
+// could part: other letter cases, a file and a folder whose names differ only so, links that lead
+// nowhere, names of several components, and a folder that is not there. Each file holds its own
+// path, so that reading tells which one was found.
+TEST_F(FileSystemTest, AListingFindsWhatThePathLookupFinds) {
+    for (const char* file :
+         {"System/UT2004.ini", "System/ucc.ini", "System/UCC.ini", "System/Both", "System/Deeper/Nested.log"})
+        writeBytes(real(file), file);
+    makeFolder("System/Folder.log");
+#ifndef Q_OS_WIN
+    // Windows holds no folder beside a file of the same name in other letter case, and no such link.
+    makeFolder("System/BOTH");
+    ASSERT_TRUE(QFile::link(real("System/nowhere"), real("System/Dangling.u")));
+#endif
+    const QString names[] = {"UT2004.ini",
+                             "ut2004.INI",
+                             "ucc.ini",
+                             "UCC.ini",
+                             "Ucc.Ini",
+                             "both",
+                             "Both",
+                             "BOTH",
+                             "folder.LOG",
+                             "Dangling.u",
+                             "dangling.U",
+                             "Missing.ini",
+                             "deeper/nested.log",
+                             "Deeper\\Missing",
+                             "..",
+                             ".",
+                             ""};
+    for (const QString& folder : {text("system\\"), text("System"), text("Missing\\")}) {
+        const platform::FolderListing listing(folder);
+        EXPECT_EQ(listing.exists(), platform::folderExists(folder));
+        EXPECT_EQ(listing.path(), platform::nativePath(folder));
+        const QString base = folder.endsWith('\\') ? folder : folder + "\\";
+        for (const QString& name : names) {
+            const QString path = base + name;
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_EQ(listing.entry(name).toStdString(), platform::nativePath(path).toStdString());
+#ifndef Q_OS_WIN
+            bool missing = false;
+            platform::nativePath(path, &missing);
+            EXPECT_EQ(missing, !listing.exists() || name == "Missing.ini" || name == "Deeper\\Missing");
+#endif
+            const QString listed = platform::nativePathAsListed(path);
+            EXPECT_EQ(listing.listedName(name).toStdString(),
+                      listed.mid(qMax(listed.lastIndexOf('/'), listed.lastIndexOf('\\')) + 1).toStdString());
+            const QString file = listing.file(name);
+            EXPECT_EQ(!file.isEmpty(), platform::fileExists(path));
+            if (!file.isEmpty()) {
+                EXPECT_EQ(readBytes(file), platform::readWholeFile(path).bytes);
+            }
+            const QString found = listing.folder(name);
+            EXPECT_EQ(!found.isEmpty(), platform::folderExists(path));
+            EXPECT_EQ(platform::fileNamesIn(found), platform::fileNamesIn(path));
+            const platform::FolderListing inner = listing.listing(name);
+            EXPECT_EQ(inner.exists(), platform::folderExists(path));
+            EXPECT_EQ(inner.fileNames(), platform::fileNamesIn(path));
+        }
+    }
+}

@@ -84,6 +84,17 @@ TEST_F(RealStarter, AnExitWithAnErrorStatusSaysSo) {
     EXPECT_EQ(ScriptedMessageBoxes::current().shown().first().icon, platform::MessageIcon::Critical);
 }
 
+// The caller that asked to be told says it its own way: no box of the starter's.
+TEST_F(RealStarter, AnExitWithAnErrorStatusIsToldToTheCallerThatAsks) {
+    installEditor(4);
+    QStringList told;
+    ASSERT_TRUE(m_starter.startDetached("myeditor", {"X.uc"}, platform::StartedWindow::Normal,
+                                        [&told](const QString& how) { told.append(how); }));
+    EXPECT_EQ(argumentSeen(), "X.uc");
+    EXPECT_EQ(told, QStringList{"exited with status 4"});
+    EXPECT_TRUE(ScriptedMessageBoxes::current().shown().isEmpty());
+}
+
 TEST_F(RealStarter, AProgramThatIsNowhereDoesNotStart) {
     EXPECT_FALSE(m_starter.startDetached("no-such-editor", {"UCC.log"}));
     EXPECT_FALSE(m_starter.startDetached(QDir::toNativeSeparators(bin() + "/missing"), {}));

@@ -21,7 +21,7 @@ struct FakeHost : ViewerHost {
     QString selected = QStringLiteral("Old.log");
     QString portLog;
 
-    QString directoryText() const override { return directory; }
+    modUCC::Installation installation() const override { return modUCC::Installation::find(directory); }
     QString iniText() const override { return ini; }
     QString logListText() const override { return logList; }
     void setSelectedLog(const QString& name) override { selected = name; }

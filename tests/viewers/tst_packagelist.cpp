@@ -24,7 +24,7 @@ struct FakeHost : ViewerHost {
     QString directory;
     QString ini;
 
-    QString directoryText() const override { return directory; }
+    modUCC::Installation installation() const override { return modUCC::Installation::find(directory); }
     QString iniText() const override { return ini; }
     QString logListText() const override { return {}; }
     void setSelectedLog(const QString&) override {}

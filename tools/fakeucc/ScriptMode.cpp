@@ -15,6 +15,11 @@
 //   build NAME     writes the package file NAME beside the program, as a compile that built it
 //   buildmissing NAME  the same unless the file is there already, as the compiler skips a package
 //                  whose file exists
+//   buildempty NAME  writes the package file NAME beside the program with nothing in it, as a compile
+//                  that a full disk cut short leaves it
+//   backdate MS    sets the modification time of UCC.log (where it writes it now) MS milliseconds back,
+//                  as a file system whose coarse clock stamps a file written just after the start of
+//                  the run with a time before it
 //   cat PATH       writes the file PATH (relative to the program's folder) to standard output, or
 //                  "no such file: PATH" and a line break
 //   linger         starts a grandchild that keeps running (for a minute) and waits until its pid is in
@@ -44,6 +49,7 @@
 #include "ScriptMode.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -319,6 +325,13 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             logStarted = true;
         } else if (command == "build") {
             appendToFile(ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand), "package", true);
+        } else if (command == "buildempty") {
+            appendToFile(ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand), {}, true);
+        } else if (command == "backdate") {
+            QFile log(logPath);
+            if (log.open(QIODevice::ReadWrite))
+                log.setFileTime(QDateTime::currentDateTime().addMSecs(-operand.toLongLong()),
+                                QFileDevice::FileModificationTime);
         } else if (command == "buildmissing") {
             const QString package = ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand);
             if (!QFileInfo::exists(package))
