@@ -24,7 +24,8 @@ void ErrorNavigation::addActions(QMenu* menu) {
         connect(action, &QAction::triggered, this, handler);
         connect(m_box, &ConsoleView::problemsChanged, action, &QAction::setEnabled);
     };
-    add("mnuNextError", QStringLiteral("Go to &Next Error"), QKeySequence(Qt::Key_F8), [this] { goToNext(); });
+    add("mnuNextError", QStringLiteral("Go to &Next Error"), QKeySequence(Qt::Key_F8),
+        [this] { goToNext(); });
     add("mnuPreviousError", QStringLiteral("Go to &Previous Error"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
         [this] { goToPrevious(); });
 }
