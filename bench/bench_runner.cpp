@@ -29,13 +29,20 @@ double readPipe(const StandInBuild& build, qint64 bytes) {
     QEventLoop loop;
     QObject::connect(&child, &platform::ChildProcess::outputReady,
                      [&] { characters += decoder.decode(child.readAll()).size(); });
-    QObject::connect(&child, &platform::ChildProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&child, &platform::ChildProcess::failedToStart, [] { qFatal("no stand-in"); });
+    bool started = false;
+    bool ended = false;
+    QObject::connect(&child, &platform::ChildProcess::done, [&](const platform::ChildEnd& end) {
+        started = end.started;
+        ended = true;
+        loop.quit();
+    });
     QElapsedTimer timer;
     timer.start();
-    if (!child.start(build.program(), {QStringLiteral("make")}, build.system()))
+    child.start(build.program(), {QStringLiteral("make")}, build.system());
+    if (!ended)
+        loop.exec();
+    if (!started)
         qFatal("the stand-in did not start");
-    loop.exec();
     characters += decoder.decode(child.readAll()).size() + decoder.finish().size();
     if (characters < bytes * 9 / 10)
         qFatal("the pipe did not bring the output");

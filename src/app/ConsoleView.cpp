@@ -156,6 +156,12 @@ void ConsoleView::appendText(QStringView text) {
     followEnd(following);
 }
 
+void ConsoleView::setPlainText(QStringView text) {
+    m_lines.clear();
+    m_caret = m_anchor = ConsolePosition();
+    appendText(text);
+}
+
 void ConsoleView::shiftPositions(qsizetype removedLines) {
     if (removedLines <= 0)
         return;

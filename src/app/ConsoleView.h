@@ -34,6 +34,8 @@ public:
     void endOutput();
     // Adds text at the end, as the user would see a line added after the run.
     void appendText(QStringView text);
+    // The text alone, with the caret at its end.
+    void setPlainText(QStringView text);
 
     ConsolePosition caret() const { return m_caret; }
     ConsolePosition anchor() const { return m_anchor; }

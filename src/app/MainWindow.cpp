@@ -9,9 +9,11 @@
 #include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
 #include "app/WindowGeometry.h"
+#include "app/WindowWords.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "gamefiles/FoundInstallations.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderChooser.h"
@@ -260,6 +262,11 @@ void MainWindow::createMenus() {
     addAction(file, "mnuChooseDirectory", QStringLiteral("&Choose UT Directory..."), [this] {
         chooseDirectory();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_installationsMenu = file->addMenu(QStringLiteral("&Installations Found"));
+    m_installationsMenu->setObjectName(QStringLiteral("mnuInstallations"));
+    m_installationsMenu->menuAction()->setObjectName(QStringLiteral("mnuInstallations"));
+    // Looked for again each time the menu opens: a game installed meanwhile is there too
+    connect(file, &QMenu::aboutToShow, this, [this] { fillInstallationsMenu(); });
     m_resetItem = addAction(file, "mnuReset", QStringLiteral("&Reset Defaults"), [this] { resetDefaults(); });
     addSeparator(file, "mnuDash");
     addAction(file, "mnuQuit", QStringLiteral("&Quit"), [this] {
@@ -322,7 +329,49 @@ void MainWindow::restoreSettings() {
         keepUnreadableSettings(stored);
         return;
     }
+    const bool firstStart = !platform::fileExists(stored.path);
     saveSettings();
+    if (firstStart)
+        offerFoundInstallation();
+}
+
+void MainWindow::offerFoundInstallation() {
+    if (platform::folderExists(DefaultDirectory))
+        return;
+    const QList<modUCC::FoundInstallation> found = modUCC::FindInstallations();
+    if (found.isEmpty())
+        return;
+    const modUCC::FoundInstallation& first = found.first();
+    m_directoryBox->setText(first.installation.folder());
+    QString line = QStringLiteral("UT Directory: %1 found at %2 (%3).")
+                       .arg(modUCC::GameName(first.installation.game()),
+                            modUCC::WithoutTrailingSeparator(first.installation.folder()), first.place);
+    if (found.size() > 1)
+        line += QStringLiteral(" File > Installations Found lists all %1 found.").arg(found.size());
+    m_console->setPlainText(line);
+}
+
+void MainWindow::fillInstallationsMenu() {
+    m_installationsMenu->clear();
+    const QList<modUCC::FoundInstallation> found = modUCC::FindInstallations();
+    if (found.isEmpty()) {
+        QAction* none = m_installationsMenu->addAction(QStringLiteral("None found"));
+        none->setObjectName(QStringLiteral("mnuNoInstallation"));
+        none->setEnabled(false);
+        return;
+    }
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const modUCC::Installation& installation = found.at(i).installation;
+        QString folder = modUCC::WithoutTrailingSeparator(installation.folder());
+        // The first nine get a digit as their access key, as lists of recent files do
+        const QString key = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString();
+        QAction* item = m_installationsMenu->addAction(
+            key + QString(folder).replace(QLatin1Char('&'), QLatin1String("&&")) + QStringLiteral(" (") +
+            modUCC::GameName(installation.game()) + QLatin1Char(')'));
+        item->setObjectName(QStringLiteral("mnuInstallation%1").arg(i + 1));
+        const QString directory = installation.folder();
+        connect(item, &QAction::triggered, this, [this, directory] { takeGameFolder(directory, QString()); });
+    }
 }
 
 void MainWindow::keepUnreadableSettings(const settingsfile::StoredLines& stored) {
@@ -384,7 +433,8 @@ void MainWindow::refreshLogList() {
 }
 
 void MainWindow::fixDirectorySlashes() {
-    if (m_compiling)
+    // While Compile File runs, the slashes stay as they are typed
+    if (m_job && m_job->plan().command == CompileCommand::CompilePackage)
         return;
     const QString text = m_directoryBox->text();
     const QString fixed = modUCC::WithDirectorySeparators(text);
@@ -502,6 +552,7 @@ void MainWindow::stopCompiling() {
 CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     CompileRequest request;
     request.command = command;
+    request.words = windowWords();
     request.directory = m_directoryBox->text();
     request.customIni = m_customIniBox->text();
     const QString package = m_packageBox->text();
@@ -528,7 +579,6 @@ void MainWindow::runCompileCommand(CompileCommand command) {
         showResult(preparation.result);
         return;
     }
-    m_compiling = command == CompileCommand::CompilePackage;
     m_activity->begin();
     m_job = new CompileJob(std::move(*preparation.plan), *this, this);
     connect(m_job, &CompileJob::finished, this, &MainWindow::compileFinished);
@@ -571,7 +621,6 @@ void MainWindow::compileFinished(const CommandResult& result) {
         m_job->deleteLater();
         m_job = nullptr;
     }
-    m_compiling = false;
     m_activity->end();
     if (result.status == CommandResult::Status::Stopped)
         reportStopped();

@@ -21,6 +21,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 namespace platform {
 class TerminationNotifier;
@@ -58,7 +59,8 @@ public:
     QString lastError() const;
     void setLastError(const QString& text);
 
-    // Refills cmbLogs with the ".log" files of the directory text followed by "System\".
+    // Refills the Available Logs list with the ".log" files of the directory text followed by
+    // "System\".
     void refreshLogList();
     // Writes the settings file, unless it could not be read at the start and Reset Defaults has not
     // replaced it since.
@@ -89,6 +91,10 @@ private:
     void restoreSettings();
     // Tells that the settings file could not be read, and keeps it from being saved over.
     void keepUnreadableSettings(const settingsfile::StoredLines& stored);
+    // At the first start, when the default directory names no folder: the first installation
+    // found instead, and where it was found on the console's first line.
+    void offerFoundInstallation();
+    void fillInstallationsMenu();
 
     void fixDirectorySlashes();
     void cleanUpDirectory();
@@ -136,6 +142,7 @@ private:
     QAction* m_resetItem = nullptr;
     QAction* m_packageListItem = nullptr;
     QAction* m_stopItem = nullptr;
+    QMenu* m_installationsMenu = nullptr;
     std::unique_ptr<CompileActivity> m_activity;
     ErrorNavigation* m_errorNavigation = nullptr;
     platform::TerminationNotifier* m_terminationNotifier = nullptr;
@@ -144,7 +151,6 @@ private:
     QString m_lastError;
     QString m_portLog;
     QString m_sourceFolder;
-    bool m_compiling = false;
     bool m_settingsKept = false; // the settings file could not be read: until Reset Defaults, it stays
     bool m_terminating = false;  // a signal ends the program: nobody is left to answer a box
     QPointer<CompileJob> m_job;

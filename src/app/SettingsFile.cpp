@@ -24,7 +24,7 @@ QString tempFolderPath() {
 }
 
 // The folder part of a path text, up to and with its last separator.
-QString folderOf(const QString& pathText) {
+QString folderPart(const QString& pathText) {
     return pathText.left(pathText.size() - modUCC::LastPathComponent(pathText).size());
 }
 
@@ -141,7 +141,7 @@ QByteArray format(const StoredValues& values) {
 }
 
 bool write(const QString& pathText, const StoredValues& values, QString* error) {
-    const QString folder = folderOf(pathText);
+    const QString folder = folderPart(pathText);
     if (!folder.isEmpty() && !platform::createFolders(folder, error))
         return false;
     return platform::replaceFileSafely(pathText, format(values), error);

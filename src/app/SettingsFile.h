@@ -10,9 +10,9 @@ namespace settingsfile {
 
 // The values the file remembers, in the order of its lines 2 to 5.
 struct StoredValues {
-    QString package;     // TxtCustomU
-    QString directory;   // TxtDirectory
-    QString iniFile;     // TxtINI
+    QString package;     // the Name of Package field
+    QString directory;   // the UT Directory field
+    QString iniFile;     // the Custom Configuration File field
     QString selectedLog; // SelectedLog
 };
 

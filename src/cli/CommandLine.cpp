@@ -2,6 +2,8 @@
 
 #include "BrevlonVersion.h"
 #include "cli/CommandLineHost.h"
+#include "cli/CommandLineWords.h"
+#include "cli/GamesCommand.h"
 #include "cli/WatchLoop.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
@@ -36,7 +38,7 @@ enum ExitStatus { Compiled = 0, Failed = 1, NotCompiled = 2, Interrupted = 130 }
 constexpr int InterruptPollMsecs = 50;
 
 const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"), QStringLiteral("packages"),
-                              QStringLiteral("watch")};
+                              QStringLiteral("watch"), QStringLiteral("games")};
 
 const QCommandLineOption GameOption(QStringLiteral("game"), QStringLiteral("The game's folder."),
                                     QStringLiteral("DIR"));
@@ -364,7 +366,7 @@ std::optional<CompileRequest> packageRequest(const CommandParser& parser) {
     const QCommandLineParser& options = parser.options();
     CompileRequest request;
     request.command = CompileCommand::CompilePackage;
-    request.frontEnd = FrontEnd::CommandLine;
+    request.words = commandLineWords();
     request.directory = options.value(GameOption);
     request.customIni = options.value(IniOption);
     for (const QString& argument : parser.positionals()) {
@@ -480,7 +482,7 @@ int makeCommand(const QStringList& arguments) {
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
-    request.frontEnd = FrontEnd::CommandLine;
+    request.words = commandLineWords();
     request.directory = parser.options().value(GameOption);
     request.compiler = namedCompiler(parser.options());
     CommandLineHost host = hostFor(parser.options());
@@ -528,12 +530,14 @@ QString generalHelp() {
         "          PACKAGE: MyPkg.u, or the folder of its sources (~/src/MyPkg, holding Classes)\n"
         "  watch PACKAGE... --game DIR [the options of compile]\n"
         "  make --game DIR [--compiler PATH] [--no-wait] [-q] [--report FILE]\n"
-        "  packages --game DIR [--ini FILE]\n\n"
+        "  packages --game DIR [--ini FILE]\n"
+        "  games    lists the installations of the games found on this machine\n\n"
         "Options:\n"
         "  -h, --help     Shows this help; brevlon <command> --help shows a command's.\n"
         "  -v, --version  Shows the version.\n\n"
         "Exit status: 0 compiled without errors (or up to date), 1 the compiler reported errors or\n"
-        "a failure or skipped a package, 2 nothing could be compiled, 130 interrupted.\n");
+        "a failure or skipped a package, 2 nothing could be compiled, 130 interrupted; games: 0\n"
+        "installations listed, 1 none found.\n");
 }
 
 bool isGameFileName(const QString& path) {
@@ -615,6 +619,8 @@ int runCommand(const QStringList& arguments) {
         return makeCommand(arguments);
     if (command == QLatin1String("watch"))
         return watchCommand(arguments);
+    if (command == QLatin1String("games"))
+        return gamesCommand(arguments);
     return packagesCommand(arguments);
 }
 

@@ -19,9 +19,7 @@ CompileJob::CompileJob(CompilePlan plan, CompileHost& host, QObject* parent)
     : QObject(parent), m_plan(std::move(plan)), m_host(host) {
     connect(&m_child, &platform::ChildProcess::started, this, &CompileJob::begin);
     connect(&m_child, &platform::ChildProcess::outputReady, this, &CompileJob::readOutput);
-    connect(&m_child, &platform::ChildProcess::finished, this, [this] { end(RunRecord::Status::Finished); });
-    connect(&m_child, &platform::ChildProcess::failedToStart, this,
-            [this] { end(RunRecord::Status::NotStarted); });
+    connect(&m_child, &platform::ChildProcess::done, this, &CompileJob::childDone);
 }
 
 CompileJob::~CompileJob() = default;
@@ -38,8 +36,7 @@ void CompileJob::start() {
     }
     m_run.logsBefore = stampRunLogs(m_plan.installation);
     const modUCC::CompilerLocation& compiler = m_plan.installation.compiler().compiler;
-    if (!m_child.start(compiler.program, m_plan.arguments, compiler.folder))
-        end(RunRecord::Status::NotStarted);
+    m_child.start(compiler.program, m_plan.arguments, compiler.folder);
 }
 
 void CompileJob::stop() {
@@ -47,9 +44,15 @@ void CompileJob::stop() {
         return;
     m_stopping = true;
     m_child.killAll();
-    // Not from inside whoever asked: that may be the sink itself, in the middle of its update
+    // Not from inside whoever asked: that may be the sink itself, in the middle of its update,
+    // even of the last output of a run that has ended by then
     QMetaObject::invokeMethod(
-        this, [this] { end(RunRecord::Status::Stopped); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            if (m_running)
+                end(RunRecord::Status::Stopped);
+        },
+        Qt::QueuedConnection);
 }
 
 void CompileJob::begin() {
@@ -120,26 +123,35 @@ std::optional<Problem> CompileJob::takeLine(QStringView line) {
     return m_problems.addLine(line);
 }
 
-void CompileJob::end(RunRecord::Status status) {
-    if (!m_running || (m_stopping && status != RunRecord::Status::Stopped))
+void CompileJob::childDone(const platform::ChildEnd& child) {
+    // A stopped run ends as a stop, however its child ends
+    if (m_stopping)
         return;
-    if (status == RunRecord::Status::NotStarted) {
-        m_run.startCheck = m_child.startCheck();
-    } else if (status != RunRecord::Status::StoppedBeforeStart) {
-        if (status == RunRecord::Status::Finished) {
-            take(m_decoder.decode(m_child.readAll()));
-            m_run.exit = CompilerExit{true, m_child.crashed(), m_child.exitCode()};
-        }
-        take(m_decoder.finish());
-        if (m_lineLength > 0 && m_lineLength <= MaxLineChars) {
-            // The last line, ended by the end of the output
-            if (const std::optional<Problem> problem = takeLine(m_line); problem && m_sink)
-                m_sink->writeMarked(QString(), {{0, *problem}});
-        }
-        m_line.clear();
-        if (m_sink)
-            m_sink->finish();
+    if (!child.started) {
+        m_run.startCheck = child.startCheck;
+        end(RunRecord::Status::NotStarted);
+        return;
     }
+    take(m_decoder.decode(m_child.readAll()));
+    m_run.exit = CompilerExit{true, child.crashed, child.exitCode};
+    end(RunRecord::Status::Finished);
+}
+
+void CompileJob::finishOutput() {
+    take(m_decoder.finish());
+    if (m_lineLength > 0 && m_lineLength <= MaxLineChars) {
+        // The last line, ended by the end of the output
+        if (const std::optional<Problem> problem = takeLine(m_line); problem && m_sink)
+            m_sink->writeMarked(QString(), {{0, *problem}});
+    }
+    m_line.clear();
+    if (m_sink)
+        m_sink->finish();
+}
+
+void CompileJob::end(RunRecord::Status status) {
+    if (status == RunRecord::Status::Finished || status == RunRecord::Status::Stopped)
+        finishOutput();
     m_running = false;
     m_run.status = status;
     m_run.problems = m_problems.problems();

@@ -62,6 +62,9 @@ private:
     void take(const QString& text);
     // The line's problem, if it names one.
     std::optional<Problem> takeLine(QStringView line);
+    void childDone(const platform::ChildEnd& child);
+    // The console's last characters and its unfinished line, and the end of the sink's output.
+    void finishOutput();
     void end(RunRecord::Status status);
 
     CompilePlan m_plan;

@@ -36,7 +36,7 @@ using SourceLinks = std::vector<std::unique_ptr<platform::SourceLink>>;
 // Everything a compile runs with, fixed before its compiler starts.
 struct CompilePlan {
     CompileCommand command = CompileCommand::CompilePackage;
-    FrontEnd frontEnd = FrontEnd::Window;
+    std::shared_ptr<const FrontEndWords> words; // the request's: the summary speaks as its front end
     // The game folder as the command found it: its compiler (none when none was found), which runs
     // in its own folder and reads paths from there, and where its log and packages appear.
     modUCC::Installation installation;

@@ -2,6 +2,7 @@
 
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "compile/FrontEndWords.h"
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/EditPackages.h"
 #include "platform/FileSystem.h"
@@ -55,17 +56,12 @@ void fail(CommandResult& result, Message shown) {
 // The compiler builds only the listed packages whose file is missing, and says nothing of the rest.
 Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const RunFiles& files,
                 const RunFiles::Package& after) {
-    const bool window = plan.frontEnd == FrontEnd::Window;
     if (after.empty)
         return makeMessage(
             {planned.fileName + QStringLiteral(" was not built: the compiler left it empty.")});
     QStringList lines{planned.fileName + QStringLiteral(" was not built: the compiler skipped it.")};
     if (planned.wasThere && !plan.deleteOldPackage)
-        lines.append((window
-                          ? QStringLiteral("The old %1 was kept (\"Delete If Exists\" is off), so there was "
-                                           "nothing to build.")
-                          : QStringLiteral("The old %1 was kept (--keep), so there was nothing to build."))
-                         .arg(planned.fileName));
+        lines.append(plan.words->oldPackageKept(planned.fileName));
     else if (plan.configName.isEmpty())
         lines.append(QStringLiteral("No game configuration was found to list %1 in EditPackages.")
                          .arg(planned.baseName));
@@ -73,12 +69,7 @@ Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const Ru
         // The box was on, yet the configuration gave no entry to add the package after.
         lines.append(modUCC::NoEntriesMessage(files.configText, plan.configName, planned.baseName));
     else if (!after.listed)
-        lines.append(
-            (window ? QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" "
-                                     "is off.")
-                    : QStringLiteral("%1 is not listed in EditPackages of %2 and --no-edit-packages "
-                                     "was given."))
-                .arg(planned.baseName, plan.configName));
+        lines.append(plan.words->notListedNorAdded(planned.baseName, plan.configName));
     return makeMessage(lines);
 }
 

@@ -11,8 +11,9 @@ namespace modUCC {
 
 namespace {
 
-// The folder of a native path.
-QString folderOf(const QString& nativeFile) {
+// The folder that holds a native file, without a separator at its end unless it is the root; empty
+// for a bare name.
+QString containingFolder(const QString& nativeFile) {
     const qsizetype cut =
         qMax(nativeFile.lastIndexOf(QLatin1Char('/')), nativeFile.lastIndexOf(QLatin1Char('\\')));
     return cut <= 0 ? nativeFile.left(cut + 1) : nativeFile.left(cut);
@@ -21,7 +22,7 @@ QString folderOf(const QString& nativeFile) {
 CompilerLocation locationOf(const QString& nativeProgram) {
     CompilerLocation compiler;
     compiler.program = nativeProgram;
-    compiler.folder = folderOf(compiler.program);
+    compiler.folder = containingFolder(compiler.program);
     compiler.kind = platform::needsWine(compiler.program) ? CompilerLocation::Kind::WindowsThroughWine
                                                           : CompilerLocation::Kind::Native;
     return compiler;

@@ -71,4 +71,20 @@ QString ConfigNameOf(Game game) {
     return {};
 }
 
+QString GameName(Game game) {
+    switch (game) {
+    case Game::UT2004:
+        return QStringLiteral("Unreal Tournament 2004");
+    case Game::UT2003:
+        return QStringLiteral("Unreal Tournament 2003");
+    case Game::UnrealTournament:
+        return QStringLiteral("Unreal Tournament");
+    case Game::Unreal:
+        return QStringLiteral("Unreal");
+    case Game::Unknown:
+        break;
+    }
+    return {};
+}
+
 } // namespace modUCC

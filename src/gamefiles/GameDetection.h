@@ -30,4 +30,8 @@ Game gameIn(const platform::FolderListing& folder);
 // The game's main configuration file, such as "ut2004.ini"; empty for Unknown.
 QString ConfigNameOf(Game game);
 
+// The game's name for the user: "Unreal Tournament 2004", "Unreal Tournament 2003", "Unreal
+// Tournament", "Unreal"; empty for Unknown.
+QString GameName(Game game);
+
 } // namespace modUCC

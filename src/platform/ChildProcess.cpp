@@ -55,9 +55,11 @@ HANDLE createKillOnCloseJob() {
 
 } // namespace
 
-bool ChildProcess::fail(StartFailure failure) {
+void ChildProcess::notStarted(StartFailure failure) {
     m_check.failure = failure;
-    return false;
+    ChildEnd end;
+    end.startCheck = m_check;
+    emit done(end);
 }
 
 ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {
@@ -70,14 +72,16 @@ ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &ChildProcess::outputReady);
     connect(&m_process, &QProcess::finished, this, [this] {
         endLeftovers();
-        emit finished();
+        ChildEnd end;
+        end.started = true;
+        end.crashed = m_process.exitStatus() == QProcess::CrashExit;
+        end.exitCode = m_process.exitCode();
+        emit done(end);
     });
     // Important to get a failed start: no finished() follows it
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            m_check.failure = StartFailure::NoProgram;
-            emit failedToStart();
-        }
+        if (error == QProcess::FailedToStart)
+            notStarted(StartFailure::NoProgram);
     });
 }
 
@@ -94,7 +98,7 @@ ChildProcess::~ChildProcess() {
 #endif
 }
 
-bool ChildProcess::start(const QString& programPathText, const QStringList& arguments,
+void ChildProcess::start(const QString& programPathText, const QStringList& arguments,
                          const QString& workingFolder) {
     m_check = ProgramCheck();
 #ifdef Q_OS_WIN
@@ -110,14 +114,17 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
     m_process.setWorkingDirectory(workingFolder.isEmpty() ? QFileInfo(programPathText).absolutePath()
                                                           : workingFolder);
     m_process.start(programPathText, arguments);
-    return true;
 #else
     const QString file = existingFile(programPathText);
-    if (file.isEmpty())
-        return fail(StartFailure::NoProgram);
+    if (file.isEmpty()) {
+        notStarted(StartFailure::NoProgram);
+        return;
+    }
     m_check = checkProgram(file);
-    if (!m_check.ok())
-        return false;
+    if (!m_check.ok()) {
+        notStarted(m_check.failure);
+        return;
+    }
     QStringList childArguments = arguments;
     QString program = file;
     if (m_check.throughWine()) {
@@ -146,7 +153,6 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
 #endif
     });
     m_process.start(program, childArguments);
-    return true;
 #endif
 }
 

@@ -108,6 +108,11 @@ QString withComponents(const QString& root, const QStringList& parts, qsizetype 
 // rest needs a lookup. The whole path or one of its last folders mostly does; beyond those a
 // bisection answers for very long paths too, as no prefix longer than a missing one exists.
 qsizetype exactlyExisting(const QString& root, const QStringList& parts, Resolution* whole) {
+    // A name holding a NUL names nothing, though the system would read the path only up to it.
+    const auto withNul =
+        std::find_if(parts.begin(), parts.end(), [](const QString& part) { return part.contains(QChar(0)); });
+    if (withNul != parts.end())
+        return exactlyExisting(root, parts.mid(0, withNul - parts.begin()), nullptr);
     constexpr qsizetype TriedInTurn = 4;
     const auto exists = [&](qsizetype count) {
         return count == 0 ||
@@ -483,6 +488,27 @@ bool deleteFile(const QString& pathText, QString* error) {
 
 QStringList fileNamesIn(const QString& folderPathText) {
     return FolderListing(folderPathText).fileNames();
+}
+
+QStringList folderNamesIn(const QString& folderPathText) {
+    QStringList names;
+    const QString path = resolve(folderPathText, Kind::Folder);
+    if (path.isEmpty() || !QFileInfo(path).isDir())
+        return names;
+    QDirIterator it(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    return names;
+}
+
+QString realFolder(const QString& folderPathText) {
+    const QString path = resolve(folderPathText, Kind::Folder);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        return {};
+    return QDir::toNativeSeparators(info.canonicalFilePath());
 }
 
 QString tempFolder() {

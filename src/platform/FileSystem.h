@@ -56,6 +56,15 @@ bool deleteFile(const QString& pathText, QString* error);
 // Names of the regular files directly inside the folder, in the order the listing yields them.
 QStringList fileNamesIn(const QString& folderPathText);
 
+// Names of the folders directly inside the folder (links to folders too), in the order the listing
+// yields them; none when it is no folder. Each entry's kind comes with the listing where the file
+// system gives it, so a folder of many files is listed without a look at each.
+QStringList folderNamesIn(const QString& folderPathText);
+
+// The folder with every link on its way resolved, native: two paths of one folder give the same
+// text. Empty when there is no such folder.
+QString realFolder(const QString& folderPathText);
+
 // The user's temporary folder in native form, without a trailing separator; empty when unknown.
 QString tempFolder();
 

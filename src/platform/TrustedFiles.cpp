@@ -122,7 +122,8 @@ bool sharedFolder(const QByteArray& folder, uint ownerId) {
     return (status.st_mode & (S_IWGRP | S_IWOTH)) || (status.st_uid != ownerId && status.st_uid != 0);
 }
 
-QByteArray folderOf(const QByteArray& path) {
+// The folder that holds the path's last entry: "." for a bare name, "/" for an entry of the root.
+QByteArray parentFolder(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
@@ -170,7 +171,7 @@ bool followLinks(QByteArray& path, uint ownerId, bool& descriptor, QString* erro
         struct stat link = {};
         if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
             return true;
-        if (link.st_uid != ownerId && sharedFolder(folderOf(path), ownerId)) {
+        if (link.st_uid != ownerId && sharedFolder(parentFolder(path), ownerId)) {
             *error = QStringLiteral("It is a symbolic link that another user may have made, in a folder "
                                     "that others may write to.");
             return false;
@@ -183,7 +184,7 @@ bool followLinks(QByteArray& path, uint ownerId, bool& descriptor, QString* erro
         }
         QByteArray target(buffer, length);
         if (!target.startsWith('/'))
-            target = folderOf(path) + '/' + target;
+            target = parentFolder(path) + '/' + target;
         if (target.startsWith("/proc/")) {
             descriptor = true;
             return true;

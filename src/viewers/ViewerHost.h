@@ -9,10 +9,10 @@ class ViewerHost {
 public:
     virtual ~ViewerHost() = default;
 
-    // The installation TxtDirectory names, looked at now.
+    // The installation the UT Directory field names, looked at now.
     virtual modUCC::Installation installation() const = 0;
-    virtual QString iniText() const = 0;     // TxtINI
-    virtual QString logListText() const = 0; // the current text of cmbLogs
+    virtual QString iniText() const = 0;     // the Custom Configuration File field
+    virtual QString logListText() const = 0; // the current text of the Available Logs list
     virtual void setSelectedLog(const QString& name) = 0;
     // The log the last compile read when a native port wrote it outside the System folder; empty
     // otherwise.

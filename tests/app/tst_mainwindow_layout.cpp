@@ -264,8 +264,8 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
     } menus[] = {
         {"mnuFile",
          "&File",
-         {"mnuChooseDirectory", "mnuReset", "mnuDash", "mnuQuit"},
-         {"&Choose UT Directory...", "&Reset Defaults", "", "&Quit"}},
+         {"mnuChooseDirectory", "mnuInstallations", "mnuReset", "mnuDash", "mnuQuit"},
+         {"&Choose UT Directory...", "&Installations Found", "&Reset Defaults", "", "&Quit"}},
         {"mnuActions",
          "&Actions",
          {"mnuCompileFile", "mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError", "mnuNextError",

@@ -845,6 +845,15 @@ TEST_F(CommandLine, FoldersAndGameFilesHandedOverOpenTheWindow) {
 
 // "brevlon PATH" opens the window; a path it cannot open says why, where a word that is no command
 // is an unknown command.
+// A relative path as messages name it: Windows keeps the text as typed, Linux resolves it.
+static QString nativeRelative(const QString& relative) {
+#ifdef Q_OS_WIN
+    return relative;
+#else
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(relative));
+#endif
+}
+
 TEST_F(CommandLine, APathThatCannotBeOpenedSaysWhy) {
     testfiles::writeBytes(game.rootPath() + "/notes.txt", "x");
     const QString root = QDir::toNativeSeparators(game.rootPath());
@@ -855,9 +864,7 @@ TEST_F(CommandLine, APathThatCannotBeOpenedSaysWhy) {
         QString err;
     } cases[] = {
         {{missing}, "brevlon: " + missing + " does not exist\n"},
-        {{"MyPkg.u"},
-         "brevlon: " + QDir::toNativeSeparators(QDir::current().absoluteFilePath("MyPkg.u")) +
-             " does not exist\n"},
+        {{"MyPkg.u"}, "brevlon: " + nativeRelative("MyPkg.u") + " does not exist\n"},
         {{game.directory(), root + "/missing.uc"},
          "brevlon: " + QDir::toNativeSeparators(root + "/missing.uc") + " does not exist\n"},
         {{root + "/notes.txt"},

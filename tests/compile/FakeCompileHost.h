@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowWords.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileHost.h"
 #include "compile/CompileJob.h"
@@ -54,6 +55,7 @@ public:
     CompileRequest request(CompileCommand command) const {
         CompileRequest r;
         r.command = command;
+        r.words = windowWords();
         r.directory = directory;
         r.customIni = ini;
         r.packages = {RequestedPackage{package, sourceFolder}};

@@ -408,6 +408,18 @@ TEST_F(CommandTest, ThePackageIsLookedForWhereTheCompilerInItsOwnFolderWritesIt)
     }
 }
 
+// The reason for a skipped package names the window's box that was off.
+TEST_F(CommandTest, APackageTheConfigurationDoesNotListIsSkippedAndTheBoxThatWasOffIsNamed) {
+    game.write("UT2004.ini", GameIni);
+    game.installCompiler("log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    host.editPackages = false;
+    answerYes();
+    EXPECT_EQ(host.compilePackage().status, CommandResult::Status::Failed);
+    EXPECT_EQ(boxes(), (QStringList{Confirmation, Success,
+                                    "MyPkg.u was not built: the compiler skipped it.\nMyPkg is not listed in "
+                                    "EditPackages of UT2004.ini and \"Add to EditPackages\" is off."}));
+}
+
 TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompileAndSaysWhy) {
     game.installCompiler(SuccessScript);
     game.write("MyPkg.u", "old package");

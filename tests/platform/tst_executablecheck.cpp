@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 namespace {
@@ -215,11 +216,16 @@ TEST_F(ExecutableCheckTest, ChildProcessTellsTheCauseOfAFailedStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         write("UT2004/System/ucc-bin", c.bytes, c.runnable);
+        std::optional<platform::ChildEnd> end;
         platform::ChildProcess child;
-        EXPECT_FALSE(child.start(path("UT2004/System/ucc-bin"), {"make"}));
-        EXPECT_EQ(child.startFailure(), c.failure);
-        EXPECT_TRUE(child.startCheck().text().startsWith(path("UT2004/System/ucc-bin")))
-            << child.startCheck().text().toStdString();
+        QObject::connect(&child, &platform::ChildProcess::done,
+                         [&end](const platform::ChildEnd& childEnd) { end = childEnd; });
+        child.start(path("UT2004/System/ucc-bin"), {"make"});
+        ASSERT_TRUE(end.has_value()) << "it is clear at once that it cannot start";
+        EXPECT_FALSE(end->started);
+        EXPECT_EQ(end->startCheck.failure, c.failure);
+        EXPECT_TRUE(end->startCheck.text().startsWith(path("UT2004/System/ucc-bin")))
+            << end->startCheck.text().toStdString();
     }
 }
 #endif

@@ -87,6 +87,9 @@ TEST_F(FileSystemTest, TellsFilesFromFoldersWhateverTheCaseAndSeparators) {
         {text("System\\UT2004.ini\\x"), false, false},
         {text("System\\Missing.ini"), false, false},
         {text("Missing\\UT2004.ini"), false, false},
+        // The system would read these only up to the NUL, which is the existing System folder.
+        {text("System") + QChar(0) + "x/y", false, false},
+        {text("System\\UT2004.ini") + QChar(0), false, false},
         {"", false, false},
     };
     for (const Case& c : cases) {
