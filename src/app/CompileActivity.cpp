@@ -1,9 +1,8 @@
 #include "app/CompileActivity.h"
 
 #include <QAction>
-#include <QPlainTextEdit>
 
-CompileActivity::CompileActivity(QWidget* window, QPlainTextEdit* console, QList<QWidget*> commandButtons,
+CompileActivity::CompileActivity(QWidget* window, QWidget* console, QList<QWidget*> commandButtons,
                                  QList<QAction*> commandItems, QAction* stop)
     : m_window(window), m_console(console), m_buttons(std::move(commandButtons)),
       m_items(std::move(commandItems)), m_stop(stop) {

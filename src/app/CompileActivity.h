@@ -6,14 +6,13 @@
 #include <QWidget>
 
 class QAction;
-class QPlainTextEdit;
 
 // What the window shows while a compiler (or the game that Run started) runs: the commands that would
 // start another compile or change what it reads are disabled and Stop is enabled, a busy cursor lies
 // over the window except the console box, and the console box tells screen readers "Compiling".
 class CompileActivity {
 public:
-    CompileActivity(QWidget* window, QPlainTextEdit* console, QList<QWidget*> commandButtons,
+    CompileActivity(QWidget* window, QWidget* console, QList<QWidget*> commandButtons,
                     QList<QAction*> commandItems, QAction* stop);
 
     // What runs: a compile, whose end the user waits for, or a game, which runs until it is quit.
@@ -29,7 +28,7 @@ private:
     void setCommandsEnabled(bool enabled);
 
     QWidget* m_window;
-    QPlainTextEdit* m_console;
+    QWidget* m_console;
     QList<QWidget*> m_buttons;
     QList<QAction*> m_items;
     QAction* m_stop;

@@ -3,12 +3,9 @@
 #include "compile/Problems.h"
 
 #include <QObject>
-#include <optional>
 
-class ConsoleMarks;
+class ConsoleView;
 class QMenu;
-class QPlainTextEdit;
-class QTextBlock;
 
 // Goes from the console's problem lines to their source: "Go to Next Error" (F8) and "Go to
 // Previous Error" (Shift+F8), Enter and a double-click on a problem line. Going to a line selects
@@ -19,9 +16,8 @@ class ErrorNavigation : public QObject {
     Q_OBJECT
 
 public:
-    // Becomes a child of the box; the menu items are enabled while the marks find problems, whose
-    // sources the marks know.
-    ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks);
+    // Becomes a child of the box; the menu items are enabled while the box shows problems.
+    explicit ErrorNavigation(ConsoleView* box);
 
     // Appends the two menu items.
     void addActions(QMenu* menu);
@@ -35,18 +31,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Whether F8 or Shift+F8 stops at the block: a problem line that names another problem than
+    bool isProblem(qsizetype line) const;
+    // Whether F8 or Shift+F8 stops at the line: a problem line that names another problem than
     // the line it leaves.
-    bool isNextStop(const QTextBlock& block, const std::optional<Problem>& here) const;
-    // Goes from the current block to the next (previous) stop, going round; false when there is none.
-    bool goToNextStop(const QTextBlock& current, const std::optional<Problem>& here);
-    bool goToPreviousStop(const QTextBlock& current, const std::optional<Problem>& here);
-    void goTo(const QTextBlock& block);
-    void select(const QTextBlock& block);
-    void openSource(const QTextBlock& block);
+    bool isNextStop(qsizetype line, const Problem* here) const;
+    // Goes from the caret's line to the next stop after it (direction 1) or before it (-1).
+    void goRound(qsizetype direction);
+    void goTo(qsizetype line);
+    void select(qsizetype line);
+    void openSource(qsizetype line);
 
-    QPlainTextEdit* m_box;
+    ConsoleView* m_box;
     // Kept, not asked of the box: the filter also sees events while the box is being destroyed.
     QWidget* m_viewport;
-    ConsoleMarks* m_marks;
 };

@@ -3,7 +3,7 @@
 #include "BrevlonVersion.h"
 #include "app/CompileActivity.h"
 #include "app/ConsoleFeed.h"
-#include "app/ConsoleMarks.h"
+#include "app/ConsoleView.h"
 #include "app/ErrorNavigation.h"
 #include "app/FolderDrop.h"
 #include "app/RunSettings.h"
@@ -42,12 +42,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTextCursor>
 
 namespace {
 
@@ -182,16 +180,15 @@ void MainWindow::createControls() {
     m_consoleLabel =
         placeLabel(c, "lblOutput", QStringLiteral("Console Output"), twipsRect(120, 2520, 2055, 255));
     m_consoleLabel->setFont(designFont(8.25, true));
-    m_console = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
+    m_console = place<ConsoleView>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
     // The compiler lines up its heading rules in columns
     m_console->setFont(platform::fixedPitchFont());
-    m_console->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_console->setTabChangesFocus(true);
     m_console->setAccessibleName(QStringLiteral("Console Output"));
-    m_errorNavigation = new ErrorNavigation(
-        m_console, new ConsoleMarks(m_console, [this](QStringView line) { return problemOn(line); }));
+    // A line that the user types names a problem only when the run printed it
+    m_console->setProblemLookup([this](QStringView line) { return problemOn(line); });
+    m_errorNavigation = new ErrorNavigation(m_console);
     m_logList = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
     m_logList->setEditable(true);
     m_logList->setInsertPolicy(QComboBox::NoInsert);
@@ -679,11 +676,12 @@ void MainWindow::gameFinished(const RunResult& result) {
 void MainWindow::appendToConsole(const QStringList& lines) {
     if (lines.isEmpty())
         return;
-    QTextCursor end(m_console->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText((end.atBlockStart() ? QString() : QStringLiteral("\n")) + lines.join(u'\n'));
-    m_console->moveCursor(QTextCursor::End);
-    m_console->ensureCursorVisible();
+    const ConsoleLines& shown = m_console->lines();
+    const bool atLineStart = shown.end().column == 0;
+    const QString added = (atLineStart ? QString() : QStringLiteral("\n")) + lines.join(u'\n');
+    m_console->appendText(added);
+    m_console->setCaret(m_console->lines().end());
+    m_console->ensureCaretVisible();
 }
 
 void MainWindow::editRunSettings() {
@@ -762,12 +760,9 @@ void MainWindow::showResult(const CommandResult& result) {
 }
 
 void MainWindow::reportStopped() {
-    QTextCursor end(m_console->document());
-    end.movePosition(QTextCursor::End);
-    const bool onNewLine = end.atBlockStart();
-    end.insertText(onNewLine ? QStringLiteral("Stopped.") : QStringLiteral("\nStopped."));
-    m_console->moveCursor(QTextCursor::End);
-    m_console->ensureCursorVisible();
+    const ConsoleLines& lines = m_console->lines();
+    const bool onNewLine = lines.length(lines.count() - 1) == 0;
+    m_console->appendText(onNewLine ? QStringLiteral("Stopped.") : QStringLiteral("\nStopped."));
 }
 
 std::optional<Problem> MainWindow::problemOn(QStringView line) const {

@@ -12,6 +12,7 @@
 
 class CompileActivity;
 class CompileJob;
+class ConsoleView;
 class GameRunJob;
 struct CompilePlan;
 struct RunResult;
@@ -25,7 +26,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 namespace platform {
 class TerminationNotifier;
@@ -149,7 +149,7 @@ private:
     QCheckBox* m_addToEditPackagesBox = nullptr;
     QPushButton* m_compileButton = nullptr;
     QPushButton* m_defaultMakeButton = nullptr;
-    QPlainTextEdit* m_console = nullptr;
+    ConsoleView* m_console = nullptr;
     QComboBox* m_logList = nullptr;
     QPushButton* m_viewLogButton = nullptr;
     QPushButton* m_lastErrorButton = nullptr;

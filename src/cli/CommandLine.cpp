@@ -140,7 +140,7 @@ int exitStatus(CommandResult::Status status) {
 
 QByteArray reportJson(const CommandResult& result) {
     QJsonArray problems;
-    for (const Problem& problem : result.problems) {
+    for (const Problem& problem : result.problems.list()) {
         const bool isError = problem.severity == Problem::Severity::Error;
         problems.append(QJsonObject{
             {QStringLiteral("file"), problem.file},
@@ -372,8 +372,10 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result, cons
     }
     if (!host.outputAtLineStart())
         platform::writeStandardOutput(QStringLiteral("\n"));
-    for (const Problem& problem : result.problems)
+    for (const Problem& problem : result.problems.list())
         platform::writeStandardOutput(gnuProblemLine(problem) + QLatin1Char('\n'));
+    if (const qint64 unlisted = result.problems.unlisted(); unlisted > 0)
+        platform::writeStandardOutput(QStringLiteral("…and %1 more problems\n").arg(unlisted));
     int status = exitStatus(result.status);
     // After a closed output pipe the program ends quietly, as a program that pipe fed usually does.
     if (!line.isEmpty() && !(result.status == CommandResult::Status::Stopped && platform::outputClosed()))

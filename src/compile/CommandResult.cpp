@@ -2,15 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-qint64 countOf(const QList<Problem>& problems, Problem::Severity severity) {
-    return std::count_if(problems.begin(), problems.end(),
-                         [severity](const Problem& problem) { return problem.severity == severity; });
-}
-
-} // namespace
-
 Message makeMessage(const QStringList& lines, platform::MessageIcon icon, const QString& caption) {
     Message m;
     m.lines = lines;
@@ -41,9 +32,9 @@ CommandResult stoppedResult() {
 }
 
 qint64 CommandResult::errors() const {
-    return std::max(countOf(problems, Problem::Severity::Error), log.summary.errors);
+    return std::max(problems.errors(), log.summary.errors);
 }
 
 qint64 CommandResult::warnings() const {
-    return std::max(countOf(problems, Problem::Severity::Warning), log.summary.warnings);
+    return std::max(problems.warnings(), log.summary.warnings);
 }

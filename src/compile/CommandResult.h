@@ -57,7 +57,7 @@ struct CommandResult {
     bool compilerRan = false; // a compiler was started, and may have written logs
     QString configuration;    // native path of the configuration named on the command line, if any
     LogReading log;
-    QList<Problem> problems;        // the log's, then the console's that the log does not hold; each once
+    ProblemSet problems;            // the log's, then the console's that the log does not hold; each once
     QList<PackageOutcome> packages; // each planned package, in the plan's order
 
     // The errors and warnings of the run: its problems, or as many as its log counts where that is

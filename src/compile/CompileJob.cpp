@@ -73,6 +73,7 @@ void CompileJob::take(const QString& text) {
     if (text.isEmpty())
         return;
     const QStringView view(text);
+    QList<LineProblem> problems; // of the text's lines, for the console's marks
     qsizetype from = 0;
     for (qsizetype lf = view.indexOf(QLatin1Char('\n')); lf >= 0;
          lf = view.indexOf(QLatin1Char('\n'), from)) {
@@ -81,19 +82,24 @@ void CompileJob::take(const QString& text) {
             // the few lines that matter to them
             const qsizetype last = view.lastIndexOf(QLatin1Char('\n'));
             const QStringView lines = view.sliced(from, last - from);
-            m_problems.addLines(lines);
+            m_problems.addLines(lines, [&](qsizetype at, const Problem& problem) {
+                problems.append({from + at, problem});
+            });
             m_run.stops.addLines(lines);
             m_lineStart += last + 1 - from;
             from = last + 1;
             break;
         }
         const QStringView end = view.mid(from, lf - from);
+        std::optional<Problem> problem;
         if (m_lineLength == 0) {
-            takeLine(end);
+            problem = takeLine(end);
         } else if (m_lineLength + end.size() <= MaxLineChars) {
             m_line += end;
-            takeLine(m_line);
+            problem = takeLine(m_line);
         }
+        if (problem)
+            problems.append({lf, *problem});
         m_line.clear();
         m_lineStart += m_lineLength + end.size() + 1;
         m_lineLength = 0;
@@ -107,14 +113,14 @@ void CompileJob::take(const QString& text) {
     m_lineLength += rest.size();
     // After the lines' problems are known: the console marks the lines it shows by them
     if (m_sink)
-        m_sink->write(text);
+        m_sink->writeMarked(text, problems);
 }
 
-void CompileJob::takeLine(QStringView line) {
+std::optional<Problem> CompileJob::takeLine(QStringView line) {
     if (m_lineStart < PreferenceLineScanChars && m_run.preferenceFolder.isEmpty())
         m_run.preferenceFolder = modUCC::PreferenceFolderNamedIn(line.toString());
-    m_problems.addLine(line);
     m_run.stops.addLine(line);
+    return m_problems.addLine(line);
 }
 
 void CompileJob::childDone(const platform::ChildEnd& child) {
@@ -133,8 +139,11 @@ void CompileJob::childDone(const platform::ChildEnd& child) {
 
 void CompileJob::finishOutput() {
     take(m_decoder.finish());
-    if (m_lineLength > 0 && m_lineLength <= MaxLineChars)
-        takeLine(m_line);
+    if (m_lineLength > 0 && m_lineLength <= MaxLineChars) {
+        // The last line, ended by the end of the output
+        if (const std::optional<Problem> problem = takeLine(m_line); problem && m_sink)
+            m_sink->writeMarked(QString(), {{0, *problem}});
+    }
     m_line.clear();
     if (m_sink)
         m_sink->finish();

@@ -28,7 +28,7 @@ struct RunRecord {
     CompilerStops stops;               // the console's lines that tell how the compiler stopped
     QString workingFolder;             // the compiler's working folder, native
     QString preferenceFolder;          // the one a native port's output named, ending in "/"; empty when none
-    QList<Problem> problems;           // of the console, each once, resolved against the working folder
+    ProblemSet problems;               // of the console, each once, resolved against the working folder
 };
 
 // One run of a plan's compiler, driven by the child's signals: its output streams into the host's
@@ -60,7 +60,8 @@ private:
     void begin();
     void readOutput();
     void take(const QString& text);
-    void takeLine(QStringView line);
+    // The line's problem, if it names one.
+    std::optional<Problem> takeLine(QStringView line);
     void childDone(const platform::ChildEnd& child);
     // The console's last characters and its unfinished line, and the end of the sink's output.
     void finishOutput();

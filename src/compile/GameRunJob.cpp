@@ -109,16 +109,29 @@ void GameRunJob::take(LogCopies::Source source, const QString& text) {
 void GameRunJob::takeLine(LogCopies::Source source, const QString& line) {
     if (!m_copies.take(source, line))
         return;
+    bool first = false;
+    const std::optional<Problem> problem = problemOf(line, &first);
     if (m_sink)
-        m_sink->write(line + u'\n');
+        m_sink->writeMarked(line + u'\n', problem ? QList<LineProblem>{{0, *problem}} : QList<LineProblem>());
+    // Said after the line that names it
+    if (problem && first)
+        emit problemFound(*problem);
+}
+
+// The problem of a warning in the sources that the line holds; looked up the first time the
+// warning comes, which first says.
+std::optional<Problem> GameRunJob::problemOf(const QString& line, bool* first) {
     const std::optional<ScriptWarning> warning = parseScriptWarning(line);
-    if (!warning || !m_repeats.add(*warning))
-        return;
+    if (!warning)
+        return std::nullopt;
+    if (!m_repeats.add(*warning))
+        return m_found.problemOn(line);
     const std::optional<Problem> problem = m_sources.problemOf(*warning);
-    if (!problem)
-        return;
-    m_found.add(*warning, *problem);
-    emit problemFound(*problem);
+    if (problem) {
+        m_found.add(*warning, *problem);
+        *first = true;
+    }
+    return problem;
 }
 
 // The ends of both streams, and the lines they did not end.

@@ -51,6 +51,7 @@ private:
     void readLog(bool toItsEnd);
     void take(LogCopies::Source source, const QString& text);
     void takeLine(LogCopies::Source source, const QString& line);
+    std::optional<Problem> problemOf(const QString& line, bool* first);
     void flushLines();
     void childDone(const platform::ChildEnd& child);
     void end(RunResult::Status status, const platform::ChildEnd& child);

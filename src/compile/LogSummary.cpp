@@ -1,6 +1,5 @@
 #include "compile/LogSummary.h"
 
-#include "compile/Problems.h"
 #include "gamefiles/Paths.h"
 #include "gamefiles/PreferenceFolders.h"
 #include "platform/FileStamp.h"
@@ -86,6 +85,8 @@ namespace {
 // No line that the summary reads is longer; the rest of a longer one is not read, so that memory
 // stays bounded whatever the log holds.
 constexpr qsizetype MaxLineChars = 1024 * 1024;
+// The texts of unplaced problems told apart; beyond, each is counted as it comes.
+constexpr qsizetype MaxUnplacedKeys = 512 * 1024;
 
 // The package a heading line names: "-----MyPkg - Release-----", which the compiler writes as it
 // reaches each package it makes, after the log's own "Heading: " where it writes one.
@@ -109,9 +110,12 @@ QString headedPackage(QStringView line) {
     return {};
 }
 
-// Reads a log piece by piece: its summary, and its lines that may name a problem, each once.
+// Reads a log piece by piece: its summary, and with a resolver the problems its lines name.
 class LogReader {
 public:
+    LogReader() = default;
+    // The problems go through the resolver; those without a source line are placed in the log.
+    LogReader(ProblemResolver* resolver, const QString& logFile) : m_resolver(resolver), m_logFile(logFile) {}
     void add(QByteArrayView bytes) { takeText(m_decoder.decode(bytes)); }
     void finish() {
         takeText(m_decoder.finish());
@@ -120,8 +124,8 @@ public:
     }
 
     LogSummary summary;
-    QStringList problemLines; // in the order first seen
-    QList<UnplacedProblemLine> unplacedProblems;
+    ProblemSet problems;
+    ProblemSet unplacedProblems;
     QStringList packagesReached;
     CompilerStops stops;
 
@@ -148,11 +152,10 @@ private:
         ++m_lineNumber;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        const bool problemLine = readProblemLine(line).has_value();
-        if (problemLine && !m_seenProblemLines.contains(line.toString())) {
-            problemLines.append(line.toString());
-            m_seenProblemLines.insert(problemLines.last());
-        }
+        const std::optional<ProblemLine> problem = readProblemLine(line);
+        const bool problemLine = problem.has_value();
+        if (problem && m_resolver)
+            problems.add(m_resolver->resolve(*problem));
         // Each once: a long log may repeat a heading as often as it likes
         if (const QString package = headedPackage(line);
             !package.isEmpty() && !packagesReached.contains(package, Qt::CaseInsensitive))
@@ -164,13 +167,16 @@ private:
 
     // A counted error or warning that names no source line is a problem too, each text once.
     void keepUnplaced(QStringView line, Problem::Severity severity) {
+        if (!m_resolver)
+            return;
         const UnplacedProblemLine unplaced = readUnplacedProblemLine(line, severity, m_lineNumber);
-        const QString key = QString::number(int(severity)) + QLatin1Char('\n') + unplaced.pathText +
-                            QLatin1Char('\n') + unplaced.text;
+        // The text's key, not the text: a long log may hold any number of them
+        const size_t key = qHashMulti(0, int(severity), unplaced.pathText, unplaced.text);
         if (m_seenUnplaced.contains(key))
             return;
-        m_seenUnplaced.insert(key);
-        unplacedProblems.append(unplaced);
+        if (m_seenUnplaced.size() < MaxUnplacedKeys)
+            m_seenUnplaced.insert(key);
+        unplacedProblems.add(m_resolver->placeInLog(unplaced, m_logFile));
     }
 
     void summarize(QStringView line, bool problemLine) {
@@ -204,8 +210,9 @@ private:
     platform::StreamDecoder m_decoder;
     QString m_line; // the line not ended yet, at most MaxLineChars of it
     qsizetype m_lineNumber = 0;
-    QSet<QString> m_seenProblemLines;
-    QSet<QString> m_seenUnplaced;
+    ProblemResolver* m_resolver = nullptr;
+    QString m_logFile;
+    QSet<size_t> m_seenUnplaced;
     bool m_summaryDone = false; // the summary ends at the success line
 };
 
@@ -230,7 +237,8 @@ LogReading readRunLog(const RunLogSearch& search) {
         return reading;
     }
     // Piece by piece: a log may be as long as the compiler's output
-    LogReader reader;
+    ProblemResolver resolver(search.workingFolder, search.linked);
+    LogReader reader(&resolver, platform::nativePath(logPath));
     bool empty = true;
     const platform::ReadResult log = platform::readFileInPieces(logPath, [&](QByteArrayView piece) {
         empty = false;
@@ -243,8 +251,7 @@ LogReading readRunLog(const RunLogSearch& search) {
     reader.finish();
     reading.path = platform::nativePath(logPath);
     reading.inPreferenceFolder = logPath != systemLogPath(search.installation);
-    reading.problemLines = reader.problemLines;
-    reading.unplacedProblems = reader.unplacedProblems;
+    reading.problems = collectProblems(reader.problems, reader.unplacedProblems);
     reading.packagesReached = reader.packagesReached;
     reading.stops = reader.stops;
     reading.summary = reader.summary;

@@ -28,9 +28,9 @@ struct LogReading {
     bool empty = false;              // the run wrote the log, but not a byte of it
     bool inPreferenceFolder = false; // a native port's log in the user's preference folder
     QString stalePath;               // native path of the log found when the run wrote none: an earlier run's
-    QStringList problemLines;        // its problem lines, each once, in the order first seen
-    // The errors and warnings it counts on lines that name no line of a source, each once
-    QList<UnplacedProblemLine> unplacedProblems;
+    // Its problems, resolved from the compiler's folder: those of its problem lines, then the
+    // errors and warnings it counts on lines that name no line of a source
+    ProblemSet problems;
     QStringList packagesReached; // the packages whose heading it holds, each once, in its order
     CompilerStops stops;         // the compiler's own stops that its lines tell
     LogSummary summary;
@@ -45,6 +45,9 @@ struct RunLogSearch {
     QString namedPreferenceFolder;     // the one the compiler's output named, ending in "/"; empty when none
     LogStamps before;
     std::function<bool()> stopRequested; // asked between the pieces of a long log: true reads no further
+    // Where the problems' paths are read from, and the links they may lead through
+    QString workingFolder;
+    QList<platform::LinkedFolder> linked;
 };
 
 // The logs a run of the installation's compiler may write (the System folder's, the compiler

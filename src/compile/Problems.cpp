@@ -61,19 +61,27 @@ std::optional<ProblemLine> firstFormFrom(QStringView line, qsizetype pathStart) 
     return std::nullopt;
 }
 
-// The problem a line says, its path mapped through the platform layer and, when the path leads
-// through a linked folder, to the file where the user keeps it.
-Problem resolved(const ProblemLine& line, const QString& workingFolder,
-                 const QList<platform::LinkedFolder>& linked = {}) {
+// A line's problem with its file as given.
+Problem problemOf(const ProblemLine& line, const QString& file) {
     Problem problem;
     problem.pathText = line.pathText.toString();
-    problem.file = platform::nativePathFrom(workingFolder, problem.pathText);
-    if (!linked.isEmpty())
-        problem.file = platform::throughLinkedFolders(problem.file, linked);
+    problem.file = file;
     problem.line = line.line;
     problem.severity = line.severity;
     problem.text = line.text.toString();
     return problem;
+}
+
+// Paths that the resolver remembers: as many as a large game's sources.
+constexpr qsizetype MaxResolvedPaths = 8192;
+// Problems beyond the list whose keys are kept, so that they are counted once.
+constexpr qsizetype MaxUnlistedKeys = 512 * 1024;
+
+// Whole 64 bits on every platform: a key stands for the problem itself.
+quint64 keyOf(const Problem& problem) {
+    const quint64 low = qHashMulti(0, problem.file, problem.line, int(problem.severity), problem.text);
+    const quint64 high = qHashMulti(1, problem.text, problem.line, problem.file);
+    return sizeof(size_t) >= 8 ? low : (high << 32) ^ low;
 }
 
 // The text after the marker that the log counts the line by: "ExecWarning:" anywhere, "Error:" or
@@ -123,7 +131,44 @@ std::optional<Problem> parseProblemLine(const QString& line, const QString& work
     const std::optional<ProblemLine> problem = readProblemLine(line);
     if (!problem)
         return std::nullopt;
-    return resolved(*problem, workingFolder);
+    return ProblemResolver(workingFolder).resolve(*problem);
+}
+
+QString ProblemResolver::fileOf(QStringView pathText) {
+    const auto known = m_files.constFind(QString::fromRawData(pathText.data(), pathText.size()));
+    if (known != m_files.cend())
+        return *known;
+    QString file = platform::nativePathFrom(m_workingFolder, pathText.toString());
+    if (!m_linked.isEmpty())
+        file = platform::throughLinkedFolders(file, m_linked);
+    // A run that names more paths than a game has sources starts remembering anew
+    if (m_files.size() >= MaxResolvedPaths)
+        m_files.clear();
+    m_files.insert(pathText.toString(), file);
+    return file;
+}
+
+Problem ProblemResolver::resolve(const ProblemLine& line) {
+    return problemOf(line, fileOf(line.pathText));
+}
+
+Problem ProblemResolver::placeInLog(const UnplacedProblemLine& line, const QString& logFile) {
+    Problem problem;
+    problem.severity = line.severity;
+    problem.text = line.text;
+    if (line.pathText.isEmpty()) {
+        problem.pathText = logFile;
+        problem.file = logFile;
+        problem.line = int(qMin<qsizetype>(line.logLine, std::numeric_limits<int>::max()));
+        return problem;
+    }
+    problem.pathText = line.pathText;
+    problem.file = fileOf(line.pathText);
+    return problem;
+}
+
+void ProblemSet::count(Problem::Severity severity) {
+    ++(severity == Problem::Severity::Error ? m_errors : m_warnings);
 }
 
 UnplacedProblemLine readUnplacedProblemLine(QStringView line, Problem::Severity counted, qsizetype logLine) {
@@ -144,51 +189,72 @@ UnplacedProblemLine readUnplacedProblemLine(QStringView line, Problem::Severity 
     return unplaced;
 }
 
-Problem placeInLog(const UnplacedProblemLine& line, const QString& logFile, const QString& workingFolder,
-                   const QList<platform::LinkedFolder>& linked) {
-    Problem problem;
-    problem.severity = line.severity;
-    problem.text = line.text;
-    if (line.pathText.isEmpty()) {
-        problem.pathText = logFile;
-        problem.file = logFile;
-        problem.line = int(qMin<qsizetype>(line.logLine, std::numeric_limits<int>::max()));
-        return problem;
-    }
-    problem.pathText = line.pathText;
-    problem.file = platform::nativePathFrom(workingFolder, line.pathText);
-    if (!linked.isEmpty())
-        problem.file = platform::throughLinkedFolders(problem.file, linked);
-    return problem;
-}
-
 bool ProblemSet::add(const Problem& problem) {
-    const QString key = problem.file + QLatin1Char('\n') + QString::number(problem.line) + QLatin1Char('\n') +
-                        QString::number(int(problem.severity)) + QLatin1Char('\n') + problem.text;
-    if (m_keys.contains(key))
+    const quint64 key = keyOf(problem);
+    if (m_problems.size() >= MaxListed)
+        return addKey(key, problem.severity);
+    if (m_listedKeys.contains(key))
         return false;
-    m_keys.insert(key);
+    m_listedKeys.insert(key);
     m_problems.append(problem);
+    count(problem.severity);
     return true;
 }
 
-void ConsoleProblems::addLine(QStringView line) {
-    if (const std::optional<ProblemLine> problem = readProblemLine(line))
-        add(line, *problem);
+bool ProblemSet::addKey(quint64 key, Problem::Severity severity) {
+    if (m_listedKeys.contains(key) || m_unlistedKeys.contains(key))
+        return false;
+    if (m_unlistedKeys.size() < MaxUnlistedKeys)
+        m_unlistedKeys.insert(key, severity);
+    else
+        ++(severity == Problem::Severity::Error ? m_uncountedErrors : m_uncountedWarnings);
+    count(severity);
+    return true;
 }
 
-void ConsoleProblems::addLines(QStringView text) {
+void ProblemSet::add(const ProblemSet& other) {
+    for (const Problem& problem : other.m_problems)
+        add(problem);
+    for (auto unlisted = other.m_unlistedKeys.cbegin(); unlisted != other.m_unlistedKeys.cend(); ++unlisted)
+        addKey(unlisted.key(), unlisted.value());
+    m_uncountedErrors += other.m_uncountedErrors;
+    m_uncountedWarnings += other.m_uncountedWarnings;
+    m_errors += other.m_uncountedErrors;
+    m_warnings += other.m_uncountedWarnings;
+}
+
+ProblemSet readProblems(QStringView text, ProblemResolver& resolver) {
+    ProblemSet problems;
     for (auto found = findProblemLine(text, 0); found; found = findProblemLine(text, found->end + 1))
-        add(text.sliced(found->start, found->end - found->start), found->problem);
+        problems.add(resolver.resolve(found->problem));
+    return problems;
 }
 
-void ConsoleProblems::add(QStringView line, const ProblemLine& problem) {
-    QString text = line.toString();
-    if (m_lines.contains(text))
-        return;
-    const Problem resolvedProblem = resolved(problem, m_workingFolder, m_linked);
-    m_lines.insert(std::move(text), resolvedProblem);
-    m_problems.add(resolvedProblem);
+std::optional<Problem> ConsoleProblems::addLine(QStringView line) {
+    if (const std::optional<ProblemLine> problem = readProblemLine(line))
+        return add(line, *problem);
+    return std::nullopt;
+}
+
+void ConsoleProblems::addLines(QStringView text,
+                               const std::function<void(qsizetype, const Problem&)>& found) {
+    for (auto line = findProblemLine(text, 0); line; line = findProblemLine(text, line->end + 1)) {
+        const Problem problem = add(text.sliced(line->start, line->end - line->start), line->problem);
+        if (found)
+            found(line->start, problem);
+    }
+}
+
+Problem ConsoleProblems::add(QStringView line, const ProblemLine& problem) {
+    const auto known = m_lines.constFind(QString::fromRawData(line.data(), line.size()));
+    if (known != m_lines.cend())
+        return *known;
+    const Problem resolved = m_resolver.resolve(problem);
+    m_problems.add(resolved);
+    // The first lines are remembered, not every line
+    if (m_lines.size() < ProblemSet::MaxListed)
+        m_lines.insert(line.toString(), resolved);
+    return resolved;
 }
 
 std::optional<Problem> ConsoleProblems::problemOn(QStringView line) const {
@@ -201,16 +267,10 @@ std::optional<Problem> ConsoleProblems::problemOn(QStringView line) const {
     return *found;
 }
 
-QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
-                               const QString& workingFolder, const QList<platform::LinkedFolder>& linked,
-                               const QList<Problem>& unplacedLogProblems) {
-    ProblemSet problems;
-    const QStringView log(logText);
-    for (auto found = findProblemLine(log, 0); found; found = findProblemLine(log, found->end + 1))
-        problems.add(resolved(found->problem, workingFolder, linked));
-    for (const Problem& problem : unplacedLogProblems + consoleProblems)
-        problems.add(problem);
-    return problems.list();
+ProblemSet collectProblems(const ProblemSet& logProblems, const ProblemSet& consoleProblems) {
+    ProblemSet problems = logProblems;
+    problems.add(consoleProblems);
+    return problems;
 }
 
 QString gnuProblemLine(const Problem& problem) {

@@ -68,22 +68,60 @@ struct UnplacedProblemLine {
 // marker ("Error:", "Warning:", "ExecWarning:"), or after "<path> : Error, " where a file is named.
 UnplacedProblemLine readUnplacedProblemLine(QStringView line, Problem::Severity counted, qsizetype logLine);
 
-// The problem of such a line: in the file it names, without a line, or else in the log at the line
-// that holds it. Paths as parseProblemLine maps them, through linked folders to the user's own.
-Problem placeInLog(const UnplacedProblemLine& line, const QString& logFile, const QString& workingFolder,
-                   const QList<platform::LinkedFolder>& linked = {});
-
-// Problems each once, in the order first seen.
-class ProblemSet {
+// Maps the paths of problem lines through the platform layer, each distinct path once: a relative
+// path is taken from the working folder, and a path through a linked package folder names the
+// file in the user's own folder.
+class ProblemResolver {
 public:
-    // False when the set holds that problem already.
-    bool add(const Problem& problem);
-    const QList<Problem>& list() const { return m_problems; }
+    explicit ProblemResolver(const QString& workingFolder = QString(),
+                             const QList<platform::LinkedFolder>& linked = {})
+        : m_workingFolder(workingFolder), m_linked(linked) {}
+
+    Problem resolve(const ProblemLine& line);
+    // The problem of a log's line that names no line of a source: in the file it names, without a
+    // line, or else in the log at the line that holds it.
+    Problem placeInLog(const UnplacedProblemLine& line, const QString& logFile);
 
 private:
-    QList<Problem> m_problems;
-    QSet<QString> m_keys;
+    QString fileOf(QStringView pathText);
+
+    QString m_workingFolder;
+    QList<platform::LinkedFolder> m_linked;
+    QHash<QString, QString> m_files; // by the path as written; at most a few thousand
 };
+
+// Problems each once, in the order first seen: the first MaxListed of them, and how many more
+// there were of each severity.
+class ProblemSet {
+public:
+    static constexpr qsizetype MaxListed = 5000;
+
+    // False when the set holds that problem already.
+    bool add(const Problem& problem);
+    // The other set's problems that this one does not hold: its listed ones, then those it counted.
+    void add(const ProblemSet& other);
+    // The first MaxListed problems.
+    const QList<Problem>& list() const { return m_problems; }
+    qint64 errors() const { return m_errors; }
+    qint64 warnings() const { return m_warnings; }
+    // The problems held beyond the list.
+    qint64 unlisted() const { return m_errors + m_warnings - m_problems.size(); }
+
+private:
+    bool addKey(quint64 key, Problem::Severity severity);
+    void count(Problem::Severity severity);
+
+    QList<Problem> m_problems;
+    QSet<quint64> m_listedKeys;
+    QHash<quint64, Problem::Severity> m_unlistedKeys; // bounded; past that, problems are only counted
+    qint64 m_uncountedErrors = 0;                     // counted without a key, so perhaps twice
+    qint64 m_uncountedWarnings = 0;
+    qint64 m_errors = 0;
+    qint64 m_warnings = 0;
+};
+
+// The problems of a text's lines (parted by LF), as the resolver maps their paths.
+ProblemSet readProblems(QStringView text, ProblemResolver& resolver);
 
 // The problem lines of one run's console, each resolved once, when it arrives, against the working
 // folder of the compiler that printed it; a path through a linked package folder names the file in
@@ -92,21 +130,22 @@ class ConsoleProblems {
 public:
     explicit ConsoleProblems(const QString& workingFolder = QString(),
                              const QList<platform::LinkedFolder>& linked = {})
-        : m_workingFolder(workingFolder), m_linked(linked) {}
+        : m_resolver(workingFolder, linked) {}
 
-    // A line of the console, without its line break.
-    void addLine(QStringView line);
-    // Every line of a text, lines parted by LF; only the problem lines are kept.
-    void addLines(QStringView text);
-    // The problem that a line of this run's console names; nothing for any other line.
+    // A line of the console, without its line break: the problem it names.
+    std::optional<Problem> addLine(QStringView line);
+    // Every line of a text, lines parted by LF; found is told each problem line's start in the
+    // text and its problem.
+    void addLines(QStringView text, const std::function<void(qsizetype, const Problem&)>& found = {});
+    // The problem that a line of this run's console names, for the first lines that name one;
+    // nothing for any other line.
     std::optional<Problem> problemOn(QStringView line) const;
-    const QList<Problem>& problems() const { return m_problems.list(); }
+    const ProblemSet& problems() const { return m_problems; }
 
 private:
-    void add(QStringView line, const ProblemLine& problem);
+    Problem add(QStringView line, const ProblemLine& problem);
 
-    QString m_workingFolder;
-    QList<platform::LinkedFolder> m_linked;
+    ProblemResolver m_resolver;
     QHash<QString, Problem> m_lines; // each problem line seen, as the console shows it
     ProblemSet m_problems;
 };
@@ -114,12 +153,9 @@ private:
 // The problem a line of the console names, as its run resolved it; nothing for any other line.
 using ProblemLookup = std::function<std::optional<Problem>(QStringView line)>;
 
-// The problems of a run: those of the log's lines, then the log's that name no line of a source,
-// then those of the console that the log does not hold already; each problem once, in the order
-// first seen. Paths through a linked folder name the file in the user's own folder.
-QList<Problem> collectProblems(const QString& logText, const QList<Problem>& consoleProblems,
-                               const QString& workingFolder, const QList<platform::LinkedFolder>& linked = {},
-                               const QList<Problem>& unplacedLogProblems = {});
+// The problems of a run: those of the log, then those of the console that the log does not hold;
+// each problem once, in the order first seen.
+ProblemSet collectProblems(const ProblemSet& logProblems, const ProblemSet& consoleProblems);
 
 // "<native path>:<line>: error: <text>", the form editors' and CI systems' error parsers read;
 // "<native path>: error: <text>" for a problem of a whole file (line 0).

@@ -130,14 +130,6 @@ QList<PackageOutcome> packageOutcomes(const CompilePlan& plan, const RunFiles& f
     return outcomes;
 }
 
-// The log's errors and warnings that name no line of a source, placed in the file they name or the log.
-QList<Problem> unplacedProblems(const CompilePlan& plan, const RunRecord& run, const LogReading& log) {
-    QList<Problem> problems;
-    for (const UnplacedProblemLine& line : log.unplacedProblems)
-        problems.append(placeInLog(line, log.path, run.workingFolder, plan.linkedFolders));
-    return problems;
-}
-
 } // namespace
 
 RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run,
@@ -145,8 +137,8 @@ RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run,
     RunFiles files;
     if (run.status != RunRecord::Status::Finished)
         return files;
-    files.log =
-        readRunLog(RunLogSearch{plan.installation, run.preferenceFolder, run.logsBefore, stopRequested});
+    files.log = readRunLog(RunLogSearch{plan.installation, run.preferenceFolder, run.logsBefore,
+                                        stopRequested, run.workingFolder, plan.linkedFolders});
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
         if (!planned.upToDate)
@@ -173,7 +165,7 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
         result = stoppedResult();
         result.configuration = plan.configuration;
         result.compilerRan = run.status == RunRecord::Status::Stopped;
-        result.problems = collectProblems(QString(), run.problems, run.workingFolder, plan.linkedFolders);
+        result.problems = run.problems;
         result.packages = packageOutcomes(plan, files, result.status);
         return result;
     }
@@ -200,9 +192,7 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
             result.lastError = summary.messages.at(failures - 1);
         }
     }
-    result.problems =
-        collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems, run.workingFolder,
-                        plan.linkedFolders, unplacedProblems(plan, run, files.log));
+    result.problems = collectProblems(files.log.problems, run.problems);
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();
     result.status = compiled ? CommandResult::Status::Compiled : CommandResult::Status::Failed;
     const QString stop = stopText(run, files);

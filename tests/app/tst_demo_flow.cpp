@@ -1,5 +1,6 @@
 // The demo installation from click to summary: the real main window compiles the demo package with
 // the demo compiler, laid out from the repository's demo folder.
+#include "app/ConsoleView.h"
 #include "app/MainWindow.h"
 #include "app/SettingsFile.h"
 #include "platform/FileSystem.h"
@@ -14,13 +15,11 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -93,7 +92,7 @@ protected:
         ScriptedMessageBoxes::current().answerNext(platform::MessageAnswer::Yes);
         QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->compileRunning(); }, 60000));
-        return control<QPlainTextEdit>("TxtOutput")->toPlainText();
+        return control<ConsoleView>("TxtOutput")->toPlainText();
     }
 
     QStringList boxTexts() const { return ScriptedMessageBoxes::current().texts(); }
@@ -161,9 +160,8 @@ TEST_F(DemoFlow, AScriptWithTheWordErrorFailsTheCompile) {
     EXPECT_TRUE(console.contains(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
         << qPrintable(console);
     EXPECT_TRUE(console.contains(QLatin1String("Compile aborted due to errors.")));
-    EXPECT_TRUE(control<QPlainTextEdit>("TxtOutput")
-                    ->textCursor()
-                    .selectedText()
+    EXPECT_TRUE(control<ConsoleView>("TxtOutput")
+                    ->selectedText()
                     .endsWith(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
         << "the error line is selected";
     EXPECT_FALSE(QFileInfo::exists(systemFile(QStringLiteral("MyPkg.u"))));
@@ -194,16 +192,16 @@ TEST_F(DemoFlow, RunCompilesThenPlaysTheDemoGame) {
         QTest::qWaitFor([this] { return !m_window->compileRunning() && !m_window->gameRunning(); }, 60000));
     EXPECT_TRUE(boxTexts().isEmpty()) << qPrintable(boxTexts().join('\n'));
     EXPECT_TRUE(QFileInfo::exists(systemFile(QStringLiteral("MyPkg.u"))));
-    QPlainTextEdit* console = control<QPlainTextEdit>("TxtOutput");
+    ConsoleView* console = control<ConsoleView>("TxtOutput");
     const QString warning = QStringLiteral("Warning: MyMutator DM-Rankin.MyMutator0 (Function "
                                            "MyPkg.MyMutator.ModifyPlayer:0021) Accessed None 'Controller'");
     EXPECT_EQ(console->toPlainText().split('\n').count(warning), 251);
     EXPECT_TRUE(console->toPlainText().endsWith(
         QStringLiteral("251 x Accessed None 'Controller' in MyPkg.MyMutator.ModifyPlayer:0021\n"
                        "  1 x Accessed None 'Copy' in Engine.Pickup.SpawnCopy:0048")));
-    console->moveCursor(QTextCursor::Start);
+    console->setCaret({0, 0});
     QTest::keyClick(m_window.get(), Qt::Key_F8);
-    EXPECT_EQ(console->textCursor().block().text(), warning);
+    EXPECT_EQ(console->lines().text(console->caret().line), warning);
     ASSERT_EQ(starter.starts().size(), 1) << "the file opens in the viewer without an editor set";
     EXPECT_EQ(QFileInfo(starter.starts().first().arguments.last()).fileName(),
               QStringLiteral("MyMutator.uc"));

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "app/ConsoleView.h"
 #include "compile/GameFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/GameFolderLock.h"
@@ -11,7 +12,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -65,7 +65,7 @@ protected:
             if (on)
                 s.enabledCommands.append(name);
         }
-        auto* console = control<QPlainTextEdit>("TxtOutput");
+        auto* console = control<ConsoleView>("TxtOutput");
         s.stopEnabled = control<QAction>("mnuStop")->isEnabled();
         s.button = control<QPushButton>("cmdViewLog")->cursor().shape();
         s.textBox = control<QLineEdit>("TxtINI")->cursor().shape();
@@ -108,12 +108,12 @@ TEST_F(Compiling, CommandsWaitForTheRunningCompilerWhicheverWayItEnds) {
         shownWindow();
         control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
         window().refreshLogList();
-        auto* console = control<QPlainTextEdit>("TxtOutput");
+        auto* console = control<ConsoleView>("TxtOutput");
         auto* logs = control<QComboBox>("cmbLogs");
         ASSERT_EQ(logs->count(), 0);
 
         std::optional<WindowState> during;
-        QObject::connect(console, &QPlainTextEdit::textChanged, &window(), [&] {
+        QObject::connect(console, &ConsoleView::textChanged, &window(), [&] {
             if (during || !console->toPlainText().contains("started"))
                 return;
             during = state();
@@ -172,8 +172,8 @@ TEST_F(Compiling, TheNextCommandAfterAStopRunsToItsEnd) {
     game.installCompiler("out started\\r\\n\nsleep 60000\n");
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
-    auto* console = control<QPlainTextEdit>("TxtOutput");
-    auto stopWhenStarted = QObject::connect(console, &QPlainTextEdit::textChanged, &window(), [&] {
+    auto* console = control<ConsoleView>("TxtOutput");
+    auto stopWhenStarted = QObject::connect(console, &ConsoleView::textChanged, &window(), [&] {
         if (console->toPlainText().contains("started"))
             control<QAction>("mnuStop")->trigger();
     });
@@ -200,10 +200,10 @@ TEST_F(Compiling, TheSummarySurvivesEditingEveryFieldDuringTheRun) {
     auto* directory = control<QLineEdit>("TxtDirectory");
     directory->setText(game.directory() + QDir::separator());
     control<QLineEdit>("TxtCustomU")->setText("fake.u");
-    auto* console = control<QPlainTextEdit>("TxtOutput");
+    auto* console = control<ConsoleView>("TxtOutput");
     bool edited = false;
     QString directoryDuringRun;
-    QObject::connect(console, &QPlainTextEdit::textChanged, &window(), [&] {
+    QObject::connect(console, &ConsoleView::textChanged, &window(), [&] {
         if (edited || !console->toPlainText().contains("started"))
             return;
         edited = true;
@@ -251,14 +251,14 @@ TEST_F(Compiling, TextTypedDuringTheRunIsReplacedByTheRunsOutput) {
     game.installCompiler("out first\\r\\n\nsleep 400\nout second\\r\\n\n");
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
-    auto* console = control<QPlainTextEdit>("TxtOutput");
+    auto* console = control<ConsoleView>("TxtOutput");
     bool typed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (typed || console->toPlainText() != "first\n")
             return;
         typed = true;
-        console->moveCursor(QTextCursor::Start);
+        console->setCaret({0, 0});
         QTest::keyClicks(console, "typed");
     });
     poll.start(5);
@@ -266,7 +266,7 @@ TEST_F(Compiling, TextTypedDuringTheRunIsReplacedByTheRunsOutput) {
     ASSERT_TRUE(waitForCompile());
     EXPECT_TRUE(typed);
     EXPECT_EQ(console->toPlainText(), "first\nsecond\n");
-    EXPECT_TRUE(console->textCursor().atEnd());
+    EXPECT_EQ(console->caret(), console->lines().end());
 }
 
 TEST_F(Compiling, ClosingTheWindowDuringTheSummaryEndsIt) {
@@ -297,7 +297,7 @@ TEST_F(Compiling, F7CompilesTheFileAfterTheQuestion) {
         EXPECT_EQ(boxes().shown().first().text, "Are you sure you want to compile?");
         EXPECT_EQ(boxes().shown().first().caption, "Compiling");
         EXPECT_EQ(boxes().shown().first().buttons, platform::MessageButtons::YesNo);
-        EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), yes ? "started\n" : "");
+        EXPECT_EQ(control<ConsoleView>("TxtOutput")->toPlainText(), yes ? "started\n" : "");
         EXPECT_EQ(boxes().texts().mid(1),
                   yes ? QStringList{"Compiling was successful! Warnings: 0, Errors: 0"} : QStringList());
     }
@@ -316,7 +316,7 @@ TEST_F(Compiling, AMissingCustomConfigurationIsSaidInTheConsolesFirstLine) {
     boxes().answerNext(MessageAnswer::Yes);
     QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
     ASSERT_TRUE(waitForCompile());
-    EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(),
+    EXPECT_EQ(control<ConsoleView>("TxtOutput")->toPlainText(),
               "Nope.ini was not found in System; compiling with UT2004.ini.\nstarted\n");
     EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=UT2004.ini]"});
     EXPECT_EQ(boxes().texts().mid(1), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
@@ -354,7 +354,7 @@ TEST_F(Compiling, TheCompilerNamedInThePreferencesRunsInsteadOfTheGames) {
         control<QLineEdit>("TxtDirectory")->setText(game.directory());
         QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
         ASSERT_TRUE(waitForCompile());
-        EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), c.console);
+        EXPECT_EQ(control<ConsoleView>("TxtOutput")->toPlainText(), c.console);
         EXPECT_EQ(boxes().texts(), c.boxes);
         EXPECT_EQ(QFile::exists(tools + "/args.txt"), c.console == "mine\n");
         EXPECT_TRUE(game.recordedRuns().isEmpty());
@@ -467,7 +467,7 @@ TEST_F(Compiling, TerminateOrHangUpEndsTheCompilerSavesTheSettingsAndQuits) {
         shownWindow().quitOnTerminationSignals();
         control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
         control<QLineEdit>("TxtCustomU")->setText(QString("Signal%1.u").arg(signal));
-        auto* console = control<QPlainTextEdit>("TxtOutput");
+        auto* console = control<ConsoleView>("TxtOutput");
         QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return console->toPlainText().contains("started"); }, 20000));
         ::kill(::getpid(), signal);

@@ -2,13 +2,13 @@
 // start's UT Directory.
 #include "../platform/EnvironmentGuards.h"
 #include "MainWindowFixture.h"
+#include "app/ConsoleView.h"
 #include "support/FakeInstallationPlaces.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <memory>
 #include <optional>
 
@@ -47,7 +47,7 @@ protected:
     }
 
     QString directory() { return control<QLineEdit>("TxtDirectory")->text(); }
-    QString console() { return control<QPlainTextEdit>("TxtOutput")->toPlainText(); }
+    QString console() { return control<ConsoleView>("TxtOutput")->toPlainText(); }
 
     // Opens File, then Installations Found, with their access keys, as the user would.
     QMenu* openInstallationsMenu() {

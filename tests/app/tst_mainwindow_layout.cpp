@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "app/ConsoleView.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -45,7 +45,7 @@ TEST_F(Layout, TheDesignedSizeIsTheSmallest) {
     window().resize(200, 150);
     QTest::qWait(0);
     EXPECT_EQ(window().centralWidget()->size(), QSize(389, 378));
-    EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->geometry(), QRect(8, 192, 369, 153));
+    EXPECT_EQ(control<ConsoleView>("TxtOutput")->geometry(), QRect(8, 192, 369, 153));
 }
 
 // Enlarged, the boxes, the console and the log list take the width and the buttons on the right keep
@@ -174,11 +174,9 @@ TEST_F(Layout, FontsOfTheBoxesAndTheConsoleLabel) {
 
 TEST_F(Layout, ConsoleBoxScrollsBothWaysAndTakesTyping) {
     shownWindow();
-    auto* console = control<QPlainTextEdit>("TxtOutput");
-    EXPECT_EQ(console->lineWrapMode(), QPlainTextEdit::NoWrap);
+    auto* console = control<ConsoleView>("TxtOutput");
     EXPECT_EQ(console->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(console->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_FALSE(console->isReadOnly());
     console->setFocus();
     QTest::keyClicks(console, "typed");
     EXPECT_EQ(console->toPlainText(), "typed");

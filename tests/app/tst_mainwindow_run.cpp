@@ -4,7 +4,7 @@
 #include "../compile/GameFolder.h"
 #include "../compile/StandInGame.h"
 #include "MainWindowFixture.h"
-#include "app/ConsoleMarks.h"
+#include "app/ConsoleView.h"
 #include "app/SourceEditor.h"
 #include "platform/Preferences.h"
 #include "support/RecordingProgramStarter.h"
@@ -13,9 +13,7 @@
 #include <QAction>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextBlock>
 
 namespace {
 
@@ -62,16 +60,19 @@ protected:
         return QTest::qWaitFor([this] { return !window().compileRunning() && !window().gameRunning(); },
                                60000);
     }
-    QPlainTextEdit* console() { return control<QPlainTextEdit>("TxtOutput"); }
+    ConsoleView* console() { return control<ConsoleView>("TxtOutput"); }
     QStringList consoleLines() { return console()->toPlainText().split('\n'); }
-    // The console's first line that is the text, or an invalid block.
-    QTextBlock blockOf(const QString& text) {
-        for (QTextBlock block = console()->document()->firstBlock(); block.isValid(); block = block.next()) {
-            if (block.text() == text)
-                return block;
+    // The console's first line that is the text, or -1.
+    qsizetype lineOf(const QString& text) {
+        const ConsoleLines& lines = console()->lines();
+        for (qsizetype line = 0; line < lines.count(); ++line) {
+            if (lines.text(line) == text)
+                return line;
         }
-        return {};
+        return -1;
     }
+    QString caretLine() { return console()->lines().text(console()->caret().line); }
+    void caretToLine(qsizetype line) { console()->setCaret({line, 0}); }
     QStringList lastEditorArguments() const {
         return m_starter.starts().isEmpty() ? QStringList() : m_starter.starts().last().arguments;
     }
@@ -96,11 +97,11 @@ TEST_F(RunWindow, F5CompilesWhatChangedThenRunsTheGameWithItsWarningsMarked) {
     const QStringList lines = consoleLines();
     EXPECT_EQ(lines.count("Warning: " + QString::fromLatin1(standin::ModifyPlayer)), 1001);
     EXPECT_FALSE(lines.contains("Compiling MyPkg")) << "the game's output replaced the compile's";
-    const QTextBlock modifyPlayer = blockOf("Warning: " + QString::fromLatin1(standin::ModifyPlayer));
-    const QTextBlock spawnCopy = blockOf("Warning: " + QString::fromLatin1(standin::SpawnCopy));
-    ASSERT_TRUE(modifyPlayer.isValid() && spawnCopy.isValid());
-    EXPECT_EQ(ConsoleMarks::severityOf(modifyPlayer), Problem::Severity::Warning);
-    EXPECT_EQ(ConsoleMarks::severityOf(spawnCopy), std::nullopt) << "no sources of the game's Engine";
+    const qsizetype modifyPlayer = lineOf("Warning: " + QString::fromLatin1(standin::ModifyPlayer));
+    const qsizetype spawnCopy = lineOf("Warning: " + QString::fromLatin1(standin::SpawnCopy));
+    ASSERT_TRUE(modifyPlayer >= 0 && spawnCopy >= 0);
+    EXPECT_EQ(console()->lines().severity(modifyPlayer), Problem::Severity::Warning);
+    EXPECT_EQ(console()->lines().severity(spawnCopy), std::nullopt) << "no sources of the game's Engine";
     EXPECT_EQ(
         lines.mid(lines.size() - 5),
         QStringList({"Script warnings, most frequent first:",
@@ -111,22 +112,22 @@ TEST_F(RunWindow, F5CompilesWhatChangedThenRunsTheGameWithItsWarningsMarked) {
                      "   1 x Accessed array 'Scores' out of bounds (1/0) in MyPkg.MyMutator.Tick:01F2"}));
 
     // F8 from the start goes to the first warning, Shift+F8 round to the last, Enter opens a line
-    console()->moveCursor(QTextCursor::Start);
+    caretToLine(0);
     QTest::keyClick(&window(), Qt::Key_F8);
-    EXPECT_EQ(console()->textCursor().block(), modifyPlayer);
+    EXPECT_EQ(console()->caret().line, modifyPlayer);
     EXPECT_EQ(lastEditorArguments(),
               QStringList({"--line", QString::number(standin::ModifyPlayerLine), file("MyMutator.uc")}));
     // The thousand repeats are one stop: the next is the next warning
     QTest::keyClick(&window(), Qt::Key_F8);
-    EXPECT_EQ(console()->textCursor().block().text(), QString::fromLatin1(standin::BeginState));
+    EXPECT_EQ(caretLine(), QString::fromLatin1(standin::BeginState));
     EXPECT_EQ(lastEditorArguments(),
               QStringList({"--line", QString::number(standin::BeginStateLine), file("MyController.uc")}));
-    console()->moveCursor(QTextCursor::Start);
+    caretToLine(0);
     QTest::keyClick(&window(), Qt::Key_F8, Qt::ShiftModifier);
-    EXPECT_EQ(console()->textCursor().block().text(), "ScriptWarning: " + QString::fromLatin1(standin::Tick));
+    EXPECT_EQ(caretLine(), "ScriptWarning: " + QString::fromLatin1(standin::Tick));
     EXPECT_EQ(lastEditorArguments(),
               QStringList({"--line", QString::number(standin::TickLine), file("MyMutator.uc")}));
-    console()->setTextCursor(QTextCursor(blockOf(QString::fromLatin1(standin::BeginState))));
+    caretToLine(lineOf(QString::fromLatin1(standin::BeginState)));
     QTest::keyClick(console(), Qt::Key_Return);
     EXPECT_EQ(lastEditorArguments(),
               QStringList({"--line", QString::number(standin::BeginStateLine), file("MyController.uc")}));

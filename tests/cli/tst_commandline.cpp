@@ -5,6 +5,7 @@
 #include "BrevlonRun.h"
 #include "BrevlonVersion.h"
 #include "cli/CommandLine.h"
+#include "compile/Problems.h"
 #include "gamefiles/CompilerSearch.h"
 #include "platform/FileSystem.h"
 #include "support/FullDisk.h"
@@ -324,6 +325,28 @@ TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
     EXPECT_EQ(problems[0].toObject(),
               (QJsonObject{
                   {"file", errorSource}, {"line", 12}, {"severity", "error"}, {"text", "Bad expression"}}));
+}
+
+// A build with more problems than are listed: the first are printed and reported, the rest
+// counted, each once though the log and the console both name it.
+TEST_F(CommandLine, ProblemsBeyondTheListAreCountedOnce) {
+    game.installCompiler("varied 12582912\n"
+                         "build MyPkg.u\n"
+                         "log Log: Success - 0 error(s)\\r\\n\n");
+    const QString report = game.rootPath() + "/report.json";
+    const Outcome run = brevlon(QStringList{"compile", "-q", "MyPkg.u", "--report", report} + gameArgs());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const qsizetype warnings = QString::fromLatin1(game.read("UCC.log")).count("\r\nWarning: ");
+    ASSERT_GT(warnings, ProblemSet::MaxListed);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(": warning: ").size(), ProblemSet::MaxListed);
+    EXPECT_EQ(lines.last(), QStringLiteral("…and %1 more problems").arg(warnings - ProblemSet::MaxListed));
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("MyPkg.u compiled: 0 errors, %1 warnings\n").arg(warnings)))
+        << run.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+    EXPECT_EQ(json["warnings"].toInteger(), warnings);
+    EXPECT_EQ(json["errors"].toInteger(), 0);
+    EXPECT_EQ(json["problems"].toArray().size(), ProblemSet::MaxListed);
 }
 
 TEST_F(CommandLine, AReportThatCannotBeWrittenKeepsTheOldOneAndGivesStatusTwo) {

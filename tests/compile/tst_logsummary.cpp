@@ -214,9 +214,9 @@ TEST_F(LogSummaryTest, ALongLogIsReadWhole) {
     const CommandResult result = summaryOf(host.directory);
     host.show(result);
     EXPECT_EQ(boxes(), QStringList({" Failure - first", " Failure - second", success(1001, 2)}));
-    ASSERT_EQ(result.problems.size(), 2);
-    EXPECT_EQ(result.problems.at(0).line, 21);
-    EXPECT_EQ(result.problems.at(1).line, 7);
+    ASSERT_EQ(result.problems.list().size(), 2);
+    EXPECT_EQ(result.problems.list().at(0).line, 21);
+    EXPECT_EQ(result.problems.list().at(1).line, 7);
 }
 
 // Every error and warning that the log counts is a problem of the run, also one on a line that names
@@ -271,7 +271,7 @@ TEST_F(LogSummaryTest, EveryErrorAndWarningTheLogCountsIsAProblem) {
         game.write("UCC.log", c.log);
         const CommandResult result = summaryOf(host.directory, QDir::toNativeSeparators(game.systemPath()));
         QList<std::tuple<QString, int, Severity, QString>> problems;
-        for (const Problem& problem : result.problems)
+        for (const Problem& problem : result.problems.list())
             problems.append({problem.file, problem.line, problem.severity, problem.text});
         EXPECT_EQ(problems, c.problems);
         EXPECT_EQ(result.errors(), c.errors);

@@ -116,8 +116,8 @@ TEST_F(ProblemLines, PathUnderAFolderWithALetterBeyondAsciiNamesTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<Problem> problems =
-            collectProblems(platform::fromGameText(c.bytes), {}, root + "/System");
+        ProblemResolver resolver(root + "/System");
+        const QList<Problem> problems = readProblems(platform::fromGameText(c.bytes), resolver).list();
         ASSERT_EQ(problems.size(), 1);
         EXPECT_TRUE(QFileInfo(problems.first().file).isFile()) << problems.first().file.toStdString();
         EXPECT_TRUE(problems.first().file.contains(QString::fromUtf8("/jos\xc3\xa9/")));
@@ -152,7 +152,8 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
         EXPECT_FALSE(parseProblemLine(line, systemFolder()).has_value());
         ConsoleProblems console(systemFolder());
         console.addLine(line);
-        EXPECT_TRUE(collectProblems(line, console.problems(), systemFolder()).isEmpty());
+        ProblemResolver resolver(systemFolder());
+        EXPECT_TRUE(collectProblems(readProblems(line, resolver), console.problems()).list().isEmpty());
     }
 }
 
@@ -240,7 +241,7 @@ TEST_F(ProblemLines, LinesAtOnceAsEachAlone) {
                 each.addLine(line);
             ConsoleProblems atOnce(systemFolder());
             atOnce.addLines(part.join('\n'));
-            ASSERT_EQ(atOnce.problems(), each.problems());
+            ASSERT_EQ(atOnce.problems().list(), each.problems().list());
             for (const QString& line : part)
                 ASSERT_EQ(atOnce.problemOn(line).has_value(), each.problemOn(line).has_value());
         }
@@ -258,17 +259,69 @@ TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
     ConsoleProblems consoleProblems(systemFolder());
     for (const QString& text : console)
         consoleProblems.addLine(text);
-    ASSERT_EQ(consoleProblems.problems().size(), 2);
-    EXPECT_EQ(consoleProblems.problemOn(console.at(1)), consoleProblems.problems().at(1));
+    ASSERT_EQ(consoleProblems.problems().list().size(), 2);
+    EXPECT_EQ(consoleProblems.problemOn(console.at(1)), consoleProblems.problems().list().at(1));
     EXPECT_FALSE(consoleProblems.problemOn(console.at(3)).has_value());
     EXPECT_FALSE(consoleProblems.problemOn(line("C:\\UT2004\\B.uc(1) : Error, never printed")).has_value());
-    const QList<Problem> problems = collectProblems(log, consoleProblems.problems(), systemFolder());
+    ProblemResolver resolver(systemFolder());
+    const QList<Problem> problems =
+        collectProblems(readProblems(log, resolver), consoleProblems.problems()).list();
     ASSERT_EQ(problems.size(), 3);
     EXPECT_EQ(problems.at(0).text, "b");
     EXPECT_EQ(problems.at(1).text, "a");
     EXPECT_EQ(problems.at(2).text, "c");
     EXPECT_EQ(gnuProblemLine(problems.at(0)), problems.at(0).file + ":2: error: b");
     EXPECT_EQ(gnuProblemLine(problems.at(1)), problems.at(1).file + ":1: warning: a");
+}
+
+namespace {
+
+Problem numbered(qsizetype number, Severity severity) {
+    Problem problem;
+    problem.file = QStringLiteral("/game/MyPkg/Classes/A%1.uc").arg(number % 997);
+    problem.line = int(number);
+    problem.severity = severity;
+    problem.text = QStringLiteral("warning %1").arg(number);
+    return problem;
+}
+
+} // namespace
+
+// However many problems a run has, the first MaxListed are listed and the rest counted, each once:
+// the log's and the console's hold the same problems, and their union counts them once.
+TEST(ProblemSets, ListTheFirstAndCountEveryProblemOnce) {
+    const qsizetype total = ProblemSet::MaxListed * 3;
+    ProblemSet log;
+    ProblemSet console;
+    const auto severityOf = [](qsizetype number) {
+        return number % 10 == 0 ? Severity::Error : Severity::Warning;
+    };
+    for (qsizetype i = 0; i < total; ++i) {
+        EXPECT_TRUE(log.add(numbered(i, severityOf(i))));
+        EXPECT_FALSE(log.add(numbered(i, severityOf(i)))) << "held already";
+        // The console prints them in another order, and one more of its own
+        console.add(numbered(total - 1 - i, severityOf(total - 1 - i)));
+    }
+    console.add(numbered(total, Severity::Error));
+    ASSERT_EQ(log.list().size(), ProblemSet::MaxListed);
+    EXPECT_EQ(log.list().first(), numbered(0, Severity::Error));
+    EXPECT_EQ(log.list().last().line, ProblemSet::MaxListed - 1);
+    EXPECT_EQ(log.errors(), total / 10);
+    EXPECT_EQ(log.warnings(), total - total / 10);
+    EXPECT_EQ(log.unlisted(), total - ProblemSet::MaxListed);
+
+    const ProblemSet run = collectProblems(log, console);
+    EXPECT_EQ(run.list(), log.list()) << "the log's first, as the log lists them";
+    EXPECT_EQ(run.errors() + run.warnings(), total + 1);
+    EXPECT_EQ(run.unlisted(), total + 1 - ProblemSet::MaxListed);
+
+    ProblemSet few;
+    few.add(numbered(1, Severity::Warning));
+    ProblemSet more = few;
+    more.add(numbered(2, Severity::Error));
+    const ProblemSet both = collectProblems(few, more);
+    EXPECT_EQ(both.list(), more.list());
+    EXPECT_EQ(both.unlisted(), 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 //   window_probe question  asks the compile question in the real box and presses Enter where the
 //                          box's focus is: the buttons in their order, the focus, the box's parent
 //                          and the answer
+#include "app/ConsoleView.h"
 #include "app/MainWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/widgets/DesignLayout.h"
@@ -17,7 +18,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
@@ -53,7 +53,7 @@ void printLayout(MainWindow& window) {
     }
     const QFontInfo system(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     out() << "systemfixed " << int(system.fixedPitch()) << ' ' << system.family() << '\n';
-    const QFontInfo console(window.findChild<QPlainTextEdit*>(QStringLiteral("TxtOutput"))->font());
+    const QFontInfo console(window.findChild<ConsoleView*>(QStringLiteral("TxtOutput"))->font());
     out() << "console " << int(console.fixedPitch()) << ' ' << console.family() << '\n';
 }
 

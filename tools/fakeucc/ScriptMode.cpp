@@ -6,6 +6,10 @@
 //   lines BYTES    writes BYTES bytes of typical compiler lines to standard output, as fast as it can
 //   repeat N TEXT  writes TEXT to standard output N times, as fast as it can
 //   loglines BYTES as lines, and the same lines to UCC.log, as the compiler logs what it prints
+//   varied BYTES   writes BYTES bytes of lines as a large build writes them: CR LF, most of them
+//                  the compiler's progress through many classes, one in 50 a warning of its own
+//                  (another class's file, another line); the same lines go to UCC.log with the
+//                  prefixes the log gives them ("Log: ", "Warning: ")
 //   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
 //   logname NAME   names the log NAME instead of UCC.log from then on, as a game names its own
 //                  (UT2004.log)
@@ -61,6 +65,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <QProcess>
@@ -186,6 +191,41 @@ void writeCompilerLines(qint64 total, FILE* log = nullptr) {
     std::fflush(stdout);
 }
 
+// One line of a large build's output, and the same line as the log writes it.
+std::pair<QByteArray, QByteArray> variedLine(qint64 index) {
+    // As many classes as a large mod has, in a few packages
+    const QByteArray actor = "Actor" + QByteArray::number(index % 997);
+    const QByteArray package = "Pkg" + QByteArray::number(index % 4);
+    if (index % 50 == 49) {
+        const QByteArray warning = "C:\\UT2004\\" + package + "\\Classes\\" + actor + ".uc(" +
+                                   QByteArray::number(index % 4999 + 1) + ") : Warning, 'Local" +
+                                   QByteArray::number(index) + "' : unreferenced local variable\r\n";
+        return {warning, "Warning: " + warning};
+    }
+    static const char* const shapes[] = {"Parsing ", "Compiling ", "Importing Defaults for ", "Analyzing "};
+    const QByteArray line = shapes[index % 4] + package + "." + actor + "\r\n";
+    return {line, "Log: " + line};
+}
+
+void writeVariedLines(qint64 total, FILE* log) {
+    QByteArray out;
+    QByteArray logged;
+    for (qint64 index = 0; total > 0; ++index) {
+        const auto [line, logLine] = variedLine(index);
+        out += line.left(total);
+        logged += logLine;
+        total -= qMin<qint64>(total, line.size());
+        if (out.size() >= 65536 || total == 0) {
+            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            if (log)
+                std::fwrite(logged.constData(), 1, size_t(logged.size()), log);
+            out.clear();
+            logged.clear();
+        }
+    }
+    std::fflush(stdout);
+}
+
 void writeRepeated(qint64 count, const QByteArray& text) {
     for (; count > 0; --count)
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
@@ -284,6 +324,12 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             FILE* log = std::fopen(QFile::encodeName(logPath).constData(), logStarted ? "ab" : "wb");
             logStarted = true;
             writeCompilerLines(operand.toLongLong(), log);
+            if (log)
+                std::fclose(log);
+        } else if (command == "varied") {
+            FILE* log = std::fopen(QFile::encodeName(logPath).constData(), logStarted ? "ab" : "wb");
+            logStarted = true;
+            writeVariedLines(operand.toLongLong(), log);
             if (log)
                 std::fclose(log);
         } else if (command == "repeat") {
