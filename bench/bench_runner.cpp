@@ -1,18 +1,17 @@
-// Streams 1 MiB and 8 MiB of compiler output through a compile job into a shown console box and
-// reports the median times: the cost should grow linearly with the output. One line in six is a
-// warning, marked as the window marks it.
-#include "app/ConsoleFeed.h"
-#include "app/ConsoleMarks.h"
-#include "compile/CompileHost.h"
-#include "compile/CompileJob.h"
-#include "compile/CompilePlan.h"
+// How fast output like a real build's reaches the user: the stand-in compiler writes so many MiB of
+// varied lines (CR LF, one in 50 a warning of its own, the same lines in UCC.log with the log's
+// prefixes). Two ways, interleaved, medians:
+//   pipe    the floor: the output read from the compiler's pipe and decoded, nothing else
+//   window  the main window's "Compile File": from Yes to the question to the summary box, with
+//           the output in the console box, its marks, and the log read
+#include "StandInBuild.h"
+#include "WindowCompile.h"
+#include "compile/ConsoleDecoder.h"
+#include "platform/ChildProcess.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -20,65 +19,37 @@
 
 namespace {
 
-class BenchHost : public CompileHost {
-public:
-    BenchHost() {
-        m_box.resize(800, 600);
-        // The box as the window has it: problem lines marked as they arrive
-        new ConsoleMarks(&m_box);
-        m_box.show();
-    }
-    bool confirm(const Message&) override { return true; }
-    std::unique_ptr<OutputSink> openOutput() override { return std::make_unique<ConsoleFeed>(&m_box); }
-    QPlainTextEdit* consoleBox() { return &m_box; }
+constexpr qint64 Mebibyte = 1024 * 1024;
 
-private:
-    QPlainTextEdit m_box;
-};
-
-// Milliseconds for one run of the stand-in compiler writing the given number of bytes.
-double timeRun(qint64 bytes) {
-    QTemporaryDir root;
-    const QString system = root.path() + QStringLiteral("/UT2004/System");
-    QDir().mkpath(system);
-    QFile::copy(QStringLiteral(FAKEUCC_PATH), system + QStringLiteral("/ucc.exe"));
-    QFile script(system + QStringLiteral("/fakeucc-script.txt"));
-    if (!script.open(QIODevice::WriteOnly))
-        qFatal("cannot write the script");
-    script.write("lines " + QByteArray::number(bytes) + "\n");
-    script.close();
-
-    CompilePlan plan;
-    plan.command = CompileCommand::DefaultMake;
-    plan.directory = QDir::toNativeSeparators(root.path() + QStringLiteral("/UT2004"));
-    plan.systemFolder = plan.directory + QStringLiteral("\\System\\");
-    plan.program = plan.systemFolder + QStringLiteral("ucc.exe");
-    plan.arguments = QStringList{QStringLiteral("make")};
-    BenchHost host;
-    CompileJob job(plan, host);
-    bool started = false;
+// Milliseconds from the start of the stand-in to the end of its output, all of it decoded.
+double readPipe(const StandInBuild& build, qint64 bytes) {
+    platform::ChildProcess child;
+    ConsoleDecoder decoder;
+    qint64 characters = 0;
     QEventLoop loop;
-    QObject::connect(&job, &CompileJob::finished, [&](const CommandResult& result) {
-        started = result.compilerRan;
+    QObject::connect(&child, &platform::ChildProcess::outputReady,
+                     [&] { characters += decoder.decode(child.readAll()).size(); });
+    bool started = false;
+    bool ended = false;
+    QObject::connect(&child, &platform::ChildProcess::done, [&](const platform::ChildEnd& end) {
+        started = end.started;
+        ended = true;
         loop.quit();
     });
     QElapsedTimer timer;
     timer.start();
-    job.start();
-    if (job.isRunning())
+    child.start(build.program(), {QStringLiteral("make")}, build.system());
+    if (!ended)
         loop.exec();
-    const double msecs = double(timer.nsecsElapsed()) / 1e6;
     if (!started)
-        qFatal("the stand-in compiler did not start");
-    if (host.consoleBox()->document()->characterCount() < bytes / 2)
-        qFatal("the console box did not receive the output");
-    return msecs;
+        qFatal("the stand-in did not start");
+    characters += decoder.decode(child.readAll()).size() + decoder.finish().size();
+    if (characters < bytes * 9 / 10)
+        qFatal("the pipe did not bring the output");
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double medianRun(qint64 bytes, int repetitions) {
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i)
-        times.push_back(timeRun(bytes));
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -88,14 +59,31 @@ double medianRun(qint64 bytes, int repetitions) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's settings and temporary files stay in a folder of this run's own
+    QTemporaryDir home;
+    for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "TMPDIR", "TMP", "TEMP"})
+        qputenv(variable, QFile::encodeName(home.path()));
     QApplication app(argc, argv);
 
-    const qint64 mebibyte = 1024 * 1024;
-    timeRun(mebibyte); // warm-up: fonts, the first layout and the page cache
-    const double small = medianRun(mebibyte, 7);
-    const double large = medianRun(8 * mebibyte, 5);
-    std::printf("runner 1 MiB: %.0f ms (%.1f MiB/s)\n", small, 1.0 / (small / 1000.0));
-    std::printf("runner 8 MiB: %.0f ms (%.1f MiB/s)\n", large, 8.0 / (large / 1000.0));
-    std::printf("8 MiB / 1 MiB time ratio: %.2f (linear: about 8)\n", large / small);
+    const int repetitions = 7;
+    for (const qint64 mebibytes : {qint64(1), qint64(8)}) {
+        const qint64 bytes = mebibytes * Mebibyte;
+        const StandInBuild build(bytes);
+        // Warm-up: fonts, the first layout and the page cache
+        readPipe(build, bytes);
+        compileInWindow(build.folder(), bytes / 2);
+        std::vector<double> pipe;
+        std::vector<double> window;
+        for (int i = 0; i < repetitions; ++i) {
+            pipe.push_back(readPipe(build, bytes));
+            window.push_back(compileInWindow(build.folder(), bytes / 2));
+        }
+        const double floor = median(pipe);
+        const double shown = median(window);
+        std::printf("%lld MiB of varied output: pipe read and decoded %.0f ms; window, Yes to the summary "
+                    "box %.0f ms (%.1f times the pipe)\n",
+                    static_cast<long long>(mebibytes), floor, shown, shown / floor);
+        std::fflush(stdout);
+    }
     return 0;
 }

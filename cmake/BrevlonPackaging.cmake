@@ -1,5 +1,6 @@
-# Installed files and packages: the program, its desktop entry, metainfo and manual page, and the
-# packages CPack makes of them (.deb and .tar.gz on Linux, .zip and an NSIS installer on Windows).
+# Installed files and packages: the program, its problem matcher, desktop entry, MIME type,
+# metainfo and manual page, and the packages CPack makes of them (.deb and .tar.gz on Linux, .zip
+# and an NSIS installer on Windows).
 # The version is the project's; every file that shows it is configured from here.
 
 include(GNUInstallDirs)
@@ -15,6 +16,8 @@ install(TARGETS brevlon RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(WIN32)
     install(TARGETS brevlon_console RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The problem matcher that editors' tasks and CI jobs read Brevlon's problem lines with.
+install(FILES resources/brevlon-problem-matcher.json DESTINATION ${CMAKE_INSTALL_DATADIR}/brevlon)
 
 if(WIN32 AND COMMAND qt_generate_deploy_app_script)
     # windeployqt puts Qt's libraries and plugins beside the installed program.
@@ -53,12 +56,34 @@ if(WIN32 AND COMMAND qt_generate_deploy_app_script)
     endif()
 endif()
 
+if(WIN32)
+    # The licences go along with the program: its own, and Qt's with where Qt's source is to be had,
+    # in Windows' line ends (the installer's licence page shows the program's).
+    set(BREVLON_QT_SOURCE "" CACHE STRING
+        "Where the source of the Qt in the Windows package is to be had (empty: Qt's own archive)")
+    if(NOT BREVLON_QT_SOURCE)
+        set(qt_release ${Qt6_VERSION_MAJOR}.${Qt6_VERSION_MINOR}/${Qt6_VERSION})
+        set(BREVLON_QT_SOURCE
+            "https://download.qt.io/archive/qt/${qt_release}/submodules/qtbase-everywhere-src-${Qt6_VERSION}.tar.xz")
+    endif()
+    set(brevlon_licence ${PROJECT_BINARY_DIR}/windows/LICENSE.txt)
+    configure_file(LICENSE ${brevlon_licence} NEWLINE_STYLE CRLF)
+    configure_file(resources/windows/Qt.txt.in windows/Qt.txt @ONLY NEWLINE_STYLE CRLF)
+    configure_file(resources/windows/LGPL-3.0.txt windows/LGPL-3.0.txt NEWLINE_STYLE CRLF)
+    install(FILES ${brevlon_licence} DESTINATION .)
+    install(FILES ${PROJECT_BINARY_DIR}/windows/Qt.txt ${PROJECT_BINARY_DIR}/windows/LGPL-3.0.txt
+        DESTINATION licenses)
+endif()
+
 if(UNIX AND NOT APPLE)
     configure_file(resources/brevlon.metainfo.xml.in ${BREVLON_APP_ID}.metainfo.xml @ONLY)
     configure_file(docs/brevlon.1.in brevlon.1 @ONLY)
     configure_file(resources/debian/changelog.in changelog @ONLY)
 
     install(FILES resources/brevlon.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+    # UnrealScript sources as a type of their own, which the desktop entry opens.
+    install(FILES resources/brevlon-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME brevlon.xml)
     install(FILES ${CMAKE_CURRENT_BINARY_DIR}/${BREVLON_APP_ID}.metainfo.xml
         DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     install(FILES resources/brevlon.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
@@ -88,16 +113,32 @@ set(CPACK_PACKAGE_HOMEPAGE_URL ${BREVLON_HOMEPAGE})
 set(CPACK_PACKAGE_INSTALL_DIRECTORY Brevlon)
 set(CPACK_PACKAGE_EXECUTABLES brevlon Brevlon)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
 
 if(WIN32)
-    set(CPACK_GENERATOR ZIP NSIS)
+    set(CPACK_RESOURCE_FILE_LICENSE ${brevlon_licence})
+    # The installer needs NSIS's compiler, a program of the build host; without it cpack makes the ZIP
+    # alone, rather than failing after it.
+    find_program(BREVLON_MAKENSIS makensis
+        PATHS "[HKEY_LOCAL_MACHINE\\SOFTWARE\\NSIS]" "[HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\NSIS]"
+        NO_CMAKE_FIND_ROOT_PATH DOC "NSIS's makensis, which makes the installer")
+    if(BREVLON_MAKENSIS)
+        set(CPACK_GENERATOR ZIP NSIS)
+        set(CPACK_NSIS_EXECUTABLE ${BREVLON_MAKENSIS})
+    else()
+        set(CPACK_GENERATOR ZIP)
+        message(STATUS "makensis not found: cpack makes the ZIP only; with NSIS, the installer too")
+    endif()
     set(CPACK_NSIS_DISPLAY_NAME Brevlon)
     set(CPACK_NSIS_PACKAGE_NAME Brevlon)
     set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\brevlon.exe")
     set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
     set(CPACK_NSIS_URL_INFO_ABOUT ${BREVLON_HOMEPAGE})
+    string(JOIN "\n" CPACK_NSIS_DEFINES "!define BREVLON_VENDOR '${CPACK_PACKAGE_VENDOR}'"
+        "!include '${CMAKE_CURRENT_SOURCE_DIR}/resources/windows/Installer.nsh'")
+    set(CPACK_NSIS_EXTRA_INSTALL_COMMANDS "!insertmacro BrevlonAddOpenWith")
+    set(CPACK_NSIS_EXTRA_UNINSTALL_COMMANDS "!insertmacro BrevlonRemoveOpenWith")
 else()
+    set(CPACK_RESOURCE_FILE_LICENSE ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE)
     set(CPACK_GENERATOR DEB TGZ)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_SECTION devel)

@@ -1,16 +1,14 @@
-// PrepareCompileConfig on a System folder of its own: the input's first line is the package name,
-// the rest the source configuration. When a copy is written it is the source with one entry line
-// inserted before the CR LF of an entry's line end, plus a closing CR LF; a second run writes the
-// same bytes, and the source is never changed.
+// The text transform of PrepareCompileConfig: the input's first line is the package name, the rest
+// the configuration. When a copy is made it is the configuration with one entry line inserted
+// before the line end of one of its entries, plus that line end once more; when none is, a name
+// still missing has its reason. Names the game's code page cannot write are refused before any
+// text is looked at, and are no input here.
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/EditPackages.h"
 #include "platform/TextCodec.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QSet>
-#include <QTemporaryDir>
 #include <cstdint>
 #include <cstdlib>
 
@@ -21,19 +19,6 @@ void require(bool condition) {
         std::abort();
 }
 
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-struct Folder {
-    Folder() { require(dir.isValid() && QDir().mkpath(real())); }
-    QString real() const { return dir.path() + QStringLiteral("/System/"); }
-    QString text() const { return QDir::toNativeSeparators(dir.path()) + QStringLiteral("\\System\\"); }
-    QTemporaryDir dir;
-};
-
-// Whether copy is source with inserted put in before a CR LF that ends an entry's line, then CR LF.
 // The copy is the source with the entry's line inserted before the line end of one of its entries,
 // in that entry's kind of line end (CR LF or LF), and that line end once more at the very end.
 bool isSourcePlusEntry(const QByteArray& copy, const QByteArray& source, const QByteArray& entryLine) {
@@ -61,38 +46,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray nameBytes = newline < 0 ? input : input.first(newline);
     const QByteArray source = newline < 0 ? QByteArray() : input.sliced(newline + 1);
     const QString name = platform::fromGameText(nameBytes);
-
-    static const Folder folder;
-    const QString sourceReal = folder.real() + QStringLiteral("UT2004.ini");
-    const QString copyReal = folder.real() + QLatin1String(modUCC::CompileConfigName);
-    QFile::remove(copyReal);
-    QFile file(sourceReal);
-    require(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(source) == source.size());
-    file.close();
-
-    const modUCC::CompileConfigResult first =
-        modUCC::PrepareCompileConfig(folder.text(), QStringLiteral("UT2004.ini"), name);
     bool encodable = false;
     const QByteArray nameInGameText = platform::toGameText(name, &encodable);
-    if (!encodable) {
-        // A name the game's code page cannot hold is refused, and nothing is written.
-        require(first.failure == modUCC::CompileConfigResult::Failure::PackageName);
-        require(!QFile::exists(copyReal) && readFile(sourceReal) == source);
+    if (!encodable)
         return 0;
-    }
-    require(first.ok());
-    require(readFile(sourceReal) == source);
-    if (first.configName == QStringLiteral("UT2004.ini")) {
-        require(!QFile::exists(copyReal));
-        return 0;
-    }
-    require(first.configName == QLatin1String(modUCC::CompileConfigName));
-    const QByteArray copy = readFile(copyReal);
-    require(isSourcePlusEntry(copy, source, QByteArray(modUCC::EditPackagesKey) + nameInGameText));
 
-    const modUCC::CompileConfigResult second =
-        modUCC::PrepareCompileConfig(folder.text(), QStringLiteral("UT2004.ini"), name);
-    require(second.ok() && second.configName == first.configName);
-    require(readFile(copyReal) == copy);
+    const modUCC::ListedConfig listed = modUCC::listPackagesIn(source, QStringLiteral("UT2004.ini"), {name});
+    if (listed.copy.isNull()) {
+        require(listed.notListed.isEmpty() ||
+                listed.notListed.startsWith(QStringLiteral("No EditPackages entries found in UT2004.ini")));
+        return 0;
+    }
+    require(listed.notListed.isEmpty());
+    require(isSourcePlusEntry(listed.copy, source, QByteArray(modUCC::EditPackagesKey) + nameInGameText));
     return 0;
 }

@@ -1,22 +1,26 @@
 #include "app/CompileActivity.h"
 
 #include <QAction>
-#include <QPlainTextEdit>
 
-CompileActivity::CompileActivity(QWidget* window, QPlainTextEdit* console, QList<QWidget*> commandButtons,
+CompileActivity::CompileActivity(QWidget* window, QWidget* console, QList<QWidget*> commandButtons,
                                  QList<QAction*> commandItems, QAction* stop)
     : m_window(window), m_console(console), m_buttons(std::move(commandButtons)),
       m_items(std::move(commandItems)), m_stop(stop) {
     m_stop->setEnabled(false);
 }
 
-void CompileActivity::begin() {
+void CompileActivity::begin(Kind kind) {
     if (m_active)
         return;
     m_active = true;
     m_focusBefore = m_window->focusWidget();
     setCommandsEnabled(false);
     m_focusMovedTo = m_window->focusWidget();
+    if (kind == Kind::Running) {
+        // A game runs until it is quit: the window is not busy meanwhile
+        m_console->setAccessibleDescription(QStringLiteral("Running"));
+        return;
+    }
 
     m_window->setCursor(Qt::BusyCursor);
     for (QWidget* w : m_window->findChildren<QWidget*>()) {

@@ -6,17 +6,20 @@
 #include <QWidget>
 
 class QAction;
-class QPlainTextEdit;
 
-// What the window shows while a compiler runs: the commands that would start another compile or
-// change what it reads are disabled and Stop is enabled, a busy cursor lies over the window except
-// the console box, and the console box tells screen readers "Compiling".
+// What the window shows while a compiler (or the game that Run started) runs: the commands that would
+// start another compile or change what it reads are disabled and Stop is enabled, a busy cursor lies
+// over the window except the console box, and the console box tells screen readers "Compiling".
 class CompileActivity {
 public:
-    CompileActivity(QWidget* window, QPlainTextEdit* console, QList<QWidget*> commandButtons,
+    CompileActivity(QWidget* window, QWidget* console, QList<QWidget*> commandButtons,
                     QList<QAction*> commandItems, QAction* stop);
 
-    void begin();
+    // What runs: a compile, whose end the user waits for, or a game, which runs until it is quit.
+    enum class Kind { Compiling, Running };
+
+    // While a game runs, the cursor stays as it is and the console box tells "Running".
+    void begin(Kind kind = Kind::Compiling);
     // Puts everything back as it was before begin(); does nothing when not begun.
     void end();
     bool active() const { return m_active; }
@@ -25,7 +28,7 @@ private:
     void setCommandsEnabled(bool enabled);
 
     QWidget* m_window;
-    QPlainTextEdit* m_console;
+    QWidget* m_console;
     QList<QWidget*> m_buttons;
     QList<QAction*> m_items;
     QAction* m_stop;

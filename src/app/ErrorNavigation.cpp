@@ -1,6 +1,6 @@
 #include "app/ErrorNavigation.h"
 
-#include "app/ConsoleMarks.h"
+#include "app/ConsoleView.h"
 #include "app/SourceEditor.h"
 #include "platform/FileSystem.h"
 #include "platform/MessageBoxes.h"
@@ -9,20 +9,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QTextBlock>
 
-namespace {
-
-bool isProblem(const QTextBlock& block) {
-    return ConsoleMarks::severityOf(block).has_value();
-}
-
-} // namespace
-
-ErrorNavigation::ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks, ProblemLookup problemOn)
-    : QObject(box), m_box(box), m_viewport(box->viewport()), m_marks(marks),
-      m_problemOn(std::move(problemOn)) {
+ErrorNavigation::ErrorNavigation(ConsoleView* box) : QObject(box), m_box(box), m_viewport(box->viewport()) {
     m_box->installEventFilter(this);
     m_viewport->installEventFilter(this);
 }
@@ -32,68 +20,74 @@ void ErrorNavigation::addActions(QMenu* menu) {
         QAction* action = menu->addAction(caption);
         action->setObjectName(QLatin1String(name));
         action->setShortcut(key);
-        action->setEnabled(m_marks->hasProblems());
+        action->setEnabled(m_box->lines().hasProblems());
         connect(action, &QAction::triggered, this, handler);
-        connect(m_marks, &ConsoleMarks::problemsChanged, action, &QAction::setEnabled);
+        connect(m_box, &ConsoleView::problemsChanged, action, &QAction::setEnabled);
     };
-    add("mnuNextError", QStringLiteral("Go to Next Error"), QKeySequence(Qt::Key_F8), [this] { goToNext(); });
-    add("mnuPreviousError", QStringLiteral("Go to Previous Error"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
+    add("mnuNextError", QStringLiteral("Go to &Next Error"), QKeySequence(Qt::Key_F8),
+        [this] { goToNext(); });
+    add("mnuPreviousError", QStringLiteral("Go to &Previous Error"), QKeySequence(Qt::SHIFT | Qt::Key_F8),
         [this] { goToPrevious(); });
 }
 
+bool ErrorNavigation::isProblem(qsizetype line) const {
+    return m_box->lines().problem(line) != nullptr;
+}
+
+bool ErrorNavigation::isNextStop(qsizetype line, const Problem* here) const {
+    // A warning that the game repeats a thousand times is one stop, not a thousand
+    const Problem* problem = m_box->lines().problem(line);
+    return problem && (!here || !(*problem == *here));
+}
+
 void ErrorNavigation::goToNext() {
-    const QTextBlock current = m_box->textCursor().block();
-    for (QTextBlock block = current.next(); block.isValid(); block = block.next()) {
-        if (isProblem(block))
-            return goTo(block);
-    }
-    // Round to the first, as far as the current line itself
-    for (QTextBlock block = m_box->document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (isProblem(block))
-            return goTo(block);
-        if (block == current)
-            break;
-    }
+    goRound(1);
 }
 
 void ErrorNavigation::goToPrevious() {
-    const QTextBlock current = m_box->textCursor().block();
-    for (QTextBlock block = current.previous(); block.isValid(); block = block.previous()) {
-        if (isProblem(block))
-            return goTo(block);
-    }
-    for (QTextBlock block = m_box->document()->lastBlock(); block.isValid(); block = block.previous()) {
-        if (isProblem(block))
-            return goTo(block);
-        if (block == current)
-            break;
+    goRound(-1);
+}
+
+void ErrorNavigation::goRound(qsizetype direction) {
+    const qsizetype count = m_box->lines().count();
+    if (count == 0)
+        return;
+    const qsizetype current = m_box->caret().line;
+    const Problem* here = m_box->lines().problem(current);
+    // Another problem if there is one, else the next line of this one; round as far as the current
+    // line itself
+    for (const Problem* left : {here, static_cast<const Problem*>(nullptr)}) {
+        for (qsizetype step = 1; step <= count; ++step) {
+            const qsizetype line = ((current + direction * step) % count + count) % count;
+            if (isNextStop(line, left))
+                return goTo(line);
+        }
+        if (!here)
+            return;
     }
 }
 
 void ErrorNavigation::selectFirstError() {
-    for (QTextBlock block = m_box->document()->firstBlock(); block.isValid(); block = block.next()) {
-        if (ConsoleMarks::severityOf(block) == Problem::Severity::Error)
-            return select(block);
+    const ConsoleLines& lines = m_box->lines();
+    for (qsizetype line = 0; line < lines.count(); ++line) {
+        if (lines.severity(line) == Problem::Severity::Error)
+            return select(line);
     }
 }
 
-void ErrorNavigation::goTo(const QTextBlock& block) {
-    select(block);
-    openSource(block);
+void ErrorNavigation::goTo(qsizetype line) {
+    select(line);
+    openSource(line);
 }
 
-void ErrorNavigation::select(const QTextBlock& block) {
-    // The caret at the start, so that the view shows the line's beginning, where the path is
-    QTextCursor cursor(block);
-    cursor.movePosition(QTextCursor::EndOfBlock);
-    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
-    m_box->setTextCursor(cursor);
-    m_box->ensureCursorVisible();
+void ErrorNavigation::select(qsizetype line) {
+    m_box->selectLine(line);
+    m_box->ensureCaretVisible();
     m_box->setFocus(Qt::OtherFocusReason);
 }
 
-void ErrorNavigation::openSource(const QTextBlock& block) {
-    const std::optional<Problem> problem = m_problemOn(block.text());
+void ErrorNavigation::openSource(qsizetype line) {
+    const Problem* problem = m_box->lines().problem(line);
     if (!problem)
         return;
     if (!platform::fileExists(problem->file)) {
@@ -107,15 +101,15 @@ bool ErrorNavigation::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_box && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
-        if (enter && !(key->modifiers() & ~Qt::KeypadModifier) && isProblem(m_box->textCursor().block())) {
-            goTo(m_box->textCursor().block());
+        if (enter && !(key->modifiers() & ~Qt::KeypadModifier) && isProblem(m_box->caret().line)) {
+            goTo(m_box->caret().line);
             return true;
         }
     } else if (watched == m_viewport && event->type() == QEvent::MouseButtonDblClick) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        const QTextBlock block = m_box->cursorForPosition(mouse->position().toPoint()).block();
-        if (mouse->button() == Qt::LeftButton && isProblem(block)) {
-            goTo(block);
+        const qsizetype line = m_box->positionAt(mouse->position().toPoint()).line;
+        if (mouse->button() == Qt::LeftButton && isProblem(line)) {
+            goTo(line);
             return true;
         }
     }

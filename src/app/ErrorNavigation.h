@@ -3,27 +3,21 @@
 #include "compile/Problems.h"
 
 #include <QObject>
-#include <functional>
-#include <optional>
 
-class ConsoleMarks;
+class ConsoleView;
 class QMenu;
-class QPlainTextEdit;
-class QTextBlock;
 
 // Goes from the console's problem lines to their source: "Go to Next Error" (F8) and "Go to
 // Previous Error" (Shift+F8), Enter and a double-click on a problem line. Going to a line selects
 // it, scrolls it into view and opens its file at the line in the source editor, as the run that
-// printed the line resolved it.
+// printed the line resolved it. F8 and Shift+F8 pass by the lines that name the problem of the line
+// they leave, unless no line names another.
 class ErrorNavigation : public QObject {
     Q_OBJECT
 
 public:
-    // The problem a line of the console names, as its run resolved it.
-    using ProblemLookup = std::function<std::optional<Problem>(QStringView line)>;
-
-    // Becomes a child of the box; the menu items are enabled while the marks find problems.
-    ErrorNavigation(QPlainTextEdit* box, ConsoleMarks* marks, ProblemLookup problemOn);
+    // Becomes a child of the box; the menu items are enabled while the box shows problems.
+    explicit ErrorNavigation(ConsoleView* box);
 
     // Appends the two menu items.
     void addActions(QMenu* menu);
@@ -37,13 +31,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void goTo(const QTextBlock& block);
-    void select(const QTextBlock& block);
-    void openSource(const QTextBlock& block);
+    bool isProblem(qsizetype line) const;
+    // Whether F8 or Shift+F8 stops at the line: a problem line that names another problem than
+    // the line it leaves.
+    bool isNextStop(qsizetype line, const Problem* here) const;
+    // Goes from the caret's line to the next stop after it (direction 1) or before it (-1).
+    void goRound(qsizetype direction);
+    void goTo(qsizetype line);
+    void select(qsizetype line);
+    void openSource(qsizetype line);
 
-    QPlainTextEdit* m_box;
+    ConsoleView* m_box;
     // Kept, not asked of the box: the filter also sees events while the box is being destroyed.
     QWidget* m_viewport;
-    ConsoleMarks* m_marks;
-    ProblemLookup m_problemOn;
 };

@@ -13,7 +13,7 @@
 namespace {
 
 // The folder made of the first count components, native; empty when that is no folder name.
-QString folderOf(const QStringList& components, qsizetype count) {
+QString leadingFolder(const QStringList& components, qsizetype count) {
     const QString folder = components.mid(0, count).join(QLatin1Char('/'));
     return folder.isEmpty() ? folder : QDir::toNativeSeparators(folder);
 }
@@ -34,11 +34,11 @@ bool isGameFolder(const QString& folder) {
 DroppedGame packageIn(const QStringList& parts, qsizetype packageFolderParts) {
     DroppedGame game;
     game.package = parts.at(packageFolderParts - 1) + QStringLiteral(".u");
-    const QString gameFolder = folderOf(parts, packageFolderParts - 1);
+    const QString gameFolder = leadingFolder(parts, packageFolderParts - 1);
     if (isGameFolder(gameFolder))
         game.directory = gameFolder;
     else
-        game.sourceFolder = folderOf(parts, packageFolderParts);
+        game.sourceFolder = leadingFolder(parts, packageFolderParts);
     return game;
 }
 
@@ -63,7 +63,7 @@ DroppedGame gameFromDroppedPath(const QString& localPath) {
         game = packageIn(parts, n);
     } else if (name.endsWith(QLatin1String(".u"), Qt::CaseInsensitive) && name.size() > 2 &&
                partIs(1, "System") && n >= 3) {
-        game.directory = folderOf(parts, n - 2);
+        game.directory = leadingFolder(parts, n - 2);
         game.package = name;
     } else if (platform::folderExists(localPath)) {
         game.directory = QDir::toNativeSeparators(path);

@@ -3,21 +3,27 @@
 #include "BrevlonVersion.h"
 #include "app/CompileActivity.h"
 #include "app/ConsoleFeed.h"
-#include "app/ConsoleMarks.h"
+#include "app/ConsoleView.h"
 #include "app/ErrorNavigation.h"
 #include "app/FolderDrop.h"
+#include "app/RunSettings.h"
 #include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
 #include "app/WindowGeometry.h"
+#include "app/WindowWords.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "compile/GameRun.h"
+#include "compile/GameRunJob.h"
+#include "gamefiles/FoundInstallations.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderChooser.h"
 #include "platform/MessageBoxes.h"
 #include "platform/Preferences.h"
 #include "platform/SourceLink.h"
+#include "platform/StandardStreams.h"
 #include "platform/TerminationNotifier.h"
 #include "platform/widgets/AppIcon.h"
 #include "platform/widgets/DesignLayout.h"
@@ -32,17 +38,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStyle>
-#include <QTextCursor>
 
 namespace {
 
@@ -51,6 +54,9 @@ const QString DefaultPackage = QStringLiteral("fake.u");
 const QString DefaultLog = QStringLiteral("UCC.log");
 // In brevlon.conf: the folder of a package's sources kept outside the game.
 const QString SourceFolderKey = QStringLiteral("sources/folder");
+// In brevlon.conf: whether Run starts the game's dedicated server instead of the game.
+const QString DedicatedServerKey = QStringLiteral("run/server");
+const QString StopCompilingCaption = QStringLiteral("S&top Compiling");
 
 using platform::designFont;
 using platform::fitCaption;
@@ -125,7 +131,7 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
     setTabOrderChain();
     m_activity = std::make_unique<CompileActivity>(
         this, m_console, QList<QWidget*>{m_compileButton, m_defaultMakeButton, m_packageListButton},
-        QList<QAction*>{m_compileItem, m_resetItem, m_packageListItem}, m_stopItem);
+        QList<QAction*>{m_compileItem, m_resetItem, m_packageListItem, m_runItem}, m_stopItem);
     new FolderDropFilter(this, [this](const DroppedGame& game) { takeDrop(game); });
 
     // The designed client area lies below the menu bar
@@ -174,16 +180,15 @@ void MainWindow::createControls() {
     m_consoleLabel =
         placeLabel(c, "lblOutput", QStringLiteral("Console Output"), twipsRect(120, 2520, 2055, 255));
     m_consoleLabel->setFont(designFont(8.25, true));
-    m_console = place<QPlainTextEdit>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
+    m_console = place<ConsoleView>(c, "TxtOutput", twipsRect(120, 2880, 5535, 2295));
     // The compiler lines up its heading rules in columns
-    m_console->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_console->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_console->setFont(platform::fixedPitchFont());
     m_console->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_console->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_console->setTabChangesFocus(true);
     m_console->setAccessibleName(QStringLiteral("Console Output"));
-    m_errorNavigation = new ErrorNavigation(m_console, new ConsoleMarks(m_console),
-                                            [this](QStringView line) { return problemOn(line); });
+    // A line that the user types names a problem only when the run printed it
+    m_console->setProblemLookup([this](QStringView line) { return problemOn(line); });
+    m_errorNavigation = new ErrorNavigation(m_console);
     m_logList = place<QComboBox>(c, "cmbLogs", twipsRect(1320, 5280, 2295, 315));
     m_logList->setEditable(true);
     m_logList->setInsertPolicy(QComboBox::NoInsert);
@@ -260,10 +265,15 @@ void MainWindow::createMenus() {
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("mnuFile"));
-    addAction(file, "mnuChooseDirectory", QStringLiteral("Choose UT Directory..."), [this] {
+    addAction(file, "mnuChooseDirectory", QStringLiteral("&Choose UT Directory..."), [this] {
         chooseDirectory();
     })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_resetItem = addAction(file, "mnuReset", QStringLiteral("Reset Defaults"), [this] { resetDefaults(); });
+    m_installationsMenu = file->addMenu(QStringLiteral("&Installations Found"));
+    m_installationsMenu->setObjectName(QStringLiteral("mnuInstallations"));
+    m_installationsMenu->menuAction()->setObjectName(QStringLiteral("mnuInstallations"));
+    // Looked for again each time the menu opens: a game installed meanwhile is there too
+    connect(file, &QMenu::aboutToShow, this, [this] { fillInstallationsMenu(); });
+    m_resetItem = addAction(file, "mnuReset", QStringLiteral("&Reset Defaults"), [this] { resetDefaults(); });
     addSeparator(file, "mnuDash");
     addAction(file, "mnuQuit", QStringLiteral("&Quit"), [this] {
         close();
@@ -271,23 +281,32 @@ void MainWindow::createMenus() {
 
     QMenu* actions = menuBar()->addMenu(QStringLiteral("&Actions"));
     actions->setObjectName(QStringLiteral("mnuActions"));
-    m_compileItem = addAction(actions, "mnuCompileFile", QStringLiteral("Compile File"),
+    m_compileItem = addAction(actions, "mnuCompileFile", QStringLiteral("&Compile File"),
                               [this] { runCompileCommand(CompileCommand::CompilePackage); });
     m_compileItem->setShortcut(QKeySequence(Qt::Key_F7));
-    m_packageListItem = addAction(actions, "mnuEditPackages", QStringLiteral("View EditPackages"),
+    m_packageListItem = addAction(actions, "mnuEditPackages", QStringLiteral("View &EditPackages"),
                                   [this] { showPackageList(*this, this); });
     addSeparator(actions, "mnuDash2");
-    addAction(actions, "mnuUcc", QStringLiteral("View UCC.log"), [this] { viewUccLog(*this); });
-    addAction(actions, "mnuLastError", QStringLiteral("Display Last Error"), [this] { displayLastError(); });
+    addAction(actions, "mnuUcc", QStringLiteral("View &UCC.log"), [this] { viewUccLog(*this); });
+    addAction(actions, "mnuLastError", QStringLiteral("Display &Last Error"), [this] { displayLastError(); });
     m_errorNavigation->addActions(actions);
-    addAction(actions, "mnuSourceEditor", QStringLiteral("Source Editor..."), [] { sourceeditor::choose(); });
+    addAction(actions, "mnuSourceEditor", QStringLiteral("&Source Editor..."),
+              [] { sourceeditor::choose(); });
     addSeparator(actions, "mnuDash3");
-    m_stopItem = addAction(actions, "mnuStop", QStringLiteral("Stop Compiling"), [this] { stopCompiling(); });
+    m_stopItem = addAction(actions, "mnuStop", StopCompilingCaption, [this] { stopCompiling(); });
     m_stopItem->setShortcut(QKeySequence(Qt::Key_Escape));
+    addSeparator(actions, "mnuDash4");
+    m_runItem = addAction(actions, "mnuRun", QStringLiteral("&Run"), [this] { runGame(); });
+    m_runItem->setShortcut(QKeySequence(Qt::Key_F5));
+    m_serverItem = addAction(actions, "mnuDedicatedServer", QStringLiteral("Run as &Dedicated Server"),
+                             [this](bool checked) { setDedicatedServer(checked); });
+    m_serverItem->setCheckable(true);
+    m_serverItem->setChecked(platform::preference(DedicatedServerKey).toString() == QLatin1String("true"));
+    addAction(actions, "mnuRunSettings", QStringLiteral("Run Settin&gs..."), [this] { editRunSettings(); });
 
-    QMenu* about = menuBar()->addMenu(QStringLiteral("&About"));
+    QMenu* about = menuBar()->addMenu(QStringLiteral("A&bout"));
     about->setObjectName(QStringLiteral("mnuAboutMenu"));
-    addAction(about, "mnuAbout", QStringLiteral("About Me"), [this] { showAbout(); });
+    addAction(about, "mnuAbout", QStringLiteral("&About Me"), [this] { showAbout(); });
 }
 
 void MainWindow::setTabOrderChain() {
@@ -300,8 +319,9 @@ void MainWindow::setTabOrderChain() {
 }
 
 void MainWindow::restoreSettings() {
-    QStringList lines;
-    if (settingsfile::readStoredLines(&lines) && lines.size() >= 4) {
+    const settingsfile::StoredLines stored = settingsfile::readStoredLines();
+    const QStringList& lines = stored.lines;
+    if (stored.outcome == settingsfile::StoredLines::Outcome::Read && lines.size() >= 4) {
         m_selectedLog = lines.value(4);
         m_customIniBox->setText(lines.at(3));
         m_directoryBox->setText(lines.at(2));
@@ -318,17 +338,83 @@ void MainWindow::restoreSettings() {
     m_customIniBox->clear();
     m_packageBox->setText(DefaultPackage);
     m_selectedLog = DefaultLog;
+    if (stored.outcome == settingsfile::StoredLines::Outcome::Unreadable) {
+        keepUnreadableSettings(stored);
+        return;
+    }
+    const bool firstStart = !platform::fileExists(stored.path);
     saveSettings();
+    if (firstStart)
+        offerFoundInstallation();
+}
+
+void MainWindow::offerFoundInstallation() {
+    if (platform::folderExists(DefaultDirectory))
+        return;
+    const QList<modUCC::FoundInstallation> found = modUCC::FindInstallations();
+    if (found.isEmpty())
+        return;
+    const modUCC::FoundInstallation& first = found.first();
+    m_directoryBox->setText(first.installation.folder());
+    QString line = QStringLiteral("UT Directory: %1 found at %2 (%3).")
+                       .arg(modUCC::GameName(first.installation.game()),
+                            modUCC::WithoutTrailingSeparator(first.installation.folder()), first.place);
+    if (found.size() > 1)
+        line += QStringLiteral(" File > Installations Found lists all %1 found.").arg(found.size());
+    m_console->setPlainText(line);
+}
+
+void MainWindow::fillInstallationsMenu() {
+    m_installationsMenu->clear();
+    const QList<modUCC::FoundInstallation> found = modUCC::FindInstallations();
+    if (found.isEmpty()) {
+        QAction* none = m_installationsMenu->addAction(QStringLiteral("None found"));
+        none->setObjectName(QStringLiteral("mnuNoInstallation"));
+        none->setEnabled(false);
+        return;
+    }
+    for (qsizetype i = 0; i < found.size(); ++i) {
+        const modUCC::Installation& installation = found.at(i).installation;
+        QString folder = modUCC::WithoutTrailingSeparator(installation.folder());
+        // The first nine get a digit as their access key, as lists of recent files do
+        const QString key = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString();
+        QAction* item = m_installationsMenu->addAction(
+            key + QString(folder).replace(QLatin1Char('&'), QLatin1String("&&")) + QStringLiteral(" (") +
+            modUCC::GameName(installation.game()) + QLatin1Char(')'));
+        item->setObjectName(QStringLiteral("mnuInstallation%1").arg(i + 1));
+        const QString directory = installation.folder();
+        connect(item, &QAction::triggered, this, [this, directory] { takeGameFolder(directory, QString()); });
+    }
+}
+
+void MainWindow::keepUnreadableSettings(const settingsfile::StoredLines& stored) {
+    m_settingsKept = true;
+    platform::showMessage(
+        QStringLiteral("Unable to read %1: %2\nThe defaults apply; the file is kept as it is "
+                       "until Reset Defaults replaces it.")
+            .arg(platform::nativePath(stored.path), stored.error),
+        platform::MessageIcon::Critical);
 }
 
 void MainWindow::saveSettings() {
+    // What could not be read is not replaced without the user's word.
+    if (m_settingsKept)
+        return;
     const QString path = settingsfile::path();
     const settingsfile::StoredValues values{m_packageBox->text(), m_directoryBox->text(),
                                             m_customIniBox->text(), m_selectedLog};
     QString error;
-    if (!settingsfile::write(path, values, &error))
-        platform::showMessage(QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(path), error),
-                              platform::MessageIcon::Critical);
+    if (settingsfile::write(path, values, &error))
+        return;
+    reportSaveFailure(QStringLiteral("Unable to write %1: %2").arg(platform::nativePath(path), error));
+}
+
+void MainWindow::reportSaveFailure(const QString& message) {
+    // While a signal ends the program nobody is left to answer a box: standard error keeps it
+    if (m_terminating)
+        platform::writeStandardError(QStringLiteral("brevlon: ") + message + QLatin1Char('\n'));
+    else
+        platform::showMessage(message, platform::MessageIcon::Critical);
 }
 
 void MainWindow::refreshLogList() {
@@ -360,7 +446,8 @@ void MainWindow::refreshLogList() {
 }
 
 void MainWindow::fixDirectorySlashes() {
-    if (m_compiling)
+    // While Compile File runs, the slashes stay as they are typed
+    if (m_job && m_job->plan().command == CompileCommand::CompilePackage)
         return;
     const QString text = m_directoryBox->text();
     const QString fixed = modUCC::WithDirectorySeparators(text);
@@ -401,6 +488,7 @@ void MainWindow::resetDefaults() {
     m_deleteOldPackageBox->setChecked(true);
     m_addToEditPackagesBox->setChecked(true);
     setSourceFolder(QString());
+    m_settingsKept = false;
     saveSettings();
 }
 
@@ -472,11 +560,14 @@ void MainWindow::takeGameFolder(const QString& directory, const QString& package
 void MainWindow::stopCompiling() {
     if (m_job)
         m_job->stop();
+    if (m_gameJob)
+        m_gameJob->stop();
 }
 
 CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     CompileRequest request;
     request.command = command;
+    request.words = windowWords();
     request.directory = m_directoryBox->text();
     request.customIni = m_customIniBox->text();
     const QString package = m_packageBox->text();
@@ -493,19 +584,23 @@ CompileRequest MainWindow::takeRequest(CompileCommand command) const {
 }
 
 void MainWindow::runCompileCommand(CompileCommand command) {
-    if (m_job)
+    if (m_job || m_gameJob)
         return;
     const CompileRequest request = takeRequest(command);
-    Preparation preparation = prepareCompile(request, *this);
+    Preparation preparation = prepareCompile(request, findInstallation(request), *this);
     if (preparation.customIni != request.customIni)
         m_customIniBox->setText(preparation.customIni);
     if (!preparation.plan) {
         showResult(preparation.result);
         return;
     }
-    m_compiling = command == CompileCommand::CompilePackage;
+    startCompile(std::move(*preparation.plan));
+}
+
+void MainWindow::startCompile(CompilePlan plan) {
     m_activity->begin();
-    m_job = new CompileJob(std::move(*preparation.plan), *this, this);
+    m_lastGameWarnings = FoundWarnings();
+    m_job = new CompileJob(std::move(plan), *this, this);
     connect(m_job, &CompileJob::finished, this, &MainWindow::compileFinished);
     m_job->start();
 }
@@ -514,15 +609,116 @@ bool MainWindow::compileRunning() const {
     return m_job;
 }
 
+void MainWindow::runGame() {
+    if (m_job || m_gameJob)
+        return;
+    CompileRequest request = takeRequest(CompileCommand::CompilePackage);
+    request.onlyIfChanged = true;
+    // Run means to compile what changed: no question first
+    m_askBeforeCompile = false;
+    Preparation preparation = prepareCompile(request, findInstallation(request), *this);
+    m_askBeforeCompile = true;
+    if (preparation.customIni != request.customIni)
+        m_customIniBox->setText(preparation.customIni);
+    if (preparation.plan) {
+        m_runAfterCompile = request.packages;
+        startCompile(std::move(*preparation.plan));
+    } else if (preparation.result.status == CommandResult::Status::UpToDate) {
+        startGame(request.packages);
+    } else {
+        showResult(preparation.result);
+    }
+}
+
+bool MainWindow::gameRunning() const {
+    return m_gameJob;
+}
+
+void MainWindow::startGame(const QList<RequestedPackage>& packages) {
+    RunRequest request;
+    request.words = windowWords();
+    request.directory = m_directoryBox->text();
+    request.url = runsettings::url();
+    request.server = m_serverItem->isChecked();
+    request.compiler = platform::preferredCompiler();
+    request.packages = packages;
+    RunPreparation preparation = prepareRun(request, request.installation());
+    if (!preparation.plan) {
+        gameFinished(preparation.result);
+        return;
+    }
+    m_stopItem->setText(QStringLiteral("S&top Running"));
+    m_activity->begin(CompileActivity::Kind::Running);
+    m_lastRunProblems = ConsoleProblems();
+    m_gameJob = new GameRunJob(std::move(*preparation.plan), *this, this);
+    connect(m_gameJob, &GameRunJob::finished, this, &MainWindow::gameFinished);
+    m_gameJob->start();
+}
+
+void MainWindow::gameFinished(const RunResult& result) {
+    if (m_gameJob) {
+        m_lastGameWarnings = m_gameJob->found();
+        m_gameJob->deleteLater();
+        m_gameJob = nullptr;
+    }
+    m_activity->end();
+    m_stopItem->setText(StopCompilingCaption);
+    if (result.status == RunResult::Status::Stopped)
+        reportStopped();
+    appendToConsole(result.countLines);
+    CommandResult shown;
+    shown.messages = result.messages;
+    shown.lastError = result.lastError;
+    showResult(shown);
+}
+
+// Lines at the end of the console, after what the run wrote.
+void MainWindow::appendToConsole(const QStringList& lines) {
+    if (lines.isEmpty())
+        return;
+    const ConsoleLines& shown = m_console->lines();
+    const bool atLineStart = shown.end().column == 0;
+    const QString added = (atLineStart ? QString() : QStringLiteral("\n")) + lines.join(u'\n');
+    m_console->appendText(added);
+    m_console->setCaret(m_console->lines().end());
+    m_console->ensureCaretVisible();
+}
+
+void MainWindow::editRunSettings() {
+    runsettings::edit(m_directoryBox->text());
+}
+
+void MainWindow::setDedicatedServer(bool server) {
+    QString message;
+    if (!platform::setPreference(DedicatedServerKey,
+                                 server ? QStringLiteral("true") : QStringLiteral("false"), &message))
+        platform::showMessage(message, platform::MessageIcon::Critical);
+}
+
 void MainWindow::quitOnTerminationSignals() {
     if (m_terminationNotifier)
         return;
     m_terminationNotifier = new platform::TerminationNotifier(this);
-    connect(m_terminationNotifier, &platform::TerminationNotifier::terminationRequested, this, [this] {
-        close();
-        // Every event loop ends, a message box's too: the box asked nobody who is still there
-        QCoreApplication::exit(0);
-    });
+    connect(m_terminationNotifier, &platform::TerminationNotifier::terminationRequested, this,
+            &MainWindow::quitForTermination);
+}
+
+void MainWindow::quitForTermination() {
+    if (m_terminating)
+        return;
+    m_terminating = true;
+    // Every event loop ends, a message box's too, before closing can show one: a box asks nobody
+    // who is still there
+    QCoreApplication::exit(0);
+    close();
+}
+
+bool MainWindow::quitting() const {
+    return m_terminating;
+}
+
+bool MainWindow::stopRequested() const {
+    return m_terminationNotifier && m_terminationNotifier->requested();
 }
 
 void MainWindow::compileFinished(const CommandResult& result) {
@@ -531,13 +727,20 @@ void MainWindow::compileFinished(const CommandResult& result) {
         m_job->deleteLater();
         m_job = nullptr;
     }
-    m_compiling = false;
     m_activity->end();
+    const std::optional<QList<RequestedPackage>> runNext =
+        result.status == CommandResult::Status::Compiled ? m_runAfterCompile : std::nullopt;
+    m_runAfterCompile.reset();
     if (result.status == CommandResult::Status::Stopped)
         reportStopped();
     if (result.compilerRan) {
         m_portLog = result.log.inPreferenceFolder ? result.log.path : QString();
         refreshLogList();
+    }
+    if (runNext) {
+        // The game follows at once: the success box would only stand in its way
+        startGame(*runNext);
+        return;
     }
     showResult(result);
     if (result.status == CommandResult::Status::Failed)
@@ -557,23 +760,29 @@ void MainWindow::showResult(const CommandResult& result) {
 }
 
 void MainWindow::reportStopped() {
-    QTextCursor end(m_console->document());
-    end.movePosition(QTextCursor::End);
-    const bool onNewLine = end.atBlockStart();
-    end.insertText(onNewLine ? QStringLiteral("Stopped.") : QStringLiteral("\nStopped."));
-    m_console->moveCursor(QTextCursor::End);
-    m_console->ensureCursorVisible();
+    const ConsoleLines& lines = m_console->lines();
+    const bool onNewLine = lines.length(lines.count() - 1) == 0;
+    m_console->appendText(onNewLine ? QStringLiteral("Stopped.") : QStringLiteral("\nStopped."));
 }
 
 std::optional<Problem> MainWindow::problemOn(QStringView line) const {
-    return m_job ? m_job->problems().problemOn(line) : m_lastRunProblems.problemOn(line);
+    if (m_job)
+        return m_job->problems().problemOn(line);
+    if (m_gameJob)
+        return m_gameJob->found().problemOn(line);
+    if (const std::optional<Problem> warning = m_lastGameWarnings.problemOn(line))
+        return warning;
+    return m_lastRunProblems.problemOn(line);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     saveSettings();
-    saveWindowGeometry(this);
+    if (QString message; !saveWindowGeometry(this, &message))
+        reportSaveFailure(message);
     if (m_job)
         m_job->stop();
+    if (m_gameJob)
+        m_gameJob->stop();
     event->accept();
 }
 
@@ -587,8 +796,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-QString MainWindow::directoryText() const {
-    return m_directoryBox->text();
+modUCC::Installation MainWindow::installation() const {
+    return modUCC::Installation::find(m_directoryBox->text(), platform::preferredCompiler());
 }
 
 QString MainWindow::iniText() const {
@@ -596,7 +805,7 @@ QString MainWindow::iniText() const {
 }
 
 bool MainWindow::confirm(const Message& question) {
-    return platform::askYesNo(question.text(), question.caption);
+    return !m_askBeforeCompile || platform::askYesNo(question.text(), question.caption);
 }
 
 std::unique_ptr<OutputSink> MainWindow::openOutput() {

@@ -6,6 +6,8 @@
 #include "platform/TextCodec.h"
 #include "platform/TrustedFiles.h"
 
+#include <optional>
+
 namespace settingsfile {
 
 const QString& headerLine() {
@@ -22,7 +24,7 @@ QString tempFolderPath() {
 }
 
 // The folder part of a path text, up to and with its last separator.
-QString folderOf(const QString& pathText) {
+QString folderPart(const QString& pathText) {
     return pathText.left(pathText.size() - modUCC::LastPathComponent(pathText).size());
 }
 
@@ -63,46 +65,71 @@ QStringList splitLines(const QByteArray& bytes) {
 
 namespace {
 
-// A line cut at the read's limit is left out, and so is a character cut with it.
-QStringList linesOf(const platform::ReadResult& read) {
-    QByteArray bytes = read.bytes;
-    if (read.truncated)
-        bytes.truncate(bytes.lastIndexOf('\n') + 1);
-    return splitLines(bytes);
+// The lines of a read, less a line cut at the read's limit (and a character cut with it); nothing
+// when the lines used were cut.
+std::optional<QStringList> linesOf(const platform::ReadResult& read) {
+    if (!read.truncated)
+        return splitLines(read.bytes);
+    const QStringList lines = splitLines(read.bytes.left(read.bytes.lastIndexOf('\n') + 1));
+    if (lines.size() < 5)
+        return std::nullopt;
+    return lines;
+}
+
+const QString TooLarge = QStringLiteral("It is larger than %1 MiB.").arg(MaxBytes / (1024 * 1024));
+
+StoredLines unreadable(const QString& pathText, const QString& error) {
+    StoredLines stored;
+    stored.outcome = StoredLines::Outcome::Unreadable;
+    stored.path = pathText;
+    stored.error = error;
+    return stored;
 }
 
 } // namespace
 
-bool readLines(const QString& pathText, QStringList* lines) {
-    if (!platform::fileExists(pathText))
-        return false;
+StoredLines readLines(const QString& pathText) {
     const platform::ReadResult read = platform::readFileStart(pathText, MaxBytes);
+    StoredLines stored;
+    stored.path = pathText;
+    // A folder in the way is said when the defaults are saved.
+    if (read.missing || platform::folderExists(pathText))
+        return stored;
     if (!read.ok)
-        return false;
-    *lines = linesOf(read);
-    return true;
+        return unreadable(pathText, read.error);
+    const std::optional<QStringList> lines = linesOf(read);
+    if (!lines)
+        return unreadable(pathText, TooLarge);
+    stored.outcome = StoredLines::Outcome::Read;
+    stored.lines = *lines;
+    return stored;
 }
 
-bool readStoredLines(QStringList* lines) {
+StoredLines readStoredLines() {
     const QString pathText = readPath();
     if (pathText == path())
-        return readLines(pathText, lines);
+        return readLines(pathText);
     const platform::ReadResult read = platform::readTrustedFile(pathText, MaxBytes);
     QString why = read.error;
-    QStringList found;
+    std::optional<QStringList> found;
     if (read.ok) {
         found = linesOf(read);
-        if (found.value(0) != headerLine())
+        if (!found)
+            why = TooLarge;
+        else if (found->value(0) != headerLine())
             why = QStringLiteral("Its first line is not the settings header.");
     }
+    StoredLines stored;
+    stored.path = pathText;
     if (!why.isEmpty()) {
         platform::writeStandardError(
             QStringLiteral("brevlon: ignored the settings file %1, the defaults apply: %2\n")
                 .arg(platform::nativePath(pathText), why));
-        return false;
+        return stored;
     }
-    *lines = found;
-    return true;
+    stored.outcome = StoredLines::Outcome::Read;
+    stored.lines = *found;
+    return stored;
 }
 
 QByteArray format(const StoredValues& values) {
@@ -114,10 +141,10 @@ QByteArray format(const StoredValues& values) {
 }
 
 bool write(const QString& pathText, const StoredValues& values, QString* error) {
-    const QString folder = folderOf(pathText);
+    const QString folder = folderPart(pathText);
     if (!folder.isEmpty() && !platform::createFolders(folder, error))
         return false;
-    return platform::writeFileAtomically(pathText, format(values), error);
+    return platform::replaceFileSafely(pathText, format(values), error);
 }
 
 } // namespace settingsfile

@@ -87,7 +87,9 @@ void choose() {
 void open(const QString& file, int line) {
     QStringList arguments = platform::splitCommandLine(command());
     if (arguments.isEmpty()) {
-        openInViewer(file);
+        // The viewer knows no line, and may know no program for a script: an editor does better
+        openInViewer(file, QStringLiteral("Choose your source editor in Actions > Source Editor... to open "
+                                          "problems at their line."));
         return;
     }
     const QString program = arguments.takeFirst();

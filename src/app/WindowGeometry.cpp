@@ -1,6 +1,5 @@
 #include "app/WindowGeometry.h"
 
-#include "platform/MessageBoxes.h"
 #include "platform/Preferences.h"
 
 #include <QEvent>
@@ -17,7 +16,7 @@ GrowingLayout::GrowingLayout(QWidget* client, QSize designedSize, int fullHeight
 }
 
 void GrowingLayout::add(QWidget* control, int rules) {
-    m_placed.append({control, control->geometry(), rules});
+    m_placed.append({control, control->geometry(), rules, control->focusPolicy()});
 }
 
 bool GrowingLayout::eventFilter(QObject* watched, QEvent* event) {
@@ -29,6 +28,7 @@ bool GrowingLayout::eventFilter(QObject* watched, QEvent* event) {
 void GrowingLayout::apply() {
     const int dx = qMax(0, m_client->width() - m_designedSize.width());
     const int dy = qMax(0, m_client->height() - m_fullHeight);
+    QList<QWidget*> hidden;
     for (const Placed& p : m_placed) {
         QRect r = p.designed;
         if (p.rules & FollowRight)
@@ -40,7 +40,28 @@ void GrowingLayout::apply() {
         if (p.rules & Taller)
             r.setHeight(r.height() + dy);
         p.control->setGeometry(r);
+        const bool seen = m_client->rect().contains(r);
+        // A click still gives the focus first, so the box left runs its clean-up before the click
+        p.control->setFocusPolicy(seen ? p.focusPolicy : Qt::FocusPolicy(p.focusPolicy & ~Qt::TabFocus));
+        if (!seen)
+            hidden.append(p.control);
     }
+    keepFocusWhereSeen(hidden);
+}
+
+// Tab no longer stops at the hidden controls: one that had the focus hands it on along the order.
+void GrowingLayout::keepFocusWhereSeen(const QList<QWidget*>& hidden) {
+    QWidget* focused = m_client->focusWidget();
+    if (!focused || !hidden.contains(focused))
+        return;
+    for (QWidget* next = focused->nextInFocusChain(); next != focused; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(m_client) && next->isEnabled() &&
+            m_client->isAncestorOf(next)) {
+            next->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    focused->clearFocus();
 }
 
 void restoreWindowGeometry(QWidget* window) {
@@ -49,8 +70,6 @@ void restoreWindowGeometry(QWidget* window) {
         window->restoreGeometry(saved);
 }
 
-void saveWindowGeometry(const QWidget* window) {
-    QString message;
-    if (!platform::setPreference(GeometryKey, window->saveGeometry(), &message))
-        platform::showMessage(message, platform::MessageIcon::Critical);
+bool saveWindowGeometry(const QWidget* window, QString* message) {
+    return platform::setPreference(GeometryKey, window->saveGeometry(), message);
 }

@@ -9,7 +9,8 @@ class QWidget;
 
 // Lays the client area's controls out for a window larger than designed: each control keeps its
 // designed geometry and follows the edges that its rules name. At the designed size, which is also
-// the smallest, every control stays where the design puts it.
+// the smallest, every control stays where the design puts it. A control that the client's size
+// hides, in part or whole, is passed by Tab until the client shows it whole.
 class GrowingLayout : public QObject {
 public:
     enum Rule {
@@ -23,7 +24,7 @@ public:
     // only height beyond it is extra.
     GrowingLayout(QWidget* client, QSize designedSize, int fullHeight);
 
-    // The control's geometry now is its designed one.
+    // The control's geometry and focus policy now are its designed ones.
     void add(QWidget* control, int rules);
 
 protected:
@@ -31,11 +32,13 @@ protected:
 
 private:
     void apply();
+    void keepFocusWhereSeen(const QList<QWidget*>& hidden);
 
     struct Placed {
         QWidget* control;
         QRect designed;
         int rules;
+        Qt::FocusPolicy focusPolicy;
     };
     QWidget* m_client;
     QSize m_designedSize;
@@ -43,6 +46,7 @@ private:
     QList<Placed> m_placed;
 };
 
-// The window's size and position between runs, kept in the preferences.
+// The window's size and position between runs, kept in the preferences; false with the message
+// when they could not be saved.
 void restoreWindowGeometry(QWidget* window);
-void saveWindowGeometry(const QWidget* window);
+bool saveWindowGeometry(const QWidget* window, QString* message);

@@ -45,14 +45,16 @@ std::unique_ptr<OutputSink> CommandLineHost::openOutput() {
 bool CommandLineHost::waitForGameFolder(platform::GameFolderLock& lock) {
     if (!m_wait)
         return false;
-    const bool taken = lock.lock(
+    return lock.lock(
         [&lock] {
             printMessage(
                 QStringLiteral("waiting for the game folder %1: %2").arg(lock.gameFolder(), lock.holder()));
         },
         [] { return !platform::interruptRequested(); });
-    m_stoppedWhileWaiting = !taken && platform::interruptRequested();
-    return taken;
+}
+
+bool CommandLineHost::stopRequested() const {
+    return platform::interruptRequested();
 }
 
 void printMessage(const QString& text) {

@@ -13,9 +13,8 @@ public:
     bool confirm(const Message& question) override;
     std::unique_ptr<OutputSink> openOutput() override;
     bool waitForGameFolder(platform::GameFolderLock& lock) override;
-
-    // Whether the user stopped the command while it waited for the game folder.
-    bool stoppedWhileWaiting() const { return m_stoppedWhileWaiting; }
+    // Ctrl+C, SIGTERM or SIGHUP came, or standard output lost its reader.
+    bool stopRequested() const override;
 
     // Whether the compiler's output so far ended with a line break (or there was none).
     bool outputAtLineStart() const { return m_atLineStart; }
@@ -24,7 +23,6 @@ public:
 private:
     bool m_quiet;
     bool m_wait;
-    bool m_stoppedWhileWaiting = false;
     bool m_atLineStart = true;
 };
 

@@ -45,6 +45,8 @@ void WatchLoop::runEnded(const CommandResult& result) {
         m_job->deleteLater();
         m_job = nullptr;
     }
+    // Ctrl+C while the run prepared or its summary was read ends the watch as well
+    m_interrupted = m_interrupted || platform::interruptRequested();
     if (!m_runEnded(result) || m_interrupted) {
         end();
         return;

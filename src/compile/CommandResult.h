@@ -16,6 +16,7 @@ struct Message {
     QString lineBreak = QStringLiteral("\n"); // between the lines in a box
     platform::MessageIcon icon = platform::MessageIcon::None;
     QString caption = platform::applicationTitle();
+    bool reason = false; // says why the command failed: shown even where other messages are not
 
     // The text of the box.
     QString text() const { return (lines + commands).join(lineBreak); }
@@ -34,6 +35,7 @@ struct PackageOutcome {
         UpToDate, // newer than what it is built from, so left as it was
         Skipped,  // the compiler reported success but did not build it
         Failed,   // the compiler reported errors or a failure, and did not build it
+        NotBuilt, // the compiler stopped before it got to it, on a failure of a package before it
         Stopped,  // the run was stopped
     };
     QString fileName;
@@ -55,6 +57,14 @@ struct CommandResult {
     bool compilerRan = false; // a compiler was started, and may have written logs
     QString configuration;    // native path of the configuration named on the command line, if any
     LogReading log;
-    QList<Problem> problems;        // the log's, then the console's that the log does not hold; each once
+    ProblemSet problems;            // the log's, then the console's that the log does not hold; each once
     QList<PackageOutcome> packages; // each planned package, in the plan's order
+
+    // The errors and warnings of the run: its problems, or as many as its log counts where that is
+    // more, as a line that the log holds twice is one problem.
+    qint64 errors() const;
+    qint64 warnings() const;
 };
+
+// The result of a command that the user stopped, before its compiler or while it ran.
+CommandResult stoppedResult();

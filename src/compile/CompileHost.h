@@ -24,4 +24,8 @@ public:
     // line waits for it, saying so once, unless told not to; by default nothing waits, and the
     // compile starts nothing.
     virtual bool waitForGameFolder(platform::GameFolderLock& lock);
+    // Whether the user asked the command to stop (Ctrl+C, a signal) since it began: a compiler not
+    // started yet is not started, and a run whose summary is being read ends as stopped. By
+    // default nobody can ask.
+    virtual bool stopRequested() const;
 };

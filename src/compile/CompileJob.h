@@ -7,7 +7,6 @@
 #include "compile/Problems.h"
 #include "platform/ChildProcess.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <memory>
 
@@ -17,19 +16,19 @@ class OutputSink;
 // What a job keeps of its run: no copy of the output, only what the summary needs of it.
 struct RunRecord {
     enum class Status {
-        NotStarted, // nothing was started and nothing else happened
-        Finished,   // the compiler's output ended
-        Stopped,    // the user stopped the run; the compiler and what it started were ended
+        NotStarted,         // nothing was started and nothing else happened
+        StoppedBeforeStart, // the user stopped the command before its compiler started: none was
+        Finished,           // the compiler's output ended
+        Stopped,            // the user stopped the run; the compiler and what it started were ended
     };
     Status status = Status::NotStarted;
     platform::ProgramCheck startCheck; // why it did not start
-    QDateTime started;                 // just before the compiler was started
-    LogStamps logsBefore;              // the logs it may write, stamped then
+    LogStamps logsBefore;              // the logs it may write, stamped just before the start
     CompilerExit exit;                 // how the compiler's process ended
     CompilerStops stops;               // the console's lines that tell how the compiler stopped
     QString workingFolder;             // the compiler's working folder, native
     QString preferenceFolder;          // the one a native port's output named, ending in "/"; empty when none
-    QList<Problem> problems;           // of the console, each once, resolved against the working folder
+    ProblemSet problems;               // of the console, each once, resolved against the working folder
 };
 
 // One run of a plan's compiler, driven by the child's signals: its output streams into the host's
@@ -43,7 +42,8 @@ public:
     CompileJob(CompilePlan plan, CompileHost& host, QObject* parent = nullptr);
     ~CompileJob() override;
 
-    // Starts the compiler; finished() follows, possibly before this returns.
+    // Starts the compiler, unless the host was asked to stop meanwhile; finished() follows,
+    // possibly before this returns.
     void start();
     // Ends the compiler and everything it started at once; finished() follows from the event loop.
     void stop();
@@ -60,7 +60,11 @@ private:
     void begin();
     void readOutput();
     void take(const QString& text);
-    void takeLine(QStringView line);
+    // The line's problem, if it names one.
+    std::optional<Problem> takeLine(QStringView line);
+    void childDone(const platform::ChildEnd& child);
+    // The console's last characters and its unfinished line, and the end of the sink's output.
+    void finishOutput();
     void end(RunRecord::Status status);
 
     CompilePlan m_plan;

@@ -1,6 +1,7 @@
 #include "compile/CompilePlan.h"
 
 #include "compile/CompileHost.h"
+#include "compile/FrontEndWords.h"
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/CompilerSearch.h"
 #include "gamefiles/ConfigurationChoice.h"
@@ -33,49 +34,53 @@ Preparation stop(const QString& customIni, std::optional<Message> shown = std::n
     return preparation;
 }
 
-std::optional<Message> missingDirectory(const QString& directory, FrontEnd frontEnd) {
-    if (platform::folderExists(directory))
+// The front end's words when the game folder it names does not exist.
+std::optional<Message> missingDirectory(const CompileRequest& request,
+                                        const modUCC::Installation& installation) {
+    if (installation.exists())
         return std::nullopt;
-    if (frontEnd == FrontEnd::CommandLine)
-        return makeMessage({QStringLiteral("the game folder does not exist: ") + directory});
-    Message m = makeMessage({QStringLiteral("Unable to find directory: "), directory});
-    m.lineBreak = QStringLiteral("\r\n");
-    return m;
+    return request.words->missingDirectory(installation.typed());
 }
 
-// The command line's words for a compiler that could not be started, by either command.
-Message compilerNotStarted(const QString& program) {
-    return makeMessage({QStringLiteral("could not start the compiler ") + platform::nativePath(program)});
-}
-
-// The compiler the plan runs, in its own folder. A failed start gives the window's message, or the
-// command line's own words; when none was found, either says where it was looked for.
-modUCC::CompilerLocation planCompiler(const CompileRequest& request, const Message& windowNotStarted,
-                                      CompilePlan& plan) {
-    const modUCC::CompilerSearch search = modUCC::FindCompiler(request.directory, request.compiler);
-    plan.program = search.compiler.program;
-    plan.workingFolder = search.compiler.folder;
-    if (request.frontEnd == FrontEnd::Window)
-        plan.notStarted = windowNotStarted;
-    else if (search.found())
-        plan.notStarted = compilerNotStarted(plan.program);
+// What the plan's compiler, run in its own folder, gives when it cannot be started: the front end's
+// words, and where it was looked for when none was found.
+void planCompiler(CompilePlan& plan) {
+    const modUCC::CompilerSearch& search = plan.installation.compiler();
+    plan.notStarted = plan.words->compilerNotStarted(plan.command, search);
     if (!search.found())
         plan.notStarted.lines.append(search.failure);
-    return search.compiler;
+}
+
+// The question before a compile.
+Message compileQuestion() {
+    return makeMessage({QStringLiteral("Are you sure you want to compile?")}, platform::MessageIcon::None,
+                       QStringLiteral("Compiling"));
+}
+
+// What the plan of either command takes from the request.
+CompilePlan planFor(const CompileRequest& request, const modUCC::Installation& installation) {
+    CompilePlan plan;
+    plan.command = request.command;
+    plan.words = request.words;
+    plan.installation = installation;
+    planCompiler(plan);
+    return plan;
 }
 
 // The configuration to name on the command line, or nothing; a message when the compile must stop.
-std::optional<Message> chooseConfiguration(const CompileRequest& request,
-                                           const modUCC::ConfigurationChoice& choice,
-                                           const QStringList& baseNames, CompilePlan& plan) {
+std::optional<Message> chooseConfiguration(const modUCC::ConfigurationChoice& choice, CompilePlan& plan) {
     plan.consoleNote = modUCC::ConfigurationFallbackNote(choice);
     // A native port may keep the game's configuration in its preference folder instead.
-    const QString sourceFolder = choice.folder == plan.systemFolder ? QString() : choice.folder;
+    const QString& systemFolder = plan.installation.systemFolder();
+    const QString sourceFolder = choice.folder == systemFolder ? QString() : choice.folder;
     plan.configName = choice.name;
-    if (!request.addToEditPackages || choice.name.isEmpty())
+    if (!plan.addToEditPackages || choice.name.isEmpty())
         return std::nullopt;
+    QStringList baseNames;
+    for (const PlannedPackage& planned : std::as_const(plan.packages))
+        baseNames.append(planned.baseName);
     const modUCC::CompileConfigResult config =
-        modUCC::PrepareCompileConfig(plan.systemFolder, choice.name, baseNames, sourceFolder);
+        modUCC::PrepareCompileConfig(systemFolder, choice.name, baseNames, sourceFolder);
     if (!config.ok()) {
         using Failure = modUCC::CompileConfigResult::Failure;
         if (config.failure == Failure::PackageName)
@@ -89,9 +94,19 @@ std::optional<Message> chooseConfiguration(const CompileRequest& request,
     if (!config.notListed.isEmpty())
         return makeMessage({config.notListed}, platform::MessageIcon::None, ErrorCaption);
     if (config.configName != choice.name)
-        plan.written.append(platform::nativePath(plan.systemFolder + config.configName));
+        plan.written.append(plan.installation.inSystemFolder(config.configName));
     plan.configName = config.configName;
     return std::nullopt;
+}
+
+// Whether System holds the configuration the plan names: the copy just written there, or a file
+// it held.
+bool namesAConfigurationInSystem(const CompilePlan& plan) {
+    if (plan.configName.isEmpty())
+        return false;
+    const bool copyWritten =
+        plan.configName == QLatin1String(modUCC::CompileConfigName) && !plan.written.isEmpty();
+    return copyWritten || plan.installation.systemHolds(plan.configName);
 }
 
 // Whether a package's sources are there to build it again: a .uc file in its Classes folder.
@@ -105,8 +120,10 @@ bool hasSources(const QString& sourcesFolder) {
 
 // The first old package that "Delete If Exists" would delete although it could not be built again,
 // such as the game's own Engine.u: the compile keeps it and stops.
-std::optional<Message> packageWithoutSources(const QList<PlannedPackage>& packages) {
-    for (const PlannedPackage& planned : packages) {
+std::optional<Message> packageWithoutSources(const CompilePlan& plan) {
+    if (!plan.deleteOldPackage)
+        return std::nullopt;
+    for (const PlannedPackage& planned : plan.packages) {
         if (!planned.wasThere || planned.upToDate || hasSources(planned.sourcesFolder))
             continue;
         const QString name =
@@ -121,8 +138,8 @@ std::optional<Message> packageWithoutSources(const QList<PlannedPackage>& packag
 }
 
 // Takes the game folder's lock for the plan; a message when the compile must not go on.
-std::optional<Message> lockGameFolder(const CompileRequest& request, CompileHost& host, CompilePlan& plan) {
-    auto lock = std::make_shared<platform::GameFolderLock>(request.directory);
+std::optional<Message> lockGameFolder(CompileHost& host, CompilePlan& plan) {
+    auto lock = std::make_shared<platform::GameFolderLock>(plan.installation.folder());
     if (!lock->tryLock() && (!lock->error().isEmpty() || !host.waitForGameFolder(*lock))) {
         if (!lock->error().isEmpty())
             return makeMessage({lock->error()}, platform::MessageIcon::None, ErrorCaption);
@@ -150,12 +167,14 @@ std::optional<Message> deleteOldPackage(PlannedPackage& planned, CompilePlan& pl
 
 // Deletes the old packages that are to be built again, last of all: when the compiler cannot start,
 // they are kept, as the start fails with its own message.
-std::optional<Message> deleteOldPackages(const CompileRequest& request, CompilePlan& plan) {
-    if (!request.deleteOldPackage || !platform::checkProgramAt(plan.program).ok())
+std::optional<Message> deleteOldPackages(CompilePlan& plan) {
+    if (!plan.deleteOldPackage ||
+        !platform::checkProgramAt(plan.installation.compiler().compiler.program).ok())
         return std::nullopt;
     for (PlannedPackage& planned : plan.packages) {
-        // A stale package left in place would be skipped by the compiler, which reports success.
-        if (planned.upToDate)
+        // A stale package left in place would be skipped by the compiler, which reports success;
+        // one that was nowhere a moment ago needs nothing.
+        if (planned.upToDate || !planned.wasThere)
             continue;
         if (std::optional<Message> kept = deleteOldPackage(planned, plan))
             return kept;
@@ -163,17 +182,27 @@ std::optional<Message> deleteOldPackages(const CompileRequest& request, CompileP
     return std::nullopt;
 }
 
-// Why the name cannot be compiled, in the words of the front end; nothing when it can.
-std::optional<Message> refusedPackageName(const QString& name, FrontEnd frontEnd) {
-    if (frontEnd == FrontEnd::Window) {
-        if (name.size() > 2 && !name.endsWith(QLatin1String(".u")))
-            return makeMessage({QStringLiteral("no *.u file given in first input box")});
-        return std::nullopt;
+// The first control character of the name (a NUL, a line end), which would cut or split the line
+// of "brevlon.ini" that lists the package.
+std::optional<QChar> controlCharacter(const QString& name) {
+    const auto found =
+        std::find_if(name.begin(), name.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+    return found == name.end() ? std::nullopt : std::optional<QChar>(*found);
+}
+
+// Why the first requested package that cannot be compiled cannot, in the words of the front end;
+// nothing when each can.
+std::optional<Message> refusedPackageName(const CompileRequest& request) {
+    for (const RequestedPackage& requested : request.packages) {
+        const QString& name = requested.fileName;
+        if (const std::optional<QChar> control = controlCharacter(name)) {
+            const QString code =
+                QStringLiteral("U+%1").arg(control->unicode(), 4, 16, QLatin1Char('0')).toUpper();
+            return request.words->controlCharacterInName(name, code);
+        }
+        if (std::optional<Message> refused = request.words->refusedPackageName(name))
+            return refused;
     }
-    if (!name.endsWith(QLatin1String(".u")))
-        return makeMessage({QStringLiteral("the package name must end in .u: ") + name});
-    if (name.size() <= 2)
-        return makeMessage({QStringLiteral("the package name is empty: ") + name});
     return std::nullopt;
 }
 
@@ -206,15 +235,16 @@ Preparation upToDate(const QList<PlannedPackage>& packages, const QString& custo
 qsizetype firstToBuild(const QList<PlannedPackage>& packages,
                        const modUCC::ConfigurationChoice& configuration) {
     QList<modUCC::PackageSources> sources;
+    // The file the compiler builds: beside itself, which is the last of the places it may write it
     for (const PlannedPackage& planned : packages)
-        sources.append({planned.locations.value(0), planned.sourcesFolder});
-    return modUCC::FirstOutdatedPackage(sources, configuration.path());
+        sources.append({planned.locations.constLast(), planned.sourcesFolder});
+    return modUCC::FirstOutdatedPackage(sources, configuration.path);
 }
 
 // Links the game's package folders to the sources kept elsewhere; a message when one cannot be.
 // Runs under the game folder's lock, so the links that earlier runs left are no other run's.
 std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& plan) {
-    platform::removeLeftoverLinks(request.directory);
+    platform::removeLeftoverLinks(plan.installation.folder());
     for (const RequestedPackage& requested : request.packages) {
         if (requested.sourceFolder.isEmpty())
             continue;
@@ -223,7 +253,7 @@ std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& p
         auto link = std::make_unique<platform::SourceLink>();
         QString error;
         const platform::SourceLink::Outcome outcome =
-            link->make(request.directory, requested.sourceFolder, &error);
+            link->make(plan.installation.folder(), requested.sourceFolder, &error);
         if (outcome == platform::SourceLink::Outcome::Refused ||
             outcome == platform::SourceLink::Outcome::Failed)
             return makeMessage({error}, platform::MessageIcon::None, ErrorCaption);
@@ -233,113 +263,117 @@ std::optional<Message> linkSources(const CompileRequest& request, CompilePlan& p
     return std::nullopt;
 }
 
-Preparation prepareMake(const CompileRequest& request, CompileHost& host) {
-    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
-        return stop(request.customIni, missing);
-    CompilePlan plan;
-    plan.command = request.command;
-    plan.directory = request.directory;
-    plan.systemFolder = modUCC::SystemFolder(request.directory);
-    plan.arguments = QStringList{QStringLiteral("make")};
-    plan.frontEnd = request.frontEnd;
-    planCompiler(request,
-                 makeMessage({QStringLiteral("Could not find ucc.exe in the given directory!")},
-                             platform::MessageIcon::Critical, QStringLiteral("No UCC.exe")),
-                 plan);
-    if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
-        return stop(request.customIni, busy);
-    Preparation preparation;
-    preparation.plan = plan;
-    preparation.customIni = request.customIni;
-    return preparation;
-}
-
-Preparation preparePackage(const CompileRequest& request, CompileHost& host) {
-    for (const RequestedPackage& requested : request.packages) {
-        if (const std::optional<Message> refused = refusedPackageName(requested.fileName, request.frontEnd))
-            return stop(request.customIni, refused);
-    }
-    if (const std::optional<Message> missing = missingDirectory(request.directory, request.frontEnd))
-        return stop(request.customIni, missing);
-    if (!host.confirm(makeMessage({QStringLiteral("Are you sure you want to compile?")},
-                                  platform::MessageIcon::None, QStringLiteral("Compiling"))))
-        return stop(request.customIni);
-
-    CompilePlan plan;
-    plan.command = request.command;
-    plan.frontEnd = request.frontEnd;
-    plan.directory = request.directory;
-    plan.systemFolder = modUCC::SystemFolder(request.directory);
-    plan.deleteOldPackage = request.deleteOldPackage;
-    plan.addToEditPackages = request.addToEditPackages;
-    const modUCC::CompilerLocation compiler =
-        planCompiler(request,
-                     makeMessage({QStringLiteral("Failed to execute ucc make!")}, platform::MessageIcon::None,
-                                 ErrorCaption),
-                     plan);
-
-    const QString customIni = modUCC::CompleteIniName(request.customIni);
-
-    QStringList baseNames;
+// The plan's packages, in the request's order, each with the places the compiler may write it and
+// its sources.
+QList<PlannedPackage> plannedPackages(const CompileRequest& request,
+                                      const modUCC::Installation& installation) {
+    QList<PlannedPackage> packages;
     for (const RequestedPackage& requested : request.packages) {
         const QString& package = requested.fileName;
         PlannedPackage planned;
         // Always directly in the System folder, whatever folder part the name carries.
         planned.fileName = modUCC::LastPathComponent(package);
         planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
-        planned.locations = modUCC::PackageFileLocations(request.directory, compiler, planned.fileName);
-        planned.sourcesFolder = sourcesFolder(request, requested);
-        plan.packages.append(planned);
-        baseNames.append(planned.baseName);
+        planned.locations = installation.packageFiles(planned.fileName);
+        planned.sourcesFolder = sourcesFolder(installation, requested);
+        packages.append(planned);
     }
-    if (const std::optional<Message> twice = packageNamedTwice(plan.packages))
-        return stop(customIni, twice);
+    return packages;
+}
 
-    if (const std::optional<Message> busy = lockGameFolder(request, host, plan))
-        return stop(customIni, busy);
-    const modUCC::ConfigurationChoice configuration =
-        modUCC::ChooseConfiguration(request.directory, customIni);
-    qsizetype firstBuilt = 0;
-    if (request.onlyIfChanged) {
-        firstBuilt = firstToBuild(plan.packages, configuration);
-        if (firstBuilt < 0)
-            return upToDate(plan.packages, customIni);
-    }
-    if (const std::optional<Message> refused = linkSources(request, plan))
-        return failure(*refused, customIni);
-
+// Marks the packages before the first one built as up to date, and notes each one that is in one of
+// its places now.
+void notePackagesThere(qsizetype firstBuilt, CompilePlan& plan) {
     for (qsizetype i = 0; i < plan.packages.size(); ++i) {
         PlannedPackage& planned = plan.packages[i];
         planned.upToDate = i < firstBuilt;
         for (const QString& location : std::as_const(planned.locations))
             planned.wasThere = planned.wasThere || platform::fileExists(location);
     }
-    if (request.deleteOldPackage) {
-        if (const std::optional<Message> kept = packageWithoutSources(plan.packages))
-            return failure(*kept, customIni);
-    }
+}
 
-    if (const std::optional<Message> refused = chooseConfiguration(request, configuration, baseNames, plan))
-        return failure(*refused, customIni);
+// The compiler's arguments: the plain make, naming the configuration when System holds it; else
+// the plan names none.
+void planArguments(CompilePlan& plan) {
     plan.arguments = QStringList{QStringLiteral("make")};
-    if (platform::fileExists(plan.systemFolder + plan.configName)) {
-        plan.arguments.append(modUCC::ConfigurationArgument(compiler, plan.systemFolder + plan.configName));
-        plan.configuration = platform::nativePath(plan.systemFolder + plan.configName);
+    if (namesAConfigurationInSystem(plan)) {
+        const QString configPath = plan.installation.inSystemFolder(plan.configName);
+        plan.arguments.append(
+            modUCC::ConfigurationArgument(plan.installation.compiler().compiler, configPath));
+        plan.configuration = configPath;
     } else {
         plan.configName.clear();
     }
-    // Nothing is deleted before everything else is ready.
-    if (const std::optional<Message> kept = deleteOldPackages(request, plan))
-        return failure(*kept, customIni);
-    for (PlannedPackage& planned : plan.packages) {
-        for (const QString& location : std::as_const(planned.locations))
-            planned.before.append(platform::stampFile(location));
-    }
+}
 
+// Stamps each place of each package just before the compiler starts, so that the summary sees
+// which the run wrote.
+void stampPackages(CompilePlan& plan) {
+    for (PlannedPackage& planned : plan.packages) {
+        // One that was nowhere a moment ago, under the lock, is still nowhere.
+        for (const QString& location : std::as_const(planned.locations))
+            planned.before.append(planned.wasThere ? platform::stampFile(location) : platform::FileStamp());
+    }
+}
+
+// The command ready to run its compiler.
+Preparation ready(CompilePlan plan, const QString& customIni) {
     Preparation preparation;
-    preparation.plan = plan;
+    preparation.plan = std::move(plan);
     preparation.customIni = customIni;
     return preparation;
+}
+
+Preparation prepareMake(const CompileRequest& request, const modUCC::Installation& installation,
+                        CompileHost& host) {
+    if (const std::optional<Message> missing = missingDirectory(request, installation))
+        return stop(request.customIni, missing);
+    CompilePlan plan = planFor(request, installation);
+    plan.arguments = QStringList{QStringLiteral("make")};
+    if (const std::optional<Message> busy = lockGameFolder(host, plan))
+        return stop(request.customIni, busy);
+    return ready(std::move(plan), request.customIni);
+}
+
+Preparation preparePackage(const CompileRequest& request, const modUCC::Installation& installation,
+                           CompileHost& host) {
+    if (const std::optional<Message> refused = refusedPackageName(request))
+        return stop(request.customIni, refused);
+    if (const std::optional<Message> missing = missingDirectory(request, installation))
+        return stop(request.customIni, missing);
+    if (!host.confirm(compileQuestion()))
+        return stop(request.customIni);
+
+    CompilePlan plan = planFor(request, installation);
+    plan.deleteOldPackage = request.deleteOldPackage;
+    plan.addToEditPackages = request.addToEditPackages;
+    plan.packages = plannedPackages(request, installation);
+    const QString customIni = modUCC::CompleteIniName(request.customIni);
+    if (const std::optional<Message> twice = packageNamedTwice(plan.packages))
+        return stop(customIni, twice);
+
+    if (const std::optional<Message> busy = lockGameFolder(host, plan))
+        return stop(customIni, busy);
+    const modUCC::ConfigurationChoice configuration = modUCC::ChooseConfiguration(installation, customIni);
+    const qsizetype firstBuilt = request.onlyIfChanged ? firstToBuild(plan.packages, configuration) : 0;
+    if (firstBuilt < 0)
+        return upToDate(plan.packages, customIni);
+    if (const std::optional<Message> refused = linkSources(request, plan))
+        return failure(*refused, customIni);
+    notePackagesThere(firstBuilt, plan);
+    if (const std::optional<Message> kept = packageWithoutSources(plan))
+        return failure(*kept, customIni);
+    if (const std::optional<Message> refused = chooseConfiguration(configuration, plan))
+        return failure(*refused, customIni);
+    planArguments(plan);
+    // A stop asked for meanwhile (while a large configuration was written) deletes nothing either
+    if (host.stopRequested())
+        return stop(customIni);
+    // Nothing is deleted before everything else is ready.
+    if (const std::optional<Message> kept = deleteOldPackages(plan))
+        return failure(*kept, customIni);
+    stampPackages(plan);
+    return ready(std::move(plan), customIni);
 }
 
 } // namespace
@@ -348,14 +382,23 @@ bool CompileHost::waitForGameFolder(platform::GameFolderLock&) {
     return false;
 }
 
-QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package) {
+bool CompileHost::stopRequested() const {
+    return false;
+}
+
+modUCC::Installation findInstallation(const CompileRequest& request) {
+    return modUCC::Installation::find(request.directory, request.compiler);
+}
+
+QString sourcesFolder(const modUCC::Installation& installation, const RequestedPackage& package) {
     if (!package.sourceFolder.isEmpty())
         return package.sourceFolder;
     const QString fileName = modUCC::LastPathComponent(package.fileName);
-    return modUCC::NormalizeDir(request.directory) + (fileName.size() > 2 ? fileName.chopped(2) : QString());
+    return installation.inFolder(fileName.size() > 2 ? fileName.chopped(2) : QString());
 }
 
-Preparation prepareCompile(const CompileRequest& request, CompileHost& host) {
-    return request.command == CompileCommand::DefaultMake ? prepareMake(request, host)
-                                                          : preparePackage(request, host);
+Preparation prepareCompile(const CompileRequest& request, const modUCC::Installation& installation,
+                           CompileHost& host) {
+    return request.command == CompileCommand::DefaultMake ? prepareMake(request, installation, host)
+                                                          : preparePackage(request, installation, host);
 }

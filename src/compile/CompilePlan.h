@@ -2,6 +2,7 @@
 
 #include "compile/CommandResult.h"
 #include "compile/CompileRequest.h"
+#include "gamefiles/Installation.h"
 #include "platform/FileStamp.h"
 #include "platform/SourceLink.h"
 
@@ -35,11 +36,10 @@ using SourceLinks = std::vector<std::unique_ptr<platform::SourceLink>>;
 // Everything a compile runs with, fixed before its compiler starts.
 struct CompilePlan {
     CompileCommand command = CompileCommand::CompilePackage;
-    FrontEnd frontEnd = FrontEnd::Window;
-    QString directory;     // as typed: the log is found from it
-    QString systemFolder;  // path text ending with its separator
-    QString program;       // path text of the compiler; empty when none was found
-    QString workingFolder; // native: the compiler's own folder, which it runs in and reads paths from
+    std::shared_ptr<const FrontEndWords> words; // the request's: the summary speaks as its front end
+    // The game folder as the command found it: its compiler (none when none was found), which runs
+    // in its own folder and reads paths from there, and where its log and packages appear.
+    modUCC::Installation installation;
     QStringList
         arguments;      // {"make"} or {"make", "ini=../System/brevlon.ini"}, each one argument of the child
     QString configName; // the bare name of the configuration named by the arguments; empty when none
@@ -67,15 +67,20 @@ struct Preparation {
     QString customIni;               // the custom configuration box's text afterwards
 };
 
-// The folder holding a requested package's Classes: its own sources folder, else the game's
-// folder of the package's name; a path text.
-QString sourcesFolder(const CompileRequest& request, const RequestedPackage& package);
+// The installation that the request's directory names, with the compiler it names outright,
+// looked at now.
+modUCC::Installation findInstallation(const CompileRequest& request);
+
+// The folder holding a requested package's Classes: its own sources folder (a path text), else the
+// game's folder of the package's name.
+QString sourcesFolder(const modUCC::Installation& installation, const RequestedPackage& package);
 
 // Checks the request, asks the host before a compile, takes the game folder's lock (through the
 // host while another compile holds it), links sources kept elsewhere into the game folder, writes
 // "brevlon.ini" as the request says, and, last, deletes the old packages (only those whose sources
 // are there to build them again, and only when the compiler can start), and makes the plan of the
-// run; or ends without a plan when every package is up to date and the request asks only for
-// changes. Nothing is deleted when a step before fails or the configuration cannot list a package.
-// Shows nothing itself.
-Preparation prepareCompile(const CompileRequest& request, CompileHost& host);
+// run in the installation the request's directory names; or ends without a plan when every
+// package is up to date and the request asks only for changes. Nothing is deleted when a step
+// before fails or the configuration cannot list a package. Shows nothing itself.
+Preparation prepareCompile(const CompileRequest& request, const modUCC::Installation& installation,
+                           CompileHost& host);

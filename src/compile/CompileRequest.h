@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <memory>
+
+class FrontEndWords;
 
 // The two compile commands of both front ends.
 enum class CompileCommand {
@@ -9,13 +12,9 @@ enum class CompileCommand {
     DefaultMake,    // "Run default UCC Make": the game's compiler with the plain make command
 };
 
-// Whose words a command's messages take: the window's as specified, or the command line's, which
-// names its options instead of the window's boxes.
-enum class FrontEnd { Window, CommandLine };
-
 // A package to compile, as the front end names it.
 struct RequestedPackage {
-    QString fileName;     // TxtCustomU, as typed: "MyPkg.u"
+    QString fileName;     // the Name of Package field, as typed: "MyPkg.u"
     QString sourceFolder; // path text of its sources kept outside the game ("~/src/MyPkg"); empty: none
 };
 
@@ -23,12 +22,12 @@ struct RequestedPackage {
 // field during the run changes nothing of that run.
 struct CompileRequest {
     CompileCommand command = CompileCommand::CompilePackage;
-    FrontEnd frontEnd = FrontEnd::Window;
-    QString directory;                // TxtDirectory, as typed
-    QString customIni;                // TxtINI
+    std::shared_ptr<const FrontEndWords> words; // the front end's own words in the messages
+    QString directory;                          // the UT Directory field, as typed
+    QString customIni;                          // the Custom Configuration File field
     QList<RequestedPackage> packages; // built in this order by one compiler run; the window names one
-    bool deleteOldPackage = false;    // chkDelete
-    bool addToEditPackages = false;   // chkEditPackages
+    bool deleteOldPackage = false;    // Delete If Exists
+    bool addToEditPackages = false;   // Add to EditPackages
     bool onlyIfChanged = false;       // nothing runs when every package is newer than what it is built from
     QString compiler; // a compiler named outright (path text); empty: the game's is searched for
 };

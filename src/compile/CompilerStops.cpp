@@ -72,6 +72,11 @@ QString stopped(const QString& line) {
     return QStringLiteral("The compiler stopped: ") + line;
 }
 
+bool isProblemError(QStringView line) {
+    const std::optional<ProblemLine> problem = readProblemLine(line);
+    return problem && problem->severity == Problem::Severity::Error;
+}
+
 void keepFirst(QString& kept, QStringView line) {
     if (kept.isEmpty())
         kept = line.trimmed().toString();
@@ -111,13 +116,7 @@ void CompilerStops::addLine(QStringView line) {
         keepFirst(m_critical, text);
     else if (begins(line, ShutdownAfterError))
         keepFirst(m_shutdown, line.mid(6));
-    m_errors = m_errors || begins(line, QLatin1String("Error:")) ||
-               problemSeverity(line) == Problem::Severity::Error;
-}
-
-void CompilerStops::addText(const QString& text) {
-    for (const QStringView line : QStringView(text).split(QLatin1Char('\n')))
-        addLine(line);
+    m_errors = m_errors || begins(line, QLatin1String("Error:")) || isProblemError(line);
 }
 
 void CompilerStops::addLines(QStringView text) {
@@ -125,13 +124,13 @@ void CompilerStops::addLines(QStringView text) {
     // their first character only.
     qsizetype missing = findText(text, MissingSources, 0);
     qsizetype fault = findText(text, ProtectionFault, 0);
-    qsizetype mark = findProblemMark(text, 0);
+    std::optional<FoundProblemLine> problem = findProblemLine(text, 0);
     for (qsizetype from = 0; !m_closed;) {
         const qsizetype lf = text.indexOf(QLatin1Char('\n'), from);
         const qsizetype end = lf < 0 ? text.size() : lf;
         const auto within = [&](qsizetype at) { return at >= 0 && at < end; };
         const QStringView line = text.sliced(from, end - from);
-        if (within(missing) || within(fault) || within(mark) ||
+        if (within(missing) || within(fault) || within(problem ? problem->start : -1) ||
             (!line.isEmpty() && mayBeginStop(line.front())))
             addLine(line);
         if (lf < 0)
@@ -141,8 +140,8 @@ void CompilerStops::addLines(QStringView text) {
             missing = findText(text, MissingSources, from);
         if (fault >= 0 && fault < from)
             fault = findText(text, ProtectionFault, from);
-        if (mark >= 0 && mark < from)
-            mark = findProblemMark(text, from);
+        if (problem && problem->start < from)
+            problem = findProblemLine(text, from);
     }
 }
 
@@ -152,9 +151,12 @@ void CompilerStops::addLater(const CompilerStops& later) {
     m_closed = later.m_closed;
     m_errors = m_errors || later.m_errors;
     const std::pair<QString*, const QString*> kept[] = {
-        {&m_missingSources, &later.m_missingSources}, {&m_crash, &later.m_crash},
-        {&m_signal, &later.m_signal},                 {&m_critical, &later.m_critical},
-        {&m_history, &later.m_history},               {&m_shutdown, &later.m_shutdown},
+        {&m_missingSources, &later.m_missingSources},
+        {&m_crash, &later.m_crash},
+        {&m_signal, &later.m_signal},
+        {&m_critical, &later.m_critical},
+        {&m_history, &later.m_history},
+        {&m_shutdown, &later.m_shutdown},
     };
     for (const auto& [mine, theirs] : kept) {
         if (mine->isEmpty())
@@ -179,12 +181,4 @@ QString CompilerStops::text(const CompilerExit& exit, const QString& workingFold
         return QStringLiteral("The compiler stopped: it crashed, and its log says nothing of why.");
     return QStringLiteral("The compiler stopped with exit status %1, and its log says nothing of why.")
         .arg(exit.code);
-}
-
-QString CompilerStopText(const QString& logText, const QString& consoleText, const CompilerExit& exit,
-                         const QString& workingFolder) {
-    CompilerStops stops;
-    stops.addText(logText);
-    stops.addText(consoleText);
-    return stops.text(exit, workingFolder);
 }

@@ -19,8 +19,6 @@ class CompilerStops {
 public:
     // One line, without its line end.
     void addLine(QStringView line);
-    // Every line of a text.
-    void addText(const QString& text);
     // Every line of a text, lines parted by LF, the text searched once for what a line may hold
     // anywhere: for the many lines of a console.
     void addLines(QStringView text);
@@ -41,7 +39,3 @@ private:
     QString m_history;
     QString m_shutdown;
 };
-
-// The stop of a run from its log and its console, log first.
-QString CompilerStopText(const QString& logText, const QString& consoleText, const CompilerExit& exit,
-                         const QString& workingFolder);

@@ -1,6 +1,5 @@
 #include "compile/LogSummary.h"
 
-#include "compile/Problems.h"
 #include "gamefiles/Paths.h"
 #include "gamefiles/PreferenceFolders.h"
 #include "platform/FileStamp.h"
@@ -32,61 +31,52 @@ LineKind classify(QStringView line) {
 
 // The System folder's log by the summary's own rule: the directory as typed, a separator only where
 // it has none (a final "/" stays in place).
-QString systemLogPath(const QString& directory) {
+QString systemLogPath(const modUCC::Installation& installation) {
+    const QString& directory = installation.typed();
     const QChar separator = modUCC::DirectorySeparator(directory);
     return modUCC::AppendSystemFolder(directory.endsWith(separator) ? directory : directory + separator) +
            QStringLiteral("UCC.log");
 }
 
-// A log stamped just before the run is this run's when its stamp changed; another one (a preference
-// folder only the output named) when it was modified after the start.
-bool writtenSince(const QString& path, const QDateTime& started, const LogStamps& before) {
+// A log stamped just before the run is this run's when its stamp changed; one in a folder only the
+// output named is, as the compiler said it writes there.
+bool writtenDuringRun(const QString& path, const LogStamps& before) {
     if (!platform::fileExists(path))
         return false;
     const auto stamp = before.constFind(platform::nativePath(path));
-    if (stamp != before.cend())
-        return platform::changedSince(*stamp, path);
-    return !started.isValid() || platform::fileModified(path) >= started;
+    return stamp == before.cend() || platform::changedSince(*stamp, path);
 }
 
-// Where the compiler may keep its log besides System: its game's preference folders, and its own
-// folder when that is another one.
-QStringList otherLogFolders(const RunLogSearch& search) {
-    QStringList folders = modUCC::PreferenceFoldersFor(search.directory);
-    const QString system = platform::nativePath(modUCC::SystemFolder(search.directory));
-    if (!search.compilerFolder.isEmpty() && modUCC::WithoutTrailingSeparator(system) != search.compilerFolder)
-        folders.append(search.compilerFolder + modUCC::DirectorySeparator(search.compilerFolder));
-    return folders;
-}
-
-// The log this run wrote: the one in the preference folder its output names, else the newest of the
-// other places written since the start, else the System folder's.
+// The log this run wrote: the one in the preference folder its output names (when there is one
+// there, written now or left by an earlier run), else the newest of the other places written since
+// the start, else the System folder's.
 QString runLogPath(const RunLogSearch& search) {
     const QString& named = search.namedPreferenceFolder;
-    if (!named.isEmpty() && writtenSince(named + QStringLiteral("UCC.log"), search.started, search.before))
+    if (!named.isEmpty() && platform::fileExists(named + QStringLiteral("UCC.log")))
         return named + QStringLiteral("UCC.log");
     QString newest;
-    for (const QString& folder : otherLogFolders(search)) {
+    for (const QString& folder : search.installation.otherLogFolders()) {
         const QString log = folder + QStringLiteral("UCC.log");
-        if (search.started.isValid() && writtenSince(log, search.started, search.before) &&
+        if (writtenDuringRun(log, search.before) && search.before.contains(platform::nativePath(log)) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
-    return newest.isEmpty() ? systemLogPath(search.directory) : newest;
+    return newest.isEmpty() ? systemLogPath(search.installation) : newest;
 }
 
 } // namespace
 
-LogStamps stampRunLogs(const QString& directory, const QString& compilerFolder) {
-    RunLogSearch search;
-    search.directory = directory;
-    search.compilerFolder = compilerFolder;
-    QStringList logs{systemLogPath(directory)};
-    for (const QString& folder : otherLogFolders(search))
+LogStamps stampRunLogs(const modUCC::Installation& installation) {
+    QStringList logs{systemLogPath(installation)};
+    for (const QString& folder : installation.otherLogFolders() + modUCC::EveryPreferenceFolder())
         logs.append(folder + QStringLiteral("UCC.log"));
     LogStamps stamps;
-    for (const QString& log : logs)
-        stamps.insert(platform::nativePath(log), platform::stampFile(log));
+    for (const QString& log : logs) {
+        bool missing = false;
+        const QString native = platform::nativePath(log, &missing);
+        // Nothing is there to stamp where the way to it is missing.
+        stamps.insert(native, missing ? platform::FileStamp() : platform::stampFile(native));
+    }
     return stamps;
 }
 
@@ -95,10 +85,37 @@ namespace {
 // No line that the summary reads is longer; the rest of a longer one is not read, so that memory
 // stays bounded whatever the log holds.
 constexpr qsizetype MaxLineChars = 1024 * 1024;
+// The texts of unplaced problems told apart; beyond, each is counted as it comes.
+constexpr qsizetype MaxUnplacedKeys = 512 * 1024;
 
-// Reads a log piece by piece: its summary, and its lines that may name a problem, each once.
+// The package a heading line names: "-----MyPkg - Release-----", which the compiler writes as it
+// reaches each package it makes, after the log's own "Heading: " where it writes one.
+QString headedPackage(QStringView line) {
+    static const QLatin1String rule("---");
+    if (!line.endsWith(rule))
+        return {};
+    if (const qsizetype colon = line.indexOf(QLatin1String(": ")); colon > 0 && !line.startsWith(rule))
+        line = line.sliced(colon + 2);
+    if (!line.startsWith(rule))
+        return {};
+    while (line.startsWith(u'-'))
+        line = line.sliced(1);
+    while (line.endsWith(u'-'))
+        line.chop(1);
+    line = line.trimmed();
+    for (const QLatin1String build : {QLatin1String(" - Release"), QLatin1String(" - Debug")}) {
+        if (line.endsWith(build) && line.size() > build.size())
+            return line.chopped(build.size()).trimmed().toString();
+    }
+    return {};
+}
+
+// Reads a log piece by piece: its summary, and with a resolver the problems its lines name.
 class LogReader {
 public:
+    LogReader() = default;
+    // The problems go through the resolver; those without a source line are placed in the log.
+    LogReader(ProblemResolver* resolver, const QString& logFile) : m_resolver(resolver), m_logFile(logFile) {}
     void add(QByteArrayView bytes) { takeText(m_decoder.decode(bytes)); }
     void finish() {
         takeText(m_decoder.finish());
@@ -107,7 +124,9 @@ public:
     }
 
     LogSummary summary;
-    QStringList problemLines; // in the order first seen
+    ProblemSet problems;
+    ProblemSet unplacedProblems;
+    QStringList packagesReached;
     CompilerStops stops;
 
 private:
@@ -130,19 +149,42 @@ private:
     void keep(QStringView part) { m_line += part.first(qMin(part.size(), MaxLineChars - m_line.size())); }
 
     void takeLine(QStringView line) {
+        ++m_lineNumber;
         if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        if (findProblemMark(line) >= 0 && !m_seenProblemLines.contains(line.toString())) {
-            problemLines.append(line.toString());
-            m_seenProblemLines.insert(problemLines.last());
-        }
+        const std::optional<ProblemLine> problem = readProblemLine(line);
+        const bool problemLine = problem.has_value();
+        if (problem && m_resolver)
+            problems.add(m_resolver->resolve(*problem));
+        // Each once: a long log may repeat a heading as often as it likes
+        if (const QString package = headedPackage(line);
+            !package.isEmpty() && !packagesReached.contains(package, Qt::CaseInsensitive))
+            packagesReached.append(package);
         stops.addLine(line);
         if (!m_summaryDone)
-            summarize(line);
+            summarize(line, problemLine);
     }
 
-    void summarize(QStringView line) {
-        switch (classify(line)) {
+    // A counted error or warning that names no source line is a problem too, each text once.
+    void keepUnplaced(QStringView line, Problem::Severity severity) {
+        if (!m_resolver)
+            return;
+        const UnplacedProblemLine unplaced = readUnplacedProblemLine(line, severity, m_lineNumber);
+        // The text's key, not the text: a long log may hold any number of them
+        const size_t key = qHashMulti(0, int(severity), unplaced.pathText, unplaced.text);
+        if (m_seenUnplaced.contains(key))
+            return;
+        if (m_seenUnplaced.size() < MaxUnplacedKeys)
+            m_seenUnplaced.insert(key);
+        unplacedProblems.add(m_resolver->placeInLog(unplaced, m_logFile));
+    }
+
+    void summarize(QStringView line, bool problemLine) {
+        const LineKind kind = classify(line);
+        if (!problemLine && (kind == LineKind::Warning || kind == LineKind::Error))
+            keepUnplaced(line,
+                         kind == LineKind::Error ? Problem::Severity::Error : Problem::Severity::Warning);
+        switch (kind) {
         case LineKind::Success:
             summary.succeeded = true;
             summary.messages.append(QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2")
@@ -167,7 +209,10 @@ private:
 
     platform::StreamDecoder m_decoder;
     QString m_line; // the line not ended yet, at most MaxLineChars of it
-    QSet<QString> m_seenProblemLines;
+    qsizetype m_lineNumber = 0;
+    ProblemResolver* m_resolver = nullptr;
+    QString m_logFile;
+    QSet<size_t> m_seenUnplaced;
     bool m_summaryDone = false; // the summary ends at the success line
 };
 
@@ -182,29 +227,32 @@ LogSummary summarizeLog(const QByteArray& logBytes) {
 
 LogReading readRunLog(const RunLogSearch& search) {
     LogReading reading;
-    const QString& directory = search.directory;
-    if (!platform::folderExists(directory))
+    if (!platform::folderExists(search.installation.folder()))
         return reading;
     const QString logPath = runLogPath(search);
     if (!platform::fileExists(logPath))
         return reading;
-    if (!writtenSince(logPath, search.started, search.before)) {
+    if (!writtenDuringRun(logPath, search.before)) {
         reading.stalePath = platform::nativePath(logPath);
         return reading;
     }
     // Piece by piece: a log may be as long as the compiler's output
-    LogReader reader;
+    ProblemResolver resolver(search.workingFolder, search.linked);
+    LogReader reader(&resolver, platform::nativePath(logPath));
     bool empty = true;
     const platform::ReadResult log = platform::readFileInPieces(logPath, [&](QByteArrayView piece) {
         empty = false;
         reader.add(piece);
+        return !search.stopRequested || !search.stopRequested();
     });
+    reading.empty = log.ok && empty;
     if (!log.ok || empty)
         return reading;
     reader.finish();
     reading.path = platform::nativePath(logPath);
-    reading.inPreferenceFolder = logPath != systemLogPath(directory);
-    reading.problemLines = reader.problemLines;
+    reading.inPreferenceFolder = logPath != systemLogPath(search.installation);
+    reading.problems = collectProblems(reader.problems, reader.unplacedProblems);
+    reading.packagesReached = reader.packagesReached;
     reading.stops = reader.stops;
     reading.summary = reader.summary;
     return reading;

@@ -2,6 +2,7 @@
 
 #include "compile/CompileJob.h"
 #include "compile/CompilePlan.h"
+#include "compile/FrontEndWords.h"
 #include "gamefiles/CompileConfig.h"
 #include "gamefiles/EditPackages.h"
 #include "platform/FileSystem.h"
@@ -28,17 +29,26 @@ bool configurationLists(const QString& configPath, const QString& baseName) {
     return listed;
 }
 
-bool rebuilt(const PlannedPackage& planned) {
+// What a package's locations hold after the run: a file written anew, and whether one so written is
+// empty, as a compiler cut short by a full disk leaves it.
+RunFiles::Package writtenPackage(const PlannedPackage& planned) {
+    RunFiles::Package after;
     for (qsizetype i = 0; i < planned.locations.size() && i < planned.before.size(); ++i) {
-        const QString& location = planned.locations.at(i);
-        if (platform::fileExists(location) && platform::changedSince(planned.before.at(i), location))
-            return true;
+        const platform::FileStamp stamp = platform::stampFile(planned.locations.at(i));
+        if (!stamp.exists || stamp == planned.before.at(i))
+            continue;
+        if (stamp.size > 0)
+            after.rebuilt = true;
+        else
+            after.empty = true;
     }
-    return false;
+    after.empty = after.empty && !after.rebuilt;
+    return after;
 }
 
-// A failure: shown, and kept for Display Last Error.
-void fail(CommandResult& result, const Message& shown) {
+// A failure: shown, kept for Display Last Error, and a reason that no front end leaves out.
+void fail(CommandResult& result, Message shown) {
+    shown.reason = true;
     result.messages.append(shown);
     result.lastError = shown.text();
 }
@@ -46,14 +56,12 @@ void fail(CommandResult& result, const Message& shown) {
 // The compiler builds only the listed packages whose file is missing, and says nothing of the rest.
 Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const RunFiles& files,
                 const RunFiles::Package& after) {
-    const bool window = plan.frontEnd == FrontEnd::Window;
+    if (after.empty)
+        return makeMessage(
+            {planned.fileName + QStringLiteral(" was not built: the compiler left it empty.")});
     QStringList lines{planned.fileName + QStringLiteral(" was not built: the compiler skipped it.")};
     if (planned.wasThere && !plan.deleteOldPackage)
-        lines.append((window
-                          ? QStringLiteral("The old %1 was kept (\"Delete If Exists\" is off), so there was "
-                                           "nothing to build.")
-                          : QStringLiteral("The old %1 was kept (--keep), so there was nothing to build."))
-                         .arg(planned.fileName));
+        lines.append(plan.words->oldPackageKept(planned.fileName));
     else if (plan.configName.isEmpty())
         lines.append(QStringLiteral("No game configuration was found to list %1 in EditPackages.")
                          .arg(planned.baseName));
@@ -61,12 +69,7 @@ Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const Ru
         // The box was on, yet the configuration gave no entry to add the package after.
         lines.append(modUCC::NoEntriesMessage(files.configText, plan.configName, planned.baseName));
     else if (!after.listed)
-        lines.append(
-            (window ? QStringLiteral("%1 is not listed in EditPackages of %2 and \"Add to EditPackages\" "
-                                     "is off.")
-                    : QStringLiteral("%1 is not listed in EditPackages of %2 and --no-edit-packages "
-                                     "was given."))
-                .arg(planned.baseName, plan.configName));
+        lines.append(plan.words->notListedNorAdded(planned.baseName, plan.configName));
     return makeMessage(lines);
 }
 
@@ -87,21 +90,41 @@ QString stopText(const RunRecord& run, const RunFiles& files) {
     return stops.text(run.exit, run.workingFolder);
 }
 
-// What became of each package once the compiler has ended or was stopped.
+// A log read whole that holds neither a success line nor a failure line: the compiler did not get to
+// write its result, or the disk filled and cut the log.
+bool endsWithoutResult(const RunFiles& files) {
+    const LogReading& log = files.log;
+    return log.stalePath.isEmpty() && (!log.path.isEmpty() || log.empty) && !log.summary.succeeded &&
+           log.summary.failures.isEmpty();
+}
+
+// Whether the log shows the compiler never got to the package: it heads every package it reaches,
+// and this one has no heading. A log without headings tells nothing.
+bool notReached(const LogReading& log, const QString& baseName) {
+    if (log.packagesReached.isEmpty())
+        return false;
+    return !log.packagesReached.contains(baseName, Qt::CaseInsensitive);
+}
+
+// What became of each package once the compiler has ended or was stopped. A package written by a
+// run whose log was cut before its result is not known to be whole.
 QList<PackageOutcome> packageOutcomes(const CompilePlan& plan, const RunFiles& files,
-                                      CommandResult::Status status) {
+                                      CommandResult::Status status, bool cut = false) {
     QList<PackageOutcome> outcomes;
     for (qsizetype i = 0; i < plan.packages.size(); ++i) {
         const PlannedPackage& planned = plan.packages.at(i);
+        const RunFiles::Package after = files.packages.value(i);
         PackageOutcome outcome{planned.fileName, PackageOutcome::Status::Failed};
         if (planned.upToDate)
             outcome.status = PackageOutcome::Status::UpToDate;
         else if (status == CommandResult::Status::Stopped)
             outcome.status = PackageOutcome::Status::Stopped;
-        else if (i < files.packages.size() && files.packages.at(i).rebuilt)
+        else if (after.rebuilt && !cut)
             outcome.status = PackageOutcome::Status::Compiled;
-        else if (status == CommandResult::Status::Compiled)
+        else if (status == CommandResult::Status::Compiled && !after.empty)
             outcome.status = PackageOutcome::Status::Skipped;
+        else if (notReached(files.log, planned.baseName))
+            outcome.status = PackageOutcome::Status::NotBuilt;
         outcomes.append(outcome);
     }
     return outcomes;
@@ -109,17 +132,19 @@ QList<PackageOutcome> packageOutcomes(const CompilePlan& plan, const RunFiles& f
 
 } // namespace
 
-RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run) {
+RunFiles readRunFiles(const CompilePlan& plan, const RunRecord& run,
+                      const std::function<bool()>& stopRequested) {
     RunFiles files;
     if (run.status != RunRecord::Status::Finished)
         return files;
-    files.log = readRunLog(
-        RunLogSearch{plan.directory, run.workingFolder, run.preferenceFolder, run.started, run.logsBefore});
+    files.log = readRunLog(RunLogSearch{plan.installation, run.preferenceFolder, run.logsBefore,
+                                        stopRequested, run.workingFolder, plan.linkedFolders});
     for (const PlannedPackage& planned : plan.packages) {
         RunFiles::Package after;
-        after.rebuilt = !planned.upToDate && rebuilt(planned);
+        if (!planned.upToDate)
+            after = writtenPackage(planned);
         if (!planned.upToDate && !after.rebuilt && !plan.configName.isEmpty()) {
-            const QString configPath = plan.systemFolder + plan.configName;
+            const QString configPath = plan.installation.inSystemFolder(plan.configName);
             after.listed = configurationLists(configPath, planned.baseName);
             if (!after.listed && plan.addToEditPackages)
                 files.configText = platform::readWholeFile(configPath).bytes;
@@ -136,20 +161,21 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
         fail(result, notStarted(plan, run.startCheck));
         return result;
     }
-    result.compilerRan = true;
-    if (run.status == RunRecord::Status::Stopped) {
-        result.status = CommandResult::Status::Stopped;
-        result.lastError = QStringLiteral("Compiling was stopped.");
-        result.problems = collectProblems(QString(), run.problems, run.workingFolder, plan.linkedFolders);
+    if (run.status == RunRecord::Status::StoppedBeforeStart || run.status == RunRecord::Status::Stopped) {
+        result = stoppedResult();
+        result.configuration = plan.configuration;
+        result.compilerRan = run.status == RunRecord::Status::Stopped;
+        result.problems = run.problems;
         result.packages = packageOutcomes(plan, files, result.status);
         return result;
     }
+    result.compilerRan = true;
 
     result.log = files.log;
     if (!files.log.stalePath.isEmpty())
-        result.messages.append(
-            makeMessage({QStringLiteral("The compiler wrote no log this time: %1 is from an earlier run.")
-                             .arg(files.log.stalePath)}));
+        fail(result,
+             makeMessage({QStringLiteral("The compiler wrote no log this time: %1 is from an earlier run.")
+                              .arg(files.log.stalePath)}));
     const LogSummary& summary = files.log.summary;
     const qsizetype failures = summary.failures.size();
     for (qsizetype i = 0; i < summary.messages.size(); ++i) {
@@ -159,21 +185,28 @@ CommandResult summarizeRun(const CompilePlan& plan, const RunRecord& run, const 
         else if (i >= failures)
             result.messages.append(makeMessage({summary.messages.at(i)}));
         if (i == ShownFailureLines && i < failures) {
-            result.messages.append(makeMessage({QStringLiteral("…and %1 more failure lines; see UCC.log")
-                                                    .arg(failures - ShownFailureLines)}));
+            Message more = makeMessage({QStringLiteral("…and %1 more failure lines; see UCC.log")
+                                            .arg(failures - ShownFailureLines)});
+            more.reason = true;
+            result.messages.append(more);
             result.lastError = summary.messages.at(failures - 1);
         }
     }
-    result.problems = collectProblems(files.log.problemLines.join(QLatin1Char('\n')), run.problems,
-                                      run.workingFolder, plan.linkedFolders);
+    result.problems = collectProblems(files.log.problems, run.problems);
     const bool compiled = summary.succeeded && summary.errors == 0 && summary.failures.isEmpty();
     result.status = compiled ? CommandResult::Status::Compiled : CommandResult::Status::Failed;
-    if (const QString stop = stopText(run, files); !stop.isEmpty()) {
+    const QString stop = stopText(run, files);
+    if (!stop.isEmpty()) {
         fail(result, makeMessage(stop.split(QLatin1Char('\n')), platform::MessageIcon::Critical,
                                  QStringLiteral("Error")));
         result.status = CommandResult::Status::Failed;
     }
-    result.packages = packageOutcomes(plan, files, result.status);
+    const bool cut = stop.isEmpty() && endsWithoutResult(files);
+    if (cut)
+        fail(result, makeMessage({QStringLiteral("UCC.log ends without a result line: the compiler stopped "
+                                                 "before it finished.")},
+                                 platform::MessageIcon::Critical, QStringLiteral("Error")));
+    result.packages = packageOutcomes(plan, files, result.status, cut);
     if (result.status != CommandResult::Status::Compiled)
         return result;
     for (qsizetype i = 0; i < plan.packages.size() && i < files.packages.size(); ++i) {

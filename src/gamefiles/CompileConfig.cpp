@@ -5,6 +5,8 @@
 #include "platform/TextCodec.h"
 #include "platform/TrustedFiles.h"
 
+#include <optional>
+
 namespace modUCC {
 
 namespace {
@@ -39,6 +41,35 @@ QString unlistedNames(const QStringList& names, const QList<QByteArray>& encoded
     return unlisted.join(QStringLiteral(", "));
 }
 
+// The first name that the game's code page cannot write; nothing when it writes them all.
+std::optional<QString> unwritableName(const QStringList& names) {
+    for (const QString& name : names) {
+        bool encodable = false;
+        platform::toGameText(name, &encodable);
+        if (!encodable)
+            return name;
+    }
+    return std::nullopt;
+}
+
+// The text with an entry for each name inserted after the entry whose line ends at lastLineEnd
+// (from 1). Every piece ends as that entry does: CR LF after a CR LF entry, LF after an LF one.
+QByteArray withEntries(const QByteArray& text, qsizetype lastLineEnd, const QList<QByteArray>& names) {
+    const QByteArray lineEnd = text.at(lastLineEnd - 1) == '\r' ? "\r\n" : "\n";
+    QByteArray output;
+    qsizetype added = 0;
+    for (const QByteArray& name : names)
+        added += lineEnd.size() + EditPackagesKeyLength + name.size();
+    output.reserve(text.size() + added + 2 * lineEnd.size());
+    output.append(text.constData(), lastLineEnd - 1);
+    for (const QByteArray& name : names)
+        output.append(lineEnd).append(EditPackagesKey).append(name);
+    output.append(lineEnd);
+    output.append(text.constData() + lastLineEnd - 1, text.size() - (lastLineEnd - 1));
+    output.append(lineEnd);
+    return output;
+}
+
 } // namespace
 
 QString NoEntriesMessage(const QByteArray& configText, const QString& configName,
@@ -53,31 +84,11 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
     return PrepareCompileConfig(systemFolder, sourceName, QStringList{packageBaseName}, sourceFolder);
 }
 
-CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
-                                         const QStringList& packageBaseNames, const QString& sourceFolder) {
-    CompileConfigResult result;
+ListedConfig listPackagesIn(const QByteArray& text, const QString& textName,
+                            const QStringList& packageBaseNames) {
     QList<QByteArray> baseNames;
-    for (const QString& packageBaseName : packageBaseNames) {
-        bool encodable = false;
-        baseNames.append(platform::toGameText(packageBaseName, &encodable));
-        if (!encodable) {
-            result.failure = CompileConfigResult::Failure::PackageName;
-            result.reason =
-                QStringLiteral("The package name \"%1\" cannot be written in the game's code page (%2).")
-                    .arg(packageBaseName, platform::gameCodePageName());
-            return result;
-        }
-    }
-    const QString sourcePath = (sourceFolder.isEmpty() ? systemFolder : sourceFolder) + sourceName;
-    const platform::ReadResult source = platform::readWholeFile(sourcePath);
-    if (!source.ok) {
-        result.failure = CompileConfigResult::Failure::ReadSource;
-        result.path = platform::nativePath(sourcePath);
-        result.reason = source.error;
-        return result;
-    }
-    const QByteArray& text = source.bytes;
-
+    for (const QString& packageBaseName : packageBaseNames)
+        baseNames.append(platform::toGameText(packageBaseName));
     // The names no uncommented entry lists yet, in the order given; the scan ends once all are found.
     QList<QByteArray> missing = baseNames;
     qsizetype lastLineEnd = 0;
@@ -87,32 +98,45 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
             missing.removeAll(entry.name);
         return !missing.isEmpty();
     });
+    ListedConfig listed;
+    if (missing.isEmpty())
+        return listed;
     const qsizetype firstKey = FirstKeyPosition(text);
-    if (missing.isEmpty() || firstKey == 0 || lastLineEnd <= firstKey) {
-        result.configName = sourceName;
-        if (!missing.isEmpty())
-            result.notListed =
-                NoEntriesMessage(text, sourceName, unlistedNames(packageBaseNames, baseNames, missing));
+    if (firstKey == 0 || lastLineEnd <= firstKey)
+        listed.notListed =
+            NoEntriesMessage(text, textName, unlistedNames(packageBaseNames, baseNames, missing));
+    else
+        listed.copy = withEntries(text, lastLineEnd, missing);
+    return listed;
+}
+
+CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
+                                         const QStringList& packageBaseNames, const QString& sourceFolder) {
+    CompileConfigResult result;
+    if (const std::optional<QString> name = unwritableName(packageBaseNames)) {
+        result.failure = CompileConfigResult::Failure::PackageName;
+        result.reason =
+            QStringLiteral("The package name \"%1\" cannot be written in the game's code page (%2).")
+                .arg(*name, platform::gameCodePageName());
         return result;
     }
-
-    // Every piece ends as the entry it follows does: CR LF after a CR LF entry, LF after an LF one.
-    const QByteArray lineEnd = text.at(lastLineEnd - 1) == '\r' ? "\r\n" : "\n";
-    QByteArray output;
-    qsizetype added = 0;
-    for (const QByteArray& name : missing)
-        added += lineEnd.size() + EditPackagesKeyLength + name.size();
-    output.reserve(text.size() + added + 2 * lineEnd.size());
-    output.append(text.constData(), lastLineEnd - 1);
-    for (const QByteArray& name : missing)
-        output.append(lineEnd).append(EditPackagesKey).append(name);
-    output.append(lineEnd);
-    output.append(text.constData() + lastLineEnd - 1, text.size() - (lastLineEnd - 1));
-    output.append(lineEnd);
-
+    const QString sourcePath = (sourceFolder.isEmpty() ? systemFolder : sourceFolder) + sourceName;
+    const platform::ReadResult source = platform::readWholeFile(sourcePath);
+    if (!source.ok) {
+        result.failure = CompileConfigResult::Failure::ReadSource;
+        result.path = platform::nativePath(sourcePath);
+        result.reason = source.error;
+        return result;
+    }
+    const ListedConfig listed = listPackagesIn(source.bytes, sourceName, packageBaseNames);
+    if (listed.copy.isNull()) {
+        result.configName = sourceName;
+        result.notListed = listed.notListed;
+        return result;
+    }
     const QString outputPath = systemFolder + QLatin1String(CompileConfigName);
     QString error;
-    if (!platform::writeFileSafely(outputPath, output, &error)) {
+    if (!platform::writeFileSafely(outputPath, listed.copy, &error)) {
         result.failure = CompileConfigResult::Failure::WriteOutput;
         result.path = platform::nativePath(outputPath);
         result.reason = error;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -44,5 +45,18 @@ QString NoEntriesMessage(const QByteArray& configText, const QString& configName
 CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QString& sourceName,
                                          const QStringList& packageBaseNames,
                                          const QString& sourceFolder = {});
+
+// A configuration's text made to list the packages, as PrepareCompileConfig writes it.
+struct ListedConfig {
+    QByteArray copy;   // the text of "brevlon.ini"; null when the configuration is handed over as it is
+    QString notListed; // as in CompileConfigResult
+};
+
+// PrepareCompileConfig without the files: the copy of the text that lists every package, or no
+// copy when every one is listed already or when the text gives no entry to add them after (and
+// notListed, naming the configuration by textName, says why). The names are ones that the game's
+// code page can write.
+ListedConfig listPackagesIn(const QByteArray& text, const QString& textName,
+                            const QStringList& packageBaseNames);
 
 } // namespace modUCC

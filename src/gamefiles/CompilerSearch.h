@@ -5,6 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace platform {
+class FolderListing;
+}
+
 namespace modUCC {
 
 // A compiler to run: its program, how it runs, and the folder it works in.
@@ -23,20 +27,23 @@ struct CompilerSearch {
     bool found() const { return !compiler.program.isEmpty(); }
 };
 
-// The compiler of the game in directory: the named one when namedCompiler is given (a failure that
-// names it when it does not exist, and no search then), else the first of platform::compilerCandidates
-// that exists, letter case ignored.
-CompilerSearch FindCompiler(const QString& directory, const QString& namedCompiler = QString(),
-                            platform::Machine machine = platform::runningMachine());
+// The compiler of the game whose folder is listed: the named one when namedCompiler is given (a
+// failure that names it when it does not exist, and no search then), else the first of
+// platform::compilerCandidates that exists, letter case ignored. systemFolder is the listing of
+// its folder "System", where most candidates lie.
+CompilerSearch searchCompiler(const platform::FolderListing& gameFolder,
+                              const platform::FolderListing& systemFolder, const QString& namedCompiler,
+                              platform::Machine machine);
+
+// The first of the candidates (relative to the game folder, "System64/ucc-bin") that the listed
+// folders hold as a file, letter case ignored; an empty program when none is there. systemFolder is
+// the listing of the game folder's "System".
+CompilerLocation firstProgramIn(const platform::FolderListing& gameFolder,
+                                const platform::FolderListing& systemFolder, const QStringList& candidates);
 
 // "ini=" and the configuration file's path as the compiler finds it from its folder: the bare name
 // when the file lies there ("ini=brevlon.ini"), else the path from there ("ini=../System/brevlon.ini",
 // with "\" for a Windows program).
 QString ConfigurationArgument(const CompilerLocation& compiler, const QString& configPath);
-
-// Where the compiler may write the package file: the game's System folder, and also the compiler's
-// own folder when that is another one. Path texts, the System folder's first.
-QStringList PackageFileLocations(const QString& directory, const CompilerLocation& compiler,
-                                 const QString& packageFileName);
 
 } // namespace modUCC

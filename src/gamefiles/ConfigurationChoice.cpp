@@ -1,6 +1,6 @@
 #include "gamefiles/ConfigurationChoice.h"
 
-#include "gamefiles/GameDetection.h"
+#include "gamefiles/Installation.h"
 #include "gamefiles/Paths.h"
 #include "platform/FileSystem.h"
 
@@ -9,6 +9,7 @@ namespace modUCC {
 namespace {
 // Shorter names (".ini" itself) are passed over as no custom configuration.
 constexpr qsizetype ShortestCustomName = 5;
+
 } // namespace
 
 QString CompleteIniName(const QString& iniText) {
@@ -17,39 +18,43 @@ QString CompleteIniName(const QString& iniText) {
     return iniText;
 }
 
-ConfigurationChoice ChooseConfiguration(const QString& directory, const QString& iniText) {
+ConfigurationChoice ChooseConfiguration(const Installation& installation, const QString& iniText) {
     ConfigurationChoice choice;
-    const QString systemFolder = SystemFolder(directory);
-    const bool gameFolderExists = platform::folderExists(directory);
     const QString custom = CompleteIniName(iniText);
-    if (custom.size() >= ShortestCustomName && platform::fileExists(systemFolder + custom)) {
-        choice.folder = systemFolder;
-        choice.name = custom;
+    if (custom.size() >= ShortestCustomName && installation.systemHolds(custom)) {
+        choice.folder = installation.systemFolder();
+        choice.path = installation.inSystemFolder(custom);
+        choice.name = installation.systemListedName(custom);
         return choice;
     }
-    if (!custom.isEmpty() && gameFolderExists)
+    if (!custom.isEmpty() && installation.exists())
         choice.missingCustom = custom;
-    if (DetectGame(directory, choice.name))
-        choice.folder = systemFolder;
-    else if (gameFolderExists)
-        choice.folder = PreferenceFolderConfig(directory, choice.name);
+    const ConfigurationFile& game = installation.configuration();
+    if (!game.name.isEmpty()) {
+        choice.folder = game.folder;
+        choice.path = game.path;
+        choice.name = game.listedName;
+    }
     return choice;
 }
 
-QString MissingConfigurationMessage(const QString& directory, const QString& iniText) {
-    const ConfigurationChoice choice = ChooseConfiguration(directory, iniText);
+QString MissingConfigurationMessage(const Installation& installation, const QString& iniText) {
+    const ConfigurationChoice choice = ChooseConfiguration(installation, iniText);
     if (choice.missingCustom.isEmpty())
         return {};
-    return QStringLiteral("%1 was not found in %2.")
-        .arg(choice.missingCustom, WithoutTrailingSeparator(platform::nativePath(SystemFolder(directory))));
+    const QString& systemFolder = installation.systemFolder();
+    const QString shownFolder = WithoutTrailingSeparator(systemFolder);
+    if (platform::entryKind(systemFolder + choice.missingCustom) == platform::EntryKind::None)
+        return QStringLiteral("%1 was not found in %2.").arg(choice.missingCustom, shownFolder);
+    return QStringLiteral("%1 in %2 is not a regular file.")
+        .arg(installation.systemListedName(choice.missingCustom), shownFolder);
 }
 
 QString ConfigurationFallbackNote(const ConfigurationChoice& choice) {
     if (choice.missingCustom.isEmpty())
         return {};
-    const QString used = choice.name.isEmpty()
-                             ? QStringLiteral("the compiler's own configuration")
-                             : LastPathComponent(platform::nativePathAsListed(choice.path()));
+    const QString used =
+        choice.name.isEmpty() ? QStringLiteral("the compiler's own configuration") : choice.name;
     return QStringLiteral("%1 was not found in System; compiling with %2.").arg(choice.missingCustom, used);
 }
 

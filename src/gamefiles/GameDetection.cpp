@@ -1,7 +1,6 @@
 #include "gamefiles/GameDetection.h"
 
 #include "gamefiles/Paths.h"
-#include "gamefiles/PreferenceFolders.h"
 #include "platform/FileSystem.h"
 
 namespace modUCC {
@@ -25,46 +24,43 @@ constexpr GameFile OwnFiles[] = {{"ut2003-bin", Game::UT2003},
                                  {"Botpack.u", Game::UnrealTournament},
                                  {"UnrealI.u", Game::Unreal}};
 
-// The folder DetectGame searches: the System folder, or the directory itself when it is one.
-QString searchedFolder(const QString& directory) {
-    QString base = NormalizeDir(directory);
-    if (!base.endsWith(QStringLiteral("system") + DirectorySeparator(directory), Qt::CaseInsensitive))
-        base = AppendSystemFolder(base);
-    return base;
+// The first of the files that the folder holds.
+template <typename Files> const GameFile* firstIn(const platform::FolderListing& folder, const Files& files) {
+    for (const GameFile& file : files) {
+        if (!folder.file(QLatin1String(file.name)).isEmpty())
+            return &file;
+    }
+    return nullptr;
 }
 
 } // namespace
 
+bool namesSystemFolder(const QString& directory) {
+    return NormalizeDir(directory).endsWith(QStringLiteral("system") + DirectorySeparator(directory),
+                                            Qt::CaseInsensitive);
+}
+
 bool DetectGame(const QString& directory, QString& iniName) {
     if (!platform::folderExists(directory))
         return false;
-    return FindConfigIn(searchedFolder(directory), iniName);
+    const QString searched = namesSystemFolder(directory) ? directory : SystemFolder(directory);
+    const QString found = configurationIn(platform::FolderListing(searched));
+    if (found.isEmpty())
+        return false;
+    iniName = found;
+    return true;
 }
 
-bool FindConfigIn(const QString& folder, QString& iniName) {
-    for (const GameFile& candidate : ConfigFiles) {
-        const QString name = QString::fromLatin1(candidate.name);
-        if (platform::fileExists(folder + name)) {
-            iniName = name;
-            return true;
-        }
-    }
-    return false;
+QString configurationIn(const platform::FolderListing& folder) {
+    const GameFile* found = firstIn(folder, ConfigFiles);
+    return found ? QString::fromLatin1(found->name) : QString();
 }
 
-Game IdentifyGame(const QString& directory) {
-    if (!platform::folderExists(directory))
-        return Game::Unknown;
-    const QString folder = searchedFolder(directory);
-    auto firstFound = [&](const auto& files) {
-        for (const GameFile& file : files) {
-            if (platform::fileExists(folder + QLatin1String(file.name)))
-                return file.game;
-        }
-        return Game::Unknown;
-    };
-    const Game configured = firstFound(ConfigFiles);
-    return configured != Game::Unknown ? configured : firstFound(OwnFiles);
+Game gameIn(const platform::FolderListing& folder) {
+    if (const GameFile* configured = firstIn(folder, ConfigFiles))
+        return configured->game;
+    const GameFile* own = firstIn(folder, OwnFiles);
+    return own ? own->game : Game::Unknown;
 }
 
 QString ConfigNameOf(Game game) {
@@ -75,14 +71,18 @@ QString ConfigNameOf(Game game) {
     return {};
 }
 
-QString PreferenceFolderConfig(const QString& directory, QString& iniName) {
-    const Game game = IdentifyGame(directory);
-    const QString name = ConfigNameOf(game);
-    for (const QString& folder : PreferenceFoldersOf(game)) {
-        if (platform::fileExists(folder + name)) {
-            iniName = name;
-            return folder;
-        }
+QString GameName(Game game) {
+    switch (game) {
+    case Game::UT2004:
+        return QStringLiteral("Unreal Tournament 2004");
+    case Game::UT2003:
+        return QStringLiteral("Unreal Tournament 2003");
+    case Game::UnrealTournament:
+        return QStringLiteral("Unreal Tournament");
+    case Game::Unreal:
+        return QStringLiteral("Unreal");
+    case Game::Unknown:
+        break;
     }
     return {};
 }

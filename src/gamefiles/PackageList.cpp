@@ -2,8 +2,7 @@
 
 #include "gamefiles/ConfigurationChoice.h"
 #include "gamefiles/EditPackages.h"
-#include "gamefiles/GameDetection.h"
-#include "gamefiles/Paths.h"
+#include "gamefiles/Installation.h"
 #include "platform/FileSystem.h"
 #include "platform/TextCodec.h"
 
@@ -18,7 +17,7 @@ PackageListing listPackagesIn(const QString& iniPath) {
     PackageListing listing;
     const platform::ReadResult config = platform::readWholeFile(iniPath);
     if (!config.ok) {
-        listing.failure = QStringLiteral("Unable to read ") + platform::nativePath(iniPath);
+        listing.failure = QStringLiteral("Unable to read ") + platform::nativePathAsListed(iniPath);
         return listing;
     }
     // One pass more than are read, to learn whether an entry follows the last one read.
@@ -37,40 +36,31 @@ PackageListing listPackagesIn(const QString& iniPath) {
 
 } // namespace
 
-PackageListing ListEditPackages(const QString& directory, const QString& iniText) {
-    PackageListing listing;
-    const QString systemFolder = SystemFolder(directory);
-    QString iniName;
-    QString iniFolder = systemFolder;
-    if (!DetectGame(directory, iniName)) {
-        // A native port may keep the game's configuration in its preference folder instead.
-        const QString preferences =
-            platform::folderExists(directory) ? PreferenceFolderConfig(directory, iniName) : QString();
-        if (!preferences.isEmpty()) {
-            iniFolder = preferences;
-        } else if (!platform::fileExists(systemFolder + iniText)) {
-            listing.failure = NoConfiguration;
-            listing.noConfiguration = true;
-            return listing;
-        } else {
-            iniName = iniText;
-        }
+PackageListing ListEditPackages(const Installation& installation, const QString& iniText) {
+    const ConfigurationFile& game = installation.configuration();
+    if (!game.name.isEmpty())
+        // A directory that is itself the System folder lets detection succeed while this path
+        // points one "system" folder too deep.
+        return listPackagesIn(game.path);
+    if (!installation.systemHolds(iniText)) {
+        PackageListing listing;
+        listing.failure = NoConfiguration;
+        listing.noConfiguration = true;
+        return listing;
     }
-    // A directory that is itself the System folder lets detection succeed while this path
-    // points one "system" folder too deep.
-    return listPackagesIn(iniFolder + iniName);
+    return listPackagesIn(installation.inSystemFolder(iniText));
 }
 
-PackageListing ListCompilePackages(const QString& directory, const QString& iniText) {
-    const ConfigurationChoice choice = ChooseConfiguration(directory, iniText);
+PackageListing ListCompilePackages(const Installation& installation, const QString& iniText) {
+    const ConfigurationChoice choice = ChooseConfiguration(installation, iniText);
     PackageListing listing;
     if (!choice.missingCustom.isEmpty())
-        listing.failure = MissingConfigurationMessage(directory, iniText);
+        listing.failure = MissingConfigurationMessage(installation, iniText);
     else if (choice.name.isEmpty()) {
         listing.failure = NoConfiguration;
         listing.noConfiguration = true;
     } else
-        listing = listPackagesIn(choice.path());
+        listing = listPackagesIn(choice.path);
     return listing;
 }
 

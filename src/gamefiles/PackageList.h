@@ -5,6 +5,8 @@
 
 namespace modUCC {
 
+class Installation;
+
 // Entries of the configuration that are read at most.
 inline constexpr int PackageListLimit = 1000;
 
@@ -16,12 +18,12 @@ struct PackageListing {
     bool truncated = false; // the configuration has more than PackageListLimit entries; the rest was not read
 };
 
-// The package list window's: the detected game's configuration, else the custom file named by
-// iniText in the System folder of directory.
-PackageListing ListEditPackages(const QString& directory, const QString& iniText);
+// The package list window's: the game's configuration, else the custom file named by iniText in
+// the System folder.
+PackageListing ListEditPackages(const Installation& installation, const QString& iniText);
 
 // The packages of the configuration a compile with the custom configuration iniText starts from
 // (ChooseConfiguration); a failure when iniText names a file System does not hold.
-PackageListing ListCompilePackages(const QString& directory, const QString& iniText);
+PackageListing ListCompilePackages(const Installation& installation, const QString& iniText);
 
 } // namespace modUCC

@@ -32,8 +32,11 @@ QStringList PreferenceFoldersOf(Game game) {
     return folders;
 }
 
-QStringList PreferenceFoldersFor(const QString& directory) {
-    return PreferenceFoldersOf(IdentifyGame(directory));
+QStringList EveryPreferenceFolder() {
+    QStringList folders;
+    for (const Game game : {Game::UT2004, Game::UT2003, Game::UnrealTournament, Game::Unreal})
+        folders.append(PreferenceFoldersOf(game));
+    return folders;
 }
 
 QString PreferenceFolderNamedIn(const QString& output) {

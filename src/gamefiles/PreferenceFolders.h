@@ -15,8 +15,8 @@ namespace modUCC {
 // ~/.Unreal. None for an unknown game, nor on Windows.
 QStringList PreferenceFoldersOf(Game game);
 
-// Those of the game installed in directory (IdentifyGame); never another game's.
-QStringList PreferenceFoldersFor(const QString& directory);
+// Those of every game, in the order of the games above.
+QStringList EveryPreferenceFolder();
 
 // The preference folder a port's output names on its first lines ("WARNING: using preference
 // directory: /home/me/.utpg/System/"), ending in "/"; empty when it names none.

@@ -1,5 +1,6 @@
 #include "gamefiles/UpToDate.h"
 
+#include "platform/FileStamp.h"
 #include "platform/FileSystem.h"
 #include "platform/SourceTree.h"
 
@@ -17,6 +18,14 @@ std::optional<qint64> modified(const QString& pathText) {
     if (!time.isValid())
         return std::nullopt;
     return time.toMSecsSinceEpoch();
+}
+
+// When the package file was last written; nothing when there is none, or only an empty one (what a
+// compile cut short by a full disk leaves), which is no built package.
+std::optional<qint64> packageWritten(const QString& pathText) {
+    if (platform::stampFile(pathText).size == 0)
+        return std::nullopt;
+    return modified(pathText);
 }
 
 // Whether anything under the folder was written at or after the time.
@@ -38,7 +47,7 @@ qsizetype FirstOutdatedPackage(const QList<PackageSources>& packages, const QStr
     }
     for (qsizetype i = 0; i < packages.size(); ++i) {
         const PackageSources& package = packages.at(i);
-        const std::optional<qint64> built = modified(package.packageFile);
+        const std::optional<qint64> built = packageWritten(package.packageFile);
         if (!built || *built < builtAfter || !platform::folderExists(package.sourcesFolder) ||
             sourcesWrittenSince(package.sourcesFolder, *built))
             return i;

@@ -13,7 +13,7 @@ struct PackageSources {
 };
 
 // The index of the first package of the list that must be built again, or -1 when all are up to
-// date. A package is up to date when its file exists, is newer than every file and folder under
+// date. A package is up to date when its file exists, is not empty, is newer than every file and folder under
 // its sources and than the configuration (empty: none), and is no older than the file of any
 // package before it, which it may use; once one must be built, so must every one after it.
 // A configuration or a sources folder that cannot be found leaves nothing up to date.

@@ -55,26 +55,33 @@ HANDLE createKillOnCloseJob() {
 
 } // namespace
 
-bool ChildProcess::fail(StartFailure failure) {
+void ChildProcess::notStarted(StartFailure failure) {
     m_check.failure = failure;
-    return false;
+    ChildEnd end;
+    end.startCheck = m_check;
+    emit done(end);
 }
 
 ChildProcess::ChildProcess(QObject* parent) : QObject(parent) {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardInputFile(QProcess::nullDevice());
     connect(&m_process, &QProcess::started, this, [this] {
-        joinJob();
+        holdTree();
         emit started();
     });
     connect(&m_process, &QProcess::readyReadStandardOutput, this, &ChildProcess::outputReady);
-    connect(&m_process, &QProcess::finished, this, &ChildProcess::finished);
+    connect(&m_process, &QProcess::finished, this, [this] {
+        endLeftovers();
+        ChildEnd end;
+        end.started = true;
+        end.crashed = m_process.exitStatus() == QProcess::CrashExit;
+        end.exitCode = m_process.exitCode();
+        emit done(end);
+    });
     // Important to get a failed start: no finished() follows it
     connect(&m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart) {
-            m_check.failure = StartFailure::NoProgram;
-            emit failedToStart();
-        }
+        if (error == QProcess::FailedToStart)
+            notStarted(StartFailure::NoProgram);
     });
 }
 
@@ -91,7 +98,7 @@ ChildProcess::~ChildProcess() {
 #endif
 }
 
-bool ChildProcess::start(const QString& programPathText, const QStringList& arguments,
+void ChildProcess::start(const QString& programPathText, const QStringList& arguments,
                          const QString& workingFolder) {
     m_check = ProgramCheck();
 #ifdef Q_OS_WIN
@@ -100,21 +107,27 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
     m_created = nullptr;
     m_process.setCreateProcessArgumentsModifier([this](QProcess::CreateProcessArguments* args) {
         args->flags |= CREATE_NO_WINDOW | CREATE_SUSPENDED;
-        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = SW_HIDE;
+        // A game's window is what it is for; the flag above only keeps a console away
+        if (!m_showWindows) {
+            args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+            args->startupInfo->wShowWindow = SW_HIDE;
+        }
         m_created = args->processInformation;
     });
     m_process.setWorkingDirectory(workingFolder.isEmpty() ? QFileInfo(programPathText).absolutePath()
                                                           : workingFolder);
     m_process.start(programPathText, arguments);
-    return true;
 #else
     const QString file = existingFile(programPathText);
-    if (file.isEmpty())
-        return fail(StartFailure::NoProgram);
+    if (file.isEmpty()) {
+        notStarted(StartFailure::NoProgram);
+        return;
+    }
     m_check = checkProgram(file);
-    if (!m_check.ok())
-        return false;
+    if (!m_check.ok()) {
+        notStarted(m_check.failure);
+        return;
+    }
     QStringList childArguments = arguments;
     QString program = file;
     if (m_check.throughWine()) {
@@ -143,12 +156,13 @@ bool ChildProcess::start(const QString& programPathText, const QStringList& argu
 #endif
     });
     m_process.start(program, childArguments);
-    return true;
 #endif
 }
 
-void ChildProcess::joinJob() {
-#ifdef Q_OS_WIN
+void ChildProcess::holdTree() {
+#ifndef Q_OS_WIN
+    m_group = m_process.processId();
+#else
     // QProcess keeps the handles of the information it gave CreateProcess while the child runs.
     const auto* created = static_cast<const PROCESS_INFORMATION*>(m_created);
     if (!created)
@@ -158,6 +172,18 @@ void ChildProcess::joinJob() {
     if (m_job)
         AssignProcessToJobObject(m_job, created->hProcess);
     ResumeThread(created->hThread);
+#endif
+}
+
+void ChildProcess::endLeftovers() {
+#ifdef Q_OS_WIN
+    if (m_job)
+        TerminateJobObject(m_job, 1);
+#else
+    // The group outlives its leader while anything in it runs, so its number is not given to another
+    if (m_group > 0)
+        ::kill(-pid_t(m_group), SIGKILL);
+    m_group = 0;
 #endif
 }
 

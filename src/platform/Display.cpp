@@ -122,7 +122,7 @@ bool waylandPluginIn(const QStringList& folders) {
 }
 
 // WAYLAND_DISPLAY names a socket in XDG_RUNTIME_DIR, or gives its whole path.
-bool waylandAnswers(const QStringList& pluginFolders) {
+bool waylandCompositorAnswers() {
     const QByteArray name = qgetenv("WAYLAND_DISPLAY");
     if (name.isEmpty())
         return false;
@@ -133,7 +133,7 @@ bool waylandAnswers(const QStringList& pluginFolders) {
             return false;
         path = runtime + '/' + name;
     }
-    return localSocketAnswers(path, false) && waylandPluginIn(pluginFolders);
+    return localSocketAnswers(path, false);
 }
 
 // Each answer worked out when first needed: a TCP display may take its time.
@@ -145,9 +145,11 @@ public:
             m_x11 = xServerAnswers();
         return *m_x11;
     }
-    bool wayland() {
+    bool wayland() { return waylandCompositor() && waylandPluginIn(m_pluginFolders); }
+    // A compositor that answers, whether or not Qt has the plugin to speak to it
+    bool waylandCompositor() {
         if (!m_wayland)
-            m_wayland = waylandAnswers(m_pluginFolders);
+            m_wayland = waylandCompositorAnswers();
         return *m_wayland;
     }
 
@@ -189,30 +191,34 @@ QStringList platformPluginFolders(int argc, char** argv) {
 } // namespace
 #endif
 
-bool displayAvailable(int argc, char** argv) {
+DisplayStatus displayStatus(int argc, char** argv) {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
-    return displayAvailable(argc, argv, {});
+    return displayStatus(argc, argv, {});
 #else
-    return displayAvailable(argc, argv, platformPluginFolders(argc, argv));
+    return displayStatus(argc, argv, platformPluginFolders(argc, argv));
 #endif
 }
 
-bool displayAvailable(int argc, char** argv, const QStringList& pluginFolders) {
+DisplayStatus displayStatus(int argc, char** argv, const QStringList& pluginFolders) {
 #if defined(Q_OS_WIN) || defined(Q_OS_MACOS)
     Q_UNUSED(argc);
     Q_UNUSED(argv);
     Q_UNUSED(pluginFolders);
-    return true;
+    return DisplayStatus::Found;
 #else
     WindowSystems systems(pluginFolders);
     const QByteArray platforms = requestedPlatforms(argc, argv);
-    if (platforms.isEmpty())
-        return systems.x11() || systems.wayland();
-    for (const QByteArray& name : platforms.split(';')) {
+    const QList<QByteArray> names =
+        platforms.isEmpty() ? QList<QByteArray>{"xcb", "wayland"} : platforms.split(';');
+    bool waylandAsked = false;
+    for (const QByteArray& name : names) {
         if (pluginCanStart(name, systems))
-            return true;
+            return DisplayStatus::Found;
+        waylandAsked = waylandAsked || name.startsWith("wayland");
     }
-    return false;
+    // The user is in a desktop session: what is missing is Qt's part
+    return waylandAsked && systems.waylandCompositor() ? DisplayStatus::WaylandPluginMissing
+                                                       : DisplayStatus::NotFound;
 #endif
 }
 

@@ -187,13 +187,6 @@ ElfHeader readElfHeader(const QString& path) {
 
 } // namespace
 
-QStringList startFailureLines(StartFailure failure) {
-    ProgramCheck check;
-    check.failure = failure;
-    check.file = QStringLiteral("ucc.exe");
-    return check.lines();
-}
-
 QString ProgramCheck::summary() const {
     const QString name = QFileInfo(file).fileName();
     switch (failure) {

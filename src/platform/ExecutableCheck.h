@@ -20,10 +20,6 @@ enum class StartFailure {
     MissingLoader
 };
 
-// The words for a start failure of a compiler named "ucc.exe", line by line; an empty line parts two
-// paragraphs. checkProgram's lines() name the file.
-QStringList startFailureLines(StartFailure failure);
-
 // What starting a program file takes on this machine, or why it cannot start.
 struct ProgramCheck {
     StartFailure failure = StartFailure::None;

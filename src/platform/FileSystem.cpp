@@ -5,14 +5,18 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 #ifdef Q_OS_WIN
+#include <QSaveFile>
 #include <windows.h>
 #else
+#include <QRandomGenerator>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -21,6 +25,15 @@ namespace platform {
 namespace {
 
 enum class Kind { Any, File, Folder };
+
+// What resolving a path found: whether every component was there, and what the whole path is
+// when the look that found it tells (it does not for a link).
+struct Resolution {
+    bool found = true;
+    bool kindKnown = false;
+    bool file = false;
+    bool folder = false;
+};
 
 #ifndef Q_OS_WIN
 bool startsWithDriveLetter(const QString& text) {
@@ -51,12 +64,23 @@ bool isKind(const QFileInfo& info, Kind kind) {
     return true;
 }
 
-// The entry of folder that matches name: the exact name when it exists; else, among the entries
-// equal to it without regard to letter case (in sorted order, so the choice is stable), the first
-// of the wanted kind, or failing that the first of any kind; else nothing.
-std::optional<QString> matchEntry(const QString& folder, const QString& name, Kind kind) {
-    const QString exact = folder + QLatin1Char('/') + name;
-    if (QFileInfo::exists(exact) || QFileInfo(exact).isSymLink())
+// Whether anything is there, a link that leads nowhere included: one look, not two. What it is
+// goes into whole when given.
+bool entryExists(const QString& path, Resolution* whole = nullptr) {
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return false;
+    if (whole && !S_ISLNK(info.st_mode))
+        *whole = {true, true, S_ISREG(info.st_mode), S_ISDIR(info.st_mode)};
+    return true;
+}
+
+// The entry of folder that matches name: the exact name when it exists (unless it is known not
+// to); else, among the entries equal to it without regard to letter case (in sorted order, so the
+// choice is stable), the first of the wanted kind, or failing that the first of any kind; else
+// nothing.
+std::optional<QString> matchEntry(const QString& folder, const QString& name, Kind kind, bool exactMissing) {
+    if (!exactMissing && entryExists(folder + QLatin1Char('/') + name))
         return name;
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -71,6 +95,42 @@ std::optional<QString> matchEntry(const QString& folder, const QString& name, Ki
     }
     return firstMatch;
 }
+
+// The root followed by the first count components, as the lookup below builds it.
+QString withComponents(const QString& root, const QStringList& parts, qsizetype count) {
+    QString path = root;
+    for (qsizetype i = 0; i < count; ++i)
+        path += QLatin1Char('/') + parts.at(i);
+    return path;
+}
+
+// How many leading components exist exactly as written, each then its own match, so that only the
+// rest needs a lookup. The whole path or one of its last folders mostly does; beyond those a
+// bisection answers for very long paths too, as no prefix longer than a missing one exists.
+qsizetype exactlyExisting(const QString& root, const QStringList& parts, Resolution* whole) {
+    // A name holding a NUL names nothing, though the system would read the path only up to it.
+    const auto withNul =
+        std::find_if(parts.begin(), parts.end(), [](const QString& part) { return part.contains(QChar(0)); });
+    if (withNul != parts.end())
+        return exactlyExisting(root, parts.mid(0, withNul - parts.begin()), nullptr);
+    constexpr qsizetype TriedInTurn = 4;
+    const auto exists = [&](qsizetype count) {
+        return count == 0 ||
+               entryExists(withComponents(root, parts, count), count == parts.size() ? whole : nullptr);
+    };
+    qsizetype missing = parts.size();
+    for (qsizetype count = parts.size(); count > parts.size() - TriedInTurn; --count) {
+        if (count <= 0 || exists(count))
+            return qMax(count, qsizetype(0));
+        missing = count;
+    }
+    qsizetype found = 0; // the root
+    while (missing - found > 1) {
+        const qsizetype middle = found + (missing - found) / 2;
+        (exists(middle) ? found : missing) = middle;
+    }
+    return found;
+}
 #endif
 
 // Windows ignores the read-only attribute of folders; elsewhere the owner's mark counts for all.
@@ -79,31 +139,116 @@ bool folderIsReadOnly(const QFileInfo& folder) {
     Q_UNUSED(folder);
     return false;
 #else
-    return !(folder.permissions() & QFileDevice::WriteOwner);
+    return !folder.permission(QFileDevice::WriteOwner);
 #endif
 }
 
-// A file system that reserves blocks only when the data reach the disk says so here; one that
-// cannot sync at all is no failure.
-bool syncedToDisk(QFileDevice& file, QString* error) {
 #ifdef Q_OS_WIN
-    Q_UNUSED(file);
-    Q_UNUSED(error);
+// Replaces the file through QSaveFile, which writes a new file beside it and moves it into place.
+bool replaceFile(const QString& path, const QByteArray& bytes, FileAccess access, QString* error) {
+    QSaveFile file(path);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    // On the new file before it takes the name, so that it is never open to others.
+    if (access == FileAccess::OwnerOnly &&
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    // A failure to flush Qt's buffer is not seen by commit(), which would put an empty file in place.
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) { // Important to get error status
+        *error = file.errorString();
+        return false;
+    }
     return true;
-#else
-    if (::fsync(file.handle()) == 0 || errno == EINVAL || errno == EROFS)
-        return true;
-    *error = QString::fromLocal8Bit(strerror(errno));
-    return false;
-#endif
 }
+#else
+QString systemError() {
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+// Writes the whole of bytes, syncs and closes the file; a file system that reserves blocks only
+// when the data reach the disk says so at the sync, and one that cannot sync at all is no failure.
+bool writeAllAndClose(int fd, const QByteArray& bytes, QString* error) {
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            *error = n < 0 ? systemError() : QStringLiteral("Nothing more could be written.");
+            ::close(fd);
+            return false;
+        }
+        written += n;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+        *error = systemError();
+        ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        *error = systemError();
+        return false;
+    }
+    return true;
+}
+
+// Writes a new file beside the path and renames it over the path: whatever entry is there is
+// replaced whole, a link too, which is never followed (QSaveFile would write where it leads, even
+// when another user put it there a moment before).
+bool replaceFile(const QString& path, const QByteArray& bytes, FileAccess access, QString* error) {
+    const QByteArray target = QFile::encodeName(path);
+    // Made so from the start, that it is never open to others.
+    const mode_t mode = access == FileAccess::OwnerOnly ? 0600 : 0666;
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = target + ".brevlon-" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        *error = systemError();
+        return false;
+    }
+    // The file keeps its permissions, as a file written in place would.
+    struct stat existing = {};
+    if (access == FileAccess::AsUsual && ::lstat(target.constData(), &existing) == 0 &&
+        S_ISREG(existing.st_mode))
+        ::fchmod(fd, existing.st_mode & 07777);
+    if (!writeAllAndClose(fd, bytes, error)) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        *error = systemError();
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+#endif
 
 bool endsWithSeparator(const QString& text) {
     return text.endsWith(QLatin1Char('\\')) || text.endsWith(QLatin1Char('/'));
 }
 
-// Every component but the last names a folder; the last is matched preferring lastKind.
-QString resolve(const QString& pathText, Kind lastKind) {
+// Every component but the last names a folder; the last is matched preferring lastKind. What was
+// found goes into resolution when given: a path whose components were not all found is not there.
+QString resolve(const QString& pathText, Kind lastKind, Resolution* resolution = nullptr) {
+    if (resolution)
+        *resolution = Resolution();
     if (pathText.isEmpty())
         return {};
 #ifdef Q_OS_WIN
@@ -136,19 +281,25 @@ QString resolve(const QString& pathText, Kind lastKind) {
     }
     static const QRegularExpression separators(QStringLiteral("[\\\\/]"));
     const QStringList parts = rest.split(separators, Qt::SkipEmptyParts);
+    const qsizetype exact = exactlyExisting(resolved, parts, resolution);
+    for (qsizetype i = 0; i < exact; ++i)
+        resolved += QLatin1Char('/') + parts.at(i);
     // Nothing lies below a component that does not exist: the rest is kept as given, unlooked-up.
     bool lookUp = true;
-    for (qsizetype i = 0; i < parts.size(); ++i) {
+    for (qsizetype i = exact; i < parts.size(); ++i) {
         const QString& part = parts.at(i);
         std::optional<QString> match;
         if (lookUp && part != QLatin1String(".") && part != QLatin1String("..")) {
             const Kind kind = i + 1 < parts.size() ? Kind::Folder : lastKind;
-            match = matchEntry(resolved.isEmpty() ? QStringLiteral("/") : resolved, part, kind);
+            // Right after the longest prefix that exists as written, the component as written is missing.
+            match = matchEntry(resolved.isEmpty() ? QStringLiteral("/") : resolved, part, kind, i == exact);
             lookUp = match.has_value();
         }
         resolved += QLatin1Char('/');
         resolved += match.value_or(part);
     }
+    if (resolution)
+        resolution->found = lookUp;
     if (resolved.isEmpty())
         return QStringLiteral("/");
     // Kept before a ":", which would name Qt's embedded resources.
@@ -167,20 +318,56 @@ QString resolvePath(const QString& pathText) {
 bool fileExists(const QString& pathText) {
     if (endsWithSeparator(pathText))
         return false;
-    const QString path = resolve(pathText, Kind::File);
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::File, &resolution);
+    if (!resolution.found || path.isEmpty())
+        return false;
+    return resolution.kindKnown ? resolution.file : QFileInfo(path).isFile();
 }
 
 bool folderExists(const QString& pathText) {
-    const QString path = resolve(pathText, Kind::Folder);
-    return !path.isEmpty() && QFileInfo(path).isDir();
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::Folder, &resolution);
+    if (!resolution.found || path.isEmpty())
+        return false;
+    return resolution.kindKnown ? resolution.folder : QFileInfo(path).isDir();
+}
+
+EntryKind entryKind(const QString& pathText) {
+    const QString path = resolve(pathText, Kind::File);
+    if (path.isEmpty())
+        return EntryKind::None;
+#ifdef Q_OS_WIN
+    const QFileInfo info(path);
+    return !info.exists()  ? EntryKind::None
+           : info.isDir()  ? EntryKind::Folder
+           : info.isFile() ? EntryKind::File
+                           : EntryKind::Other;
+#else
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return EntryKind::None;
+    if (S_ISREG(status.st_mode))
+        return EntryKind::File;
+    if (S_ISDIR(status.st_mode))
+        return EntryKind::Folder;
+    if (S_ISCHR(status.st_mode) || S_ISBLK(status.st_mode))
+        return EntryKind::Device;
+    return S_ISFIFO(status.st_mode) ? EntryKind::Pipe : EntryKind::Other;
+#endif
 }
 
 namespace {
 
 // Opens the file that the path text names for reading; on failure result.error says why.
 bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
-    const QString path = resolve(pathText, Kind::File);
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::File, &resolution);
+    if (!resolution.found) {
+        result.error = QStringLiteral("The file does not exist.");
+        result.missing = true;
+        return false;
+    }
     const QFileInfo info(path);
     if (!path.isEmpty() && info.isDir()) {
         result.error = QStringLiteral("It is a folder, not a file.");
@@ -188,6 +375,7 @@ bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
     }
     if (path.isEmpty() || !info.exists() || endsWithSeparator(pathText)) {
         result.error = QStringLiteral("The file does not exist.");
+        result.missing = true;
         return false;
     }
     if (!info.isFile()) {
@@ -195,7 +383,7 @@ bool openForReading(const QString& pathText, QFile& file, ReadResult& result) {
         return false;
     }
     // A missing read mark is honoured for every user, root included, as read-only marks are.
-    if (!(info.permissions() & QFileDevice::ReadOwner)) {
+    if (!info.permission(QFileDevice::ReadOwner)) {
         result.error = QStringLiteral("The file may not be read.");
         return false;
     }
@@ -227,7 +415,7 @@ ReadResult readWholeFile(const QString& pathText) {
     return result;
 }
 
-ReadResult readFileInPieces(const QString& pathText, const std::function<void(QByteArrayView)>& take) {
+ReadResult readFileInPieces(const QString& pathText, const std::function<bool(QByteArrayView)>& take) {
     ReadResult result;
     QFile file;
     if (!openForReading(pathText, file, result))
@@ -239,9 +427,8 @@ ReadResult readFileInPieces(const QString& pathText, const std::function<void(QB
             result.error = file.errorString();
             return result;
         }
-        if (read == 0)
+        if (read == 0 || !take(QByteArrayView(piece.constData(), read)))
             break;
-        take(QByteArrayView(piece.constData(), read));
     }
     result.ok = true;
     return result;
@@ -265,7 +452,7 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
         return false;
     }
     // Honour read-only marks even where the user could override them (root, or Windows' attribute).
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner)) {
+    if (info.exists() && !info.permission(QFileDevice::WriteOwner)) {
         *error = QStringLiteral("The file is read-only.");
         return false;
     }
@@ -273,34 +460,7 @@ bool writeFileAtomically(const QString& pathText, const QByteArray& bytes, QStri
         *error = QStringLiteral("The folder is read-only.");
         return false;
     }
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    // On the new file before it takes the name, so that it is never open to others.
-    if (access == FileAccess::OwnerOnly &&
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // A failure to flush Qt's buffer is not seen by commit(), which would put an empty file in place.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!syncedToDisk(file, error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) { // Important to get error status
-        *error = file.errorString();
-        return false;
-    }
-    return true;
+    return replaceFile(path, bytes, access, error);
 }
 
 bool deleteFile(const QString& pathText, QString* error) {
@@ -310,7 +470,7 @@ bool deleteFile(const QString& pathText, QString* error) {
         *error = QStringLiteral("The file does not exist.");
         return false;
     }
-    if (!(info.permissions() & QFileDevice::WriteOwner)) {
+    if (!info.permission(QFileDevice::WriteOwner)) {
         *error = QStringLiteral("The file is read-only.");
         return false;
     }
@@ -327,22 +487,28 @@ bool deleteFile(const QString& pathText, QString* error) {
 }
 
 QStringList fileNamesIn(const QString& folderPathText) {
+    return FolderListing(folderPathText).fileNames();
+}
+
+QStringList folderNamesIn(const QString& folderPathText) {
     QStringList names;
     const QString path = resolve(folderPathText, Kind::Folder);
     if (path.isEmpty() || !QFileInfo(path).isDir())
         return names;
-#ifdef Q_OS_WIN
-    const QDir::Filters filters = QDir::Files | QDir::Hidden | QDir::System;
-#else
-    // System would add sockets, pipes and dangling links, which are no files to open.
-    const QDir::Filters filters = QDir::Files | QDir::Hidden;
-#endif
-    QDirIterator it(path, filters);
+    QDirIterator it(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
         names.append(it.fileName());
     }
     return names;
+}
+
+QString realFolder(const QString& folderPathText) {
+    const QString path = resolve(folderPathText, Kind::Folder);
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        return {};
+    return QDir::toNativeSeparators(info.canonicalFilePath());
 }
 
 QString tempFolder() {
@@ -435,11 +601,16 @@ QString withListedLastName(const QString& nativeText) {
 } // namespace
 #endif
 
-QString nativePath(const QString& pathText) {
+QString nativePath(const QString& pathText, bool* missing) {
+    if (missing)
+        *missing = false;
 #ifdef Q_OS_WIN
     return QDir::toNativeSeparators(pathText);
 #else
-    const QString resolved = resolvePath(pathText);
+    Resolution resolution;
+    const QString resolved = resolve(pathText, Kind::Any, &resolution);
+    if (missing)
+        *missing = !resolution.found;
     return resolved.isEmpty() ? pathText : QFileInfo(resolved).absoluteFilePath();
 #endif
 }
@@ -463,11 +634,129 @@ QString nativePathFrom(const QString& baseFolder, const QString& pathText) {
 }
 
 QDateTime fileModified(const QString& pathText) {
-    const QString path = resolve(pathText, Kind::File);
+    Resolution resolution;
+    const QString path = resolve(pathText, Kind::File, &resolution);
+    if (!resolution.found || path.isEmpty())
+        return {};
     const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile())
+    if (!info.isFile())
         return {};
     return info.lastModified();
+}
+
+FolderListing::FolderListing(const QString& folderPathText) {
+    Resolution resolution;
+    m_resolved = resolve(folderPathText, platform::Kind::Folder, &resolution);
+#ifdef Q_OS_WIN
+    m_path = QDir::toNativeSeparators(folderPathText);
+#else
+    m_path = m_resolved.isEmpty() ? folderPathText : QFileInfo(m_resolved).absoluteFilePath();
+#endif
+    if (resolution.found && !m_resolved.isEmpty() &&
+        (resolution.kindKnown ? resolution.folder : QFileInfo(m_resolved).isDir()))
+        list();
+}
+
+void FolderListing::list() {
+    m_exists = true;
+    QDirIterator it(m_resolved, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        m_entries.append({it.fileName(), info.isFile(), info.isDir()});
+    }
+}
+
+bool FolderListing::asksTheFileSystem(const QString& name) const {
+#ifdef Q_OS_WIN
+    Q_UNUSED(name);
+    return true;
+#else
+    return name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+           name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'));
+#endif
+}
+
+QString FolderListing::joined(const QString& name) const {
+    if (m_path.isEmpty() || endsWithSeparator(m_path))
+        return m_path + name;
+    return m_path + QDir::separator() + name;
+}
+
+const FolderListing::Entry* FolderListing::match(const QString& name, Kind kind) const {
+    QList<const Entry*> matches;
+    for (const Entry& entry : m_entries) {
+        if (entry.name == name)
+            return &entry;
+        if (entry.name.compare(name, Qt::CaseInsensitive) == 0)
+            matches.append(&entry);
+    }
+    // In the order a sorted listing gives them, as the lookup of a path text takes them.
+    std::sort(matches.begin(), matches.end(),
+              [](const Entry* a, const Entry* b) { return a->name < b->name; });
+    for (const Entry* entry : std::as_const(matches)) {
+        if (kind == Kind::Any || (kind == Kind::File ? entry->file : entry->folder))
+            return entry;
+    }
+    return matches.isEmpty() ? nullptr : matches.first();
+}
+
+QString FolderListing::find(const QString& name, Kind kind) const {
+    if (asksTheFileSystem(name)) {
+        const QString path = joined(name);
+        if (kind == Kind::File ? !fileExists(path) : kind == Kind::Folder && !folderExists(path))
+            return {};
+        return nativePath(path);
+    }
+    const Entry* entry = m_exists ? match(name, kind) : nullptr;
+    if (kind != Kind::Any && !(entry && (kind == Kind::File ? entry->file : entry->folder)))
+        return {};
+    return joined(entry ? entry->name : name);
+}
+
+QString FolderListing::entry(const QString& name) const {
+    return find(name, Kind::Any);
+}
+
+QString FolderListing::file(const QString& name) const {
+    return find(name, Kind::File);
+}
+
+QString FolderListing::folder(const QString& name) const {
+    return find(name, Kind::Folder);
+}
+
+QString FolderListing::listedName(const QString& name) const {
+    if (asksTheFileSystem(name)) {
+        const QString listed = nativePathAsListed(joined(name));
+        return listed.mid(qMax(listed.lastIndexOf(QLatin1Char('/')), listed.lastIndexOf(QLatin1Char('\\'))) +
+                          1);
+    }
+    const Entry* entry = m_exists ? match(name, Kind::Any) : nullptr;
+    return entry ? entry->name : name;
+}
+
+FolderListing FolderListing::listing(const QString& name) const {
+    if (!m_exists || asksTheFileSystem(name))
+        return FolderListing(joined(name));
+    const Entry* entry = match(name, Kind::Folder);
+    FolderListing folder;
+    const QString& listed = entry ? entry->name : name;
+    folder.m_path = joined(listed);
+    folder.m_resolved = m_resolved.endsWith(QLatin1Char('/')) ? m_resolved : m_resolved + QLatin1Char('/');
+    folder.m_resolved += listed;
+    if (entry && entry->folder)
+        folder.list();
+    return folder;
+}
+
+QStringList FolderListing::fileNames() const {
+    QStringList names;
+    for (const Entry& entry : m_entries) {
+        if (entry.file)
+            names.append(entry.name);
+    }
+    return names;
 }
 
 } // namespace platform

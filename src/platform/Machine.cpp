@@ -14,7 +14,8 @@ QStringList candidateTable(Machine machine) {
                 QStringLiteral("System/ucc-bin-amd64"), QStringLiteral("System/ucc-bin-linux-amd64"),
                 QStringLiteral("System/ucc-bin"),       QStringLiteral("System/ucc.exe")};
     case Machine::LinuxArm64:
-        return {QStringLiteral("SystemARM64/ucc-bin"), QStringLiteral("System/ucc-bin-arm64")};
+        return {QStringLiteral("SystemARM64/ucc-bin"), QStringLiteral("SystemARM64/ucc-bin-arm64"),
+                QStringLiteral("System/ucc-bin-arm64")};
     case Machine::LinuxX86:
         return {QStringLiteral("System/ucc-bin-x86"), QStringLiteral("System/ucc-bin"),
                 QStringLiteral("System/ucc.exe")};
@@ -25,6 +26,92 @@ QStringList candidateTable(Machine machine) {
                 QStringLiteral("System/UCC64.exe")};
     }
     return {};
+}
+
+QStringList unrealTournamentPrograms(Machine machine) {
+    switch (machine) {
+    case Machine::LinuxX86_64:
+        return {QStringLiteral("System64/ut-bin-amd64"), QStringLiteral("System64/ut-bin"),
+                QStringLiteral("System/ut-bin"), QStringLiteral("System/UnrealTournament.exe")};
+    case Machine::LinuxArm64:
+        return {QStringLiteral("SystemARM64/ut-bin-arm64"), QStringLiteral("SystemARM64/ut-bin")};
+    case Machine::LinuxX86:
+        return {QStringLiteral("System/ut-bin-x86"), QStringLiteral("System/ut-bin"),
+                QStringLiteral("System/UnrealTournament.exe")};
+    case Machine::Windows32:
+    case Machine::Windows64:
+        break;
+    }
+    return {QStringLiteral("System/UnrealTournament.exe")};
+}
+
+QStringList unrealPrograms(Machine machine) {
+    switch (machine) {
+    case Machine::LinuxX86_64:
+        return {QStringLiteral("System64/unreal-bin-amd64"), QStringLiteral("System64/UnrealLinux.bin"),
+                QStringLiteral("System/UnrealLinux.bin"), QStringLiteral("System/Unreal.exe")};
+    case Machine::LinuxArm64:
+        return {QStringLiteral("SystemARM64/unreal-bin-arm64")};
+    case Machine::LinuxX86:
+        return {QStringLiteral("System/unreal-bin-x86"), QStringLiteral("System/UnrealLinux.bin"),
+                QStringLiteral("System/Unreal.exe")};
+    case Machine::Windows64:
+        return {QStringLiteral("System64/Unreal.exe"), QStringLiteral("System/Unreal.exe")};
+    case Machine::Windows32:
+        break;
+    }
+    return {QStringLiteral("System/Unreal.exe")};
+}
+
+QStringList ut2004Programs(Machine machine) {
+    switch (machine) {
+    case Machine::LinuxX86_64:
+        return {QStringLiteral("System/UT2004"), QStringLiteral("System/ut2004-bin-linux-amd64"),
+                QStringLiteral("System/ut2004-bin"), QStringLiteral("System/UT2004.exe")};
+    case Machine::LinuxArm64:
+        return {QStringLiteral("SystemARM64/UT2004")};
+    case Machine::LinuxX86:
+        return {QStringLiteral("System/ut2004-bin"), QStringLiteral("System/UT2004.exe")};
+    case Machine::Windows32:
+    case Machine::Windows64:
+        break;
+    }
+    return {QStringLiteral("System/UT2004.exe")};
+}
+
+QStringList ut2003Programs(Machine machine) {
+    switch (machine) {
+    case Machine::LinuxArm64:
+        return {};
+    case Machine::LinuxX86_64:
+    case Machine::LinuxX86:
+        return {QStringLiteral("System/ut2003-bin"), QStringLiteral("System/UT2003.exe")};
+    case Machine::Windows32:
+    case Machine::Windows64:
+        break;
+    }
+    return {QStringLiteral("System/UT2003.exe")};
+}
+
+// The games' programs as the games and their patches lay them out, "/" between folder and name.
+QStringList gameProgramTable(GameTitle game, Machine machine) {
+    switch (game) {
+    case GameTitle::UT2004:
+        return ut2004Programs(machine);
+    case GameTitle::UT2003:
+        return ut2003Programs(machine);
+    case GameTitle::UnrealTournament:
+        return unrealTournamentPrograms(machine);
+    case GameTitle::Unreal:
+        return unrealPrograms(machine);
+    }
+    return {};
+}
+
+QStringList withMachineSeparators(QStringList candidates, Machine machine) {
+    if (isWindows(machine))
+        candidates.replaceInStrings(QStringLiteral("/"), QStringLiteral("\\"));
+    return candidates;
 }
 
 } // namespace
@@ -58,10 +145,11 @@ QString architectureName(Machine machine) {
 }
 
 QStringList compilerCandidates(Machine machine) {
-    QStringList candidates = candidateTable(machine);
-    if (isWindows(machine))
-        candidates.replaceInStrings(QStringLiteral("/"), QStringLiteral("\\"));
-    return candidates;
+    return withMachineSeparators(candidateTable(machine), machine);
+}
+
+QStringList gameProgramCandidates(GameTitle game, Machine machine) {
+    return withMachineSeparators(gameProgramTable(game, machine), machine);
 }
 
 } // namespace platform

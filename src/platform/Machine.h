@@ -26,4 +26,14 @@ QString architectureName(Machine machine);
 // outside Windows) last.
 QStringList compilerCandidates(Machine machine);
 
+// The games, as far as their own programs differ.
+enum class GameTitle { UT2004, UT2003, UnrealTournament, Unreal };
+
+// The places the game's own program (the one that plays it) for the machine may be, relative to the
+// game folder, in the order tried, with the machine's separator ("System64/ut-bin-amd64",
+// "System\\UT2004.exe"): the native 64-bit and ARM64 programs of the community patches before the
+// older ports', a Windows program (through Wine outside Windows) last. None where the game has no
+// program for the machine.
+QStringList gameProgramCandidates(GameTitle game, Machine machine);
+
 } // namespace platform

@@ -8,21 +8,22 @@ namespace platform {
 
 namespace {
 
-// Far beyond the few entries of the file; the rest of anything larger is not taken.
-constexpr qsizetype MaxBytes = 64 * 1024;
+// The URL that the game and its server start with.
+const QString RunUrlKey = QStringLiteral("run/url");
 
-// The file's text; false when a file is there that could not be read.
+// Far beyond the few entries the program writes; a file larger than that is not the program's.
+constexpr qsizetype MaxBytes = 4 * 1024 * 1024;
+
+// The file's text; false when a file is there that could not be read whole, and is then kept.
 bool readText(QByteArray* text, QString* error) {
-    if (!fileExists(preferencesPath()))
-        return true;
     const ReadResult read = readFileStart(preferencesPath(), MaxBytes);
-    if (!read.ok) {
-        *error = read.error;
+    if (read.missing)
+        return true;
+    if (!read.ok || read.truncated) {
+        *error = read.truncated ? QStringLiteral("It is larger than 4 MiB.") : read.error;
         return false;
     }
     *text = read.bytes;
-    if (read.truncated)
-        text->truncate(text->lastIndexOf('\n') + 1);
     return true;
 }
 
@@ -42,7 +43,7 @@ bool setPreference(const QString& key, const QVariant& value, QString* message) 
     QByteArray text;
     QString error;
     const bool written = readText(&text, &error) && createFolders(configFolder(), &error) &&
-                         writeFileAtomically(preferencesPath(), initext::withValue(text, key, value), &error);
+                         replaceFileSafely(preferencesPath(), initext::withValue(text, key, value), &error);
     if (!written)
         *message = QStringLiteral("Unable to write %1: %2").arg(nativePath(preferencesPath()), error);
     return written;
@@ -50,6 +51,14 @@ bool setPreference(const QString& key, const QVariant& value, QString* message) 
 
 QString preferredCompiler() {
     return preference(QStringLiteral("compiler/path")).toString();
+}
+
+QString runUrl() {
+    return preference(RunUrlKey).toString();
+}
+
+bool setRunUrl(const QString& url, QString* message) {
+    return setPreference(RunUrlKey, url.isEmpty() ? QVariant() : QVariant(url), message);
 }
 
 } // namespace platform

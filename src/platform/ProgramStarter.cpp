@@ -8,6 +8,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 namespace platform {
 
 namespace {
@@ -61,6 +65,14 @@ void setWindowsCommand(QProcess& process, const QString& program, const QStringL
     process.setProgram(shell);
     // /s: cmd.exe drops the outer quotes only and keeps the quoted program path as one argument.
     process.setNativeArguments(QStringLiteral("/d /s /c \"%1\"").arg(line));
+}
+
+// The program's first window opens maximised, as ShowWindow's SW_SHOWDEFAULT then reads it.
+void openMaximised(QProcess& process) {
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
+        args->startupInfo->wShowWindow = SW_SHOWMAXIMIZED;
+    });
 }
 #endif
 
@@ -119,7 +131,8 @@ QString startRefusal(const QString& program, const QStringList& arguments) {
 #endif
 }
 
-bool DetachedProgramStarter::startDetached(const QString& program, const QStringList& arguments) {
+bool DetachedProgramStarter::startDetached(const QString& program, const QStringList& arguments,
+                                           StartedWindow window, StartedProgramFailed failed) {
 #ifdef Q_OS_WIN
     // A file path is never handed to cmd.exe as a command.
     if (!startRefusal(program, arguments).isEmpty())
@@ -131,7 +144,10 @@ bool DetachedProgramStarter::startDetached(const QString& program, const QString
     process->setStandardInputFile(QProcess::nullDevice());
 #ifdef Q_OS_WIN
     setWindowsCommand(*process, program, arguments);
+    if (window == StartedWindow::Maximised)
+        openMaximised(*process);
 #else
+    Q_UNUSED(window); // the desktop's opener places the window itself
     process->setProgram(program);
     process->setArguments(arguments);
 #endif
@@ -142,15 +158,18 @@ bool DetachedProgramStarter::startDetached(const QString& program, const QString
     }
     const QString command = commandText(program, arguments);
     QObject::connect(process, &QProcess::finished, process,
-                     [process, program, command](int exitCode, QProcess::ExitStatus status) {
+                     [process, program, command, failed](int exitCode, QProcess::ExitStatus status) {
                          process->deleteLater();
                          if (status == QProcess::NormalExit && exitCode == 0)
                              return;
                          const QString how = status == QProcess::NormalExit
                                                  ? QStringLiteral("exited with status %1").arg(exitCode)
                                                  : QStringLiteral("crashed");
-                         showMessage(QStringLiteral("%1 %2:\n%3").arg(program, how, command),
-                                     MessageIcon::Critical);
+                         if (failed)
+                             failed(how);
+                         else
+                             showMessage(QStringLiteral("%1 %2:\n%3").arg(program, how, command),
+                                         MessageIcon::Critical);
                      });
     return true;
 }

@@ -2,27 +2,39 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Starting a viewer program without waiting for it; tests record the start instead.
 namespace platform {
+
+// How the started program's first window opens, where the system lets the starter say (Windows).
+enum class StartedWindow { Normal, Maximised };
+
+// Told how a program that started then failed: "exited with status 4", "crashed".
+using StartedProgramFailed = std::function<void(const QString& how)>;
 
 class ProgramStarter {
 public:
     virtual ~ProgramStarter() = default;
     // Starts program with its arguments, each handed over as one argument (no shell); false when
-    // it could not be started.
-    virtual bool startDetached(const QString& program, const QStringList& arguments) = 0;
+    // it could not be started. A program that fails later is told to failed, when given.
+    virtual bool startDetached(const QString& program, const QStringList& arguments,
+                               StartedWindow window = StartedWindow::Normal,
+                               StartedProgramFailed failed = {}) = 0;
 };
 
 ProgramStarter& programStarter();
 void installProgramStarter(ProgramStarter* starter);
 
 // The real starter: the program keeps running when Brevlon ends, and one that exits with an error
-// status or crashes says so in a box. On Windows a bare name is looked up through PATH and PATHEXT
-// and a batch file runs through cmd.exe, unless startRefusal() stands in the way.
+// status or crashes says so in a box, unless the caller asked to be told instead. On Windows a bare
+// name is looked up through PATH and PATHEXT and a batch file runs through cmd.exe, unless
+// startRefusal() stands in the way.
 class DetachedProgramStarter : public ProgramStarter {
 public:
-    bool startDetached(const QString& program, const QStringList& arguments) override;
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       StartedWindow window = StartedWindow::Normal,
+                       StartedProgramFailed failed = {}) override;
 };
 
 // Why the starter does not start program with these arguments, for a box; empty when nothing stands

@@ -226,10 +226,6 @@ SourceLink::~SourceLink() {
     remove();
 }
 
-QString SourceLink::packageName() const {
-    return QFileInfo(QDir::fromNativeSeparators(m_folder.source)).fileName();
-}
-
 SourceLink::Outcome SourceLink::make(const QString& gameFolderText, const QString& sourceFolderText,
                                      QString* error) {
     if (!remove(error))

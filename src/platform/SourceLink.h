@@ -57,9 +57,6 @@ public:
     // removed; true when no link of ours is left.
     bool remove(QString* error = nullptr);
 
-    bool linked() const { return m_linked; }
-    // The package's name: the source folder's name.
-    QString packageName() const;
     // Where the link is and where it leads; set by Linked and SameFolder.
     const LinkedFolder& folder() const { return m_folder; }
 

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -13,8 +14,16 @@
 namespace platform {
 
 namespace {
-// False when the stream's reader has gone away (EPIPE).
-bool writeTo(FILE* stream, const QString& text) {
+
+enum class Written { Whole, ReaderGone, Failed };
+
+// Why a write to the stream failed (standard output, standard error); a stream once failed is written
+// no more, so that what follows never reads as if nothing had been lost before it.
+QString g_outputFailure;
+QString g_errorFailure;
+
+// cause gets the error of a failed write.
+Written writeTo(FILE* stream, const QString& text, int& cause) {
 #ifdef Q_OS_WIN
     // A console shows UTF-16 whatever its code page (the OEM one); a redirected stream gets the
     // ANSI code page.
@@ -30,7 +39,7 @@ bool writeTo(FILE* stream, const QString& text) {
                 break;
             at += written;
         }
-        return true;
+        return Written::Whole;
     }
 #endif
     const QByteArray bytes = text.toLocal8Bit();
@@ -39,11 +48,18 @@ bool writeTo(FILE* stream, const QString& text) {
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream) == size_t(bytes.size()) &&
         std::fflush(stream) == 0;
     if (written)
-        return true;
-    const bool readerGone = errno == EPIPE;
+        return Written::Whole;
+    cause = errno;
     std::clearerr(stream);
-    return !readerGone;
+    return cause == EPIPE ? Written::ReaderGone : Written::Failed;
 }
+
+QString failureText(const char* stream, int cause) {
+    return QStringLiteral("%1: %2").arg(QLatin1String(stream),
+                                        cause ? QString::fromLocal8Bit(std::strerror(cause))
+                                              : QStringLiteral("Nothing more could be written."));
+}
+
 } // namespace
 
 void attachParentConsole() {
@@ -59,12 +75,24 @@ void attachParentConsole() {
 }
 
 void writeStandardOutput(const QString& text) {
-    if (!outputClosed() && !writeTo(stdout, text))
+    if (outputClosed() || !g_outputFailure.isEmpty())
+        return;
+    int cause = 0;
+    const Written written = writeTo(stdout, text, cause);
+    if (written == Written::ReaderGone)
         noteOutputClosed();
+    else if (written == Written::Failed)
+        g_outputFailure = failureText("standard output", cause);
 }
 
 void writeStandardError(const QString& text) {
-    writeTo(stderr, text);
+    int cause = 0;
+    if (g_errorFailure.isEmpty() && writeTo(stderr, text, cause) == Written::Failed)
+        g_errorFailure = failureText("standard error", cause);
+}
+
+QString standardStreamFailure() {
+    return g_outputFailure.isEmpty() ? g_errorFailure : g_outputFailure;
 }
 
 } // namespace platform

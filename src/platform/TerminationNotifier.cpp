@@ -1,6 +1,7 @@
 #include "platform/TerminationNotifier.h"
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <iterator>
 
 #ifndef Q_OS_WIN
@@ -18,8 +19,10 @@ namespace {
 const int Signals[] = {SIGTERM, SIGHUP};
 int g_pipe[2] = {-1, -1};
 struct sigaction g_previous[std::size(Signals)];
+std::atomic<bool> g_requested{false};
 
 extern "C" void onTermination(int signal) {
+    g_requested = true;
     const int saved = errno;
     const char number = char(signal);
     [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &number, 1);
@@ -36,6 +39,7 @@ TerminationNotifier::TerminationNotifier(QObject* parent) : QObject(parent) {
         g_pipe[0] = g_pipe[1] = -1;
         return;
     }
+    g_requested = false;
     m_notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &TerminationNotifier::readSignals);
     struct sigaction action = {};
@@ -57,6 +61,14 @@ TerminationNotifier::~TerminationNotifier() {
     ::close(g_pipe[0]);
     ::close(g_pipe[1]);
     g_pipe[0] = g_pipe[1] = -1;
+#endif
+}
+
+bool TerminationNotifier::requested() const {
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return m_notifier && g_requested;
 #endif
 }
 

@@ -18,6 +18,10 @@ public:
     explicit TerminationNotifier(QObject* parent = nullptr);
     ~TerminationNotifier() override;
 
+    // Whether a signal came since this notifier began, also one not yet told by terminationRequested
+    // (the program was busy outside its event loop).
+    bool requested() const;
+
 signals:
     void terminationRequested(int signal);
 

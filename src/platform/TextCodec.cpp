@@ -246,6 +246,10 @@ QString fromSettingsText(QByteArrayView bytes) {
 #endif
 }
 
+QString fromUtf8Text(QByteArrayView bytes) {
+    return QString::fromUtf8(bytes);
+}
+
 QByteArray toSettingsText(const QString& text) {
 #ifdef Q_OS_WIN
     return toGameText(text);

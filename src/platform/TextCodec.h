@@ -26,6 +26,10 @@ QByteArray toGameText(const QString& text, bool* ok = nullptr);
 QString fromSettingsText(QByteArrayView bytes);
 QByteArray toSettingsText(const QString& text);
 
+// What other programs write in UTF-8 on every system (Steam's list of its libraries, the
+// launchers' configurations); a byte that is no UTF-8 becomes U+FFFD.
+QString fromUtf8Text(QByteArrayView bytes);
+
 // Windows-1252 both ways, every byte kept: the five bytes the code page leaves undefined stand for
 // the control characters of the same value.
 QString fromWindows1252(QByteArrayView bytes);

@@ -40,6 +40,7 @@ ReadResult readFile(const QString& pathText, qsizetype maxBytes, bool trusted) {
     const QFileInfo info(path);
     if (path.isEmpty() || (!info.exists() && !info.isSymLink())) {
         result.error = Missing;
+        result.missing = true;
         return result;
     }
     if (trusted && info.isSymLink()) {
@@ -73,12 +74,14 @@ ReadResult readFile(const QString& pathText, qsizetype maxBytes, std::optional<u
     const QString path = resolvePath(pathText);
     if (path.isEmpty()) {
         result.error = Missing;
+        result.missing = true;
         return result;
     }
     // Non-blocking, so that a FIFO in the file's place cannot hold the program at the open.
     const int flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (trustedOwner ? O_NOFOLLOW : 0);
     const int fd = ::open(QFile::encodeName(path).constData(), flags);
     if (fd < 0) {
+        result.missing = errno == ENOENT;
         result.error = errno == ENOENT  ? Missing
                        : errno == ELOOP ? Link
                                         : QString::fromLocal8Bit(strerror(errno));
@@ -110,13 +113,17 @@ QString systemError() {
     return QString::fromLocal8Bit(strerror(errno));
 }
 
-// Whether other users may put or replace entries in the folder.
-bool sharedFolder(const QByteArray& folder) {
+// Whether anyone but the user may put or replace entries in the folder: its group or everyone may
+// write to it, or it belongs to another user (the administrator, who may write anywhere, aside).
+bool sharedFolder(const QByteArray& folder, uint ownerId) {
     struct stat status = {};
-    return ::stat(folder.constData(), &status) != 0 || (status.st_mode & (S_ISVTX | S_IWOTH));
+    if (::stat(folder.constData(), &status) != 0)
+        return true;
+    return (status.st_mode & (S_IWGRP | S_IWOTH)) || (status.st_uid != ownerId && status.st_uid != 0);
 }
 
-QByteArray folderOf(const QByteArray& path) {
+// The folder that holds the path's last entry: "." for a bare name, "/" for an entry of the root.
+QByteArray parentFolder(const QByteArray& path) {
     const qsizetype slash = path.lastIndexOf('/');
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
@@ -164,7 +171,7 @@ bool followLinks(QByteArray& path, uint ownerId, bool& descriptor, QString* erro
         struct stat link = {};
         if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
             return true;
-        if (link.st_uid != ownerId && sharedFolder(folderOf(path))) {
+        if (link.st_uid != ownerId && sharedFolder(parentFolder(path), ownerId)) {
             *error = QStringLiteral("It is a symbolic link that another user may have made, in a folder "
                                     "that others may write to.");
             return false;
@@ -177,7 +184,7 @@ bool followLinks(QByteArray& path, uint ownerId, bool& descriptor, QString* erro
         }
         QByteArray target(buffer, length);
         if (!target.startsWith('/'))
-            target = folderOf(path) + '/' + target;
+            target = parentFolder(path) + '/' + target;
         if (target.startsWith("/proc/")) {
             descriptor = true;
             return true;
@@ -191,14 +198,23 @@ bool followLinks(QByteArray& path, uint ownerId, bool& descriptor, QString* erro
 
 } // namespace
 
-bool writeFileSafely(const QString& pathText, const QByteArray& bytes, QString* error,
-                     std::optional<uint> ownerId) {
+namespace {
+
+// What to do with a path that leads to neither a regular file nor a folder (a device, a pipe).
+enum class OtherKinds { WriteInPlace, Refuse };
+
+bool writeThroughLinks(const QString& pathText, const QByteArray& bytes, QString* error,
+                       std::optional<uint> ownerId, OtherKinds otherKinds) {
     const QString resolved = resolvePath(pathText);
 #ifdef Q_OS_WIN
     Q_UNUSED(ownerId);
     const QFileInfo info(resolved);
     if (resolved.isEmpty() || !info.exists() || info.isFile() || info.isDir())
         return writeFileAtomically(pathText, bytes, error);
+    if (otherKinds == OtherKinds::Refuse) {
+        *error = NotRegular;
+        return false;
+    }
     // A device such as NUL or CON.
     QFile device(resolved);
     if (!device.open(QIODevice::WriteOnly | QIODevice::Append) || device.write(bytes) != bytes.size() ||
@@ -231,8 +247,23 @@ bool writeFileSafely(const QString& pathText, const QByteArray& bytes, QString* 
     }
     if (S_ISDIR(target.st_mode))
         return writeFileAtomically(QFile::decodeName(end), bytes, error);
+    if (otherKinds == OtherKinds::Refuse) {
+        *error = NotRegular;
+        return false;
+    }
     return writeInPlace(opened, bytes, target, error);
 #endif
+}
+
+} // namespace
+
+bool writeFileSafely(const QString& pathText, const QByteArray& bytes, QString* error,
+                     std::optional<uint> ownerId) {
+    return writeThroughLinks(pathText, bytes, error, ownerId, OtherKinds::WriteInPlace);
+}
+
+bool replaceFileSafely(const QString& pathText, const QByteArray& bytes, QString* error) {
+    return writeThroughLinks(pathText, bytes, error, std::nullopt, OtherKinds::Refuse);
 }
 
 uint currentUserId() {

@@ -25,10 +25,16 @@ ReadResult readTrustedFile(const QString& pathText, qsizetype maxBytes,
 // Writes a file that the user named (a report, "brevlon.ini"): a regular file, or a missing one, is
 // replaced atomically (writeFileAtomically); a path that is no regular file (a device, a pipe,
 // /dev/stdout) is written in place. A symbolic link is followed only when no link on the way lies
-// in a folder that others may write to (sticky or writable by all) unless the link is the user's,
-// and it never leads into a regular file of another user; else the write is refused, and error says
-// why. ownerId is the user whose links and files these are (by default the one the program runs as).
+// in a shared folder unless the link is the user's, and it never leads into a regular file of
+// another user; else the write is refused, and error says why. A folder is shared when anyone but
+// the user may write to it: its group or everyone (a sticky /tmp, a game folder of the group
+// "games"), or another owner than the user or the administrator. ownerId is the user whose links,
+// files and folders these are (by default the one the program runs as).
 bool writeFileSafely(const QString& pathText, const QByteArray& bytes, QString* error,
                      std::optional<uint> ownerId = std::nullopt);
+
+// As writeFileSafely, for a file the program keeps for itself (the settings, "brevlon.conf"): what
+// leads to no regular file (a device, a pipe) is refused rather than written in place.
+bool replaceFileSafely(const QString& pathText, const QByteArray& bytes, QString* error);
 
 } // namespace platform

@@ -10,33 +10,45 @@
 
 namespace {
 
-// The System folder's path text for the main window's directory text.
-QString logFolder(const ViewerHost& host) {
-    return modUCC::SystemFolder(host.directoryText());
+QString withRemedy(const QString& text, const QString& remedy) {
+    return remedy.isEmpty() ? text : text + QLatin1Char('\n') + remedy;
+}
+
+// With a remedy, the viewer's failure is told in words of its own; else the starter's box tells it.
+platform::StartedProgramFailed viewerFailed(const QString& viewer, const QString& file,
+                                            const QString& remedy) {
+    if (remedy.isEmpty())
+        return {};
+    return [viewer, file, remedy](const QString& how) {
+        platform::showMessage(QStringLiteral("Unable to open %1: %2 %3.\n%4").arg(file, viewer, how, remedy),
+                              platform::MessageIcon::Critical);
+    };
 }
 
 } // namespace
 
-void openInViewer(const QString& path) {
+void openInViewer(const QString& path, const QString& remedy) {
     if (!platform::fileExists(path))
         return;
     const QString viewer = platform::textViewerProgram();
     if (viewer.isEmpty()) {
-        platform::showMessage(QStringLiteral("Notepad not found."), platform::MessageIcon::Information,
-                              QStringLiteral("Notepad"));
+        platform::showMessage(withRemedy(QStringLiteral("Notepad not found."), remedy),
+                              platform::MessageIcon::Information, QStringLiteral("Notepad"));
         return;
     }
     // One argument, no shell: blanks and shell characters in the path stay part of the file name.
     const QString file = platform::nativePath(path);
-    if (!platform::programStarter().startDetached(platform::nativePath(viewer), {file}))
+    const QString program = platform::nativePath(viewer);
+    if (!platform::programStarter().startDetached(program, {file}, platform::StartedWindow::Maximised,
+                                                  viewerFailed(program, file, remedy)))
         platform::showMessage(
-            QStringLiteral("Unable to start %1 to show %2").arg(platform::nativePath(viewer), file));
+            withRemedy(QStringLiteral("Unable to start %1 to show %2").arg(program, file), remedy));
 }
 
 void viewSelectedLog(ViewerHost& host) {
     const QString name = host.logListText();
     host.setSelectedLog(name);
-    openInViewer(logFolder(host) + name);
+    openInViewer(host.installation().systemFolder() + name);
 }
 
 void viewUccLog(ViewerHost& host) {
@@ -46,11 +58,11 @@ void viewUccLog(ViewerHost& host) {
         return;
     }
     // The directory text is used as typed: without a final "\" this names no file.
-    openInViewer(modUCC::AppendSystemFolder(host.directoryText()) + QStringLiteral("ucc.log"));
+    openInViewer(modUCC::AppendSystemFolder(host.installation().typed()) + QStringLiteral("ucc.log"));
 }
 
 void rememberSelectedLog(ViewerHost& host) {
     const QString name = host.logListText();
-    if (platform::fileExists(logFolder(host) + name))
+    if (host.installation().systemHolds(name))
         host.setSelectedLog(name);
 }

@@ -1,9 +1,12 @@
 // The demo installation from click to summary: the real main window compiles the demo package with
 // the demo compiler, laid out from the repository's demo folder.
+#include "app/ConsoleView.h"
 #include "app/MainWindow.h"
 #include "app/SettingsFile.h"
 #include "platform/FileSystem.h"
+#include "platform/Machine.h"
 #include "support/EnvironmentGuard.h"
+#include "support/RecordingProgramStarter.h"
 #include "support/ScriptedMessageBoxes.h"
 #include "support/TestFiles.h"
 
@@ -12,7 +15,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -90,7 +92,7 @@ protected:
         ScriptedMessageBoxes::current().answerNext(platform::MessageAnswer::Yes);
         QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
         EXPECT_TRUE(QTest::qWaitFor([this] { return !m_window->compileRunning(); }, 60000));
-        return control<QPlainTextEdit>("TxtOutput")->toPlainText();
+        return control<ConsoleView>("TxtOutput")->toPlainText();
     }
 
     QStringList boxTexts() const { return ScriptedMessageBoxes::current().texts(); }
@@ -158,9 +160,8 @@ TEST_F(DemoFlow, AScriptWithTheWordErrorFailsTheCompile) {
     EXPECT_TRUE(console.contains(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
         << qPrintable(console);
     EXPECT_TRUE(console.contains(QLatin1String("Compile aborted due to errors.")));
-    EXPECT_TRUE(control<QPlainTextEdit>("TxtOutput")
-                    ->textCursor()
-                    .selectedText()
+    EXPECT_TRUE(control<ConsoleView>("TxtOutput")
+                    ->selectedText()
                     .endsWith(QLatin1String("MyMessage.uc(23) : Error, Unexpected 'error'")))
         << "the error line is selected";
     EXPECT_FALSE(QFileInfo::exists(systemFile(QStringLiteral("MyPkg.u"))));
@@ -171,3 +172,37 @@ TEST_F(DemoFlow, AScriptWithTheWordErrorFailsTheCompile) {
 }
 
 } // namespace
+
+// Run (F5) in the demo: the package compiled, then the demo game, whose script warning in the demo
+// mutator is marked and leads to ModifyPlayer; the game's own Engine's stays a plain line.
+TEST_F(DemoFlow, RunCompilesThenPlaysTheDemoGame) {
+    const QString program =
+        m_game + QLatin1Char('/') +
+        platform::gameProgramCandidates(platform::GameTitle::UT2004, platform::runningMachine())
+            .first()
+            .replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (QFileInfo(program).completeBaseName() != QLatin1String("UT2004"))
+        GTEST_SKIP() << "the demo game's script is named for System/UT2004";
+    QDir().mkpath(QFileInfo(program).absolutePath());
+    ASSERT_TRUE(QFile::copy(QStringLiteral(FAKEUCC_PATH), program));
+    RecordingProgramStarter starter;
+    ScriptedMessageBoxes::current().reset();
+    QTest::keyClick(m_window.get(), Qt::Key_F5);
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return !m_window->compileRunning() && !m_window->gameRunning(); }, 60000));
+    EXPECT_TRUE(boxTexts().isEmpty()) << qPrintable(boxTexts().join('\n'));
+    EXPECT_TRUE(QFileInfo::exists(systemFile(QStringLiteral("MyPkg.u"))));
+    ConsoleView* console = control<ConsoleView>("TxtOutput");
+    const QString warning = QStringLiteral("Warning: MyMutator DM-Rankin.MyMutator0 (Function "
+                                           "MyPkg.MyMutator.ModifyPlayer:0021) Accessed None 'Controller'");
+    EXPECT_EQ(console->toPlainText().split('\n').count(warning), 251);
+    EXPECT_TRUE(console->toPlainText().endsWith(
+        QStringLiteral("251 x Accessed None 'Controller' in MyPkg.MyMutator.ModifyPlayer:0021\n"
+                       "  1 x Accessed None 'Copy' in Engine.Pickup.SpawnCopy:0048")));
+    console->setCaret({0, 0});
+    QTest::keyClick(m_window.get(), Qt::Key_F8);
+    EXPECT_EQ(console->lines().text(console->caret().line), warning);
+    ASSERT_EQ(starter.starts().size(), 1) << "the file opens in the viewer without an editor set";
+    EXPECT_EQ(QFileInfo(starter.starts().first().arguments.last()).fileName(),
+              QStringLiteral("MyMutator.uc"));
+}

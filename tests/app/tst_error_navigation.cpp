@@ -2,10 +2,11 @@
 // double-click, the source editor's command, on the real window with the stand-in compiler.
 #include "MainWindowFixture.h"
 #include "app/ConsoleFeed.h"
-#include "app/ConsoleMarks.h"
+#include "app/ConsoleView.h"
 #include "app/SourceEditor.h"
 #include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
+#include "support/DrawnColours.h"
 #include "support/RecordingProgramStarter.h"
 #include "support/ScriptedChoiceQuestions.h"
 #include "support/UnderWine.h"
@@ -14,10 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
-#include <QTextBlock>
 
 namespace {
 
@@ -107,14 +106,14 @@ protected:
         testfiles::writeBytes(system + "/fakeucc-script.txt", script);
     }
 
-    QPlainTextEdit* console() {
-        return control<QPlainTextEdit>("TxtOutput");
+    ConsoleView* console() {
+        return control<ConsoleView>("TxtOutput");
     }
     QString selectedLine() {
-        return console()->textCursor().selectedText();
+        return console()->selectedText();
     }
-    QTextBlock block(int number) {
-        return console()->document()->findBlockByNumber(number);
+    QString lineText(qsizetype line) {
+        return console()->lines().text(line);
     }
     QList<RecordingProgramStarter::Start> starts() const {
         return m_starter.starts();
@@ -133,18 +132,13 @@ TEST_F(ErrorNavigationTest, ProblemLinesAreMarkedByTheirSeverity) {
     const QList<std::optional<Problem::Severity>> expected = {std::nullopt, Problem::Severity::Error,
                                                               Problem::Severity::Warning,
                                                               Problem::Severity::Error, std::nullopt};
+    console()->setCaret({4, 0}); // no selection over the lines
     for (int i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(block(i).text().toStdString());
-        EXPECT_EQ(ConsoleMarks::severityOf(block(i)), expected.at(i));
-        ASSERT_TRUE(block(i).isValid() && block(i).layout());
-        const QList<QTextLayout::FormatRange> formats = block(i).layout()->formats();
-        if (!expected.at(i)) {
-            EXPECT_TRUE(formats.isEmpty());
-            continue;
-        }
-        ASSERT_EQ(formats.size(), 1);
-        EXPECT_EQ(formats.first().format.foreground().color(),
-                  ConsoleMarks::colourOf(*expected.at(i), console()->palette()));
+        SCOPED_TRACE(lineText(i).toStdString());
+        EXPECT_EQ(console()->lines().severity(i), expected.at(i));
+        const QColor colour = expected.at(i) ? ConsoleView::colourOf(*expected.at(i), console()->palette())
+                                             : console()->palette().color(QPalette::Text);
+        EXPECT_EQ(drawnColours(*console(), i), QSet<QRgb>{colour.rgb()});
     }
 }
 
@@ -153,7 +147,7 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
     runTheUsualFailure();
     EXPECT_FALSE(boxes().shown().isEmpty()) << "the summary came first";
     EXPECT_EQ(selectedLine(), on(ErrorLine1));
-    EXPECT_TRUE(console()->viewport()->rect().intersects(console()->cursorRect()));
+    EXPECT_TRUE(console()->viewport()->rect().intersects(console()->rectOf(console()->caret())));
     EXPECT_TRUE(starts().isEmpty()) << "the editor is not opened by itself";
 
     const struct {
@@ -176,6 +170,8 @@ TEST_F(ErrorNavigationTest, AFailedRunSelectsTheFirstErrorThenF8GoesRound) {
         EXPECT_EQ(selectedLine(), step.line);
         ASSERT_FALSE(starts().isEmpty());
         EXPECT_EQ(starts().last().program, "myeditor");
+        EXPECT_EQ(starts().last().window, platform::StartedWindow::Normal)
+            << "the editor's window is its own";
         EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", step.lineNumber, file(step.file)}))
             << starts().last().arguments.join(' ').toStdString();
     }
@@ -198,10 +194,10 @@ TEST_F(ErrorNavigationTest, ProblemsResolveAfterTheConsoleDroppedOlderLines) {
     QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
     ASSERT_TRUE(waitForCompile());
 
-    const int dropped = 1 + fillers + 3 - ConsoleFeed::MaxLines;
-    EXPECT_EQ(block(0).text(), ConsoleFeed::droppedNote(dropped, ConsoleFeed::MaxLines));
-    EXPECT_EQ(block(1).text(), "Log: Compiling X");
-    EXPECT_EQ(console()->blockCount(), 1 + ConsoleFeed::MaxLines + 1)
+    // The first error, the fillers and three lines, less the lines kept
+    EXPECT_EQ(lineText(0), "[4 earlier lines are not shown: the console keeps the last 200000 lines]");
+    EXPECT_EQ(lineText(1), "Log: Compiling X");
+    EXPECT_EQ(console()->lines().count(), 1 + ConsoleFeed::MaxLines + 1)
         << "the note, the lines, the empty last one";
     EXPECT_EQ(selectedLine(), on(ErrorLine2)) << "the first error still shown";
     QTest::keyClick(&window(), Qt::Key_F8);
@@ -234,7 +230,7 @@ TEST_F(ErrorNavigationTest, AProblemRelativeToTheCompilersOwnFolderOpensItsFile)
     control<QLineEdit>("TxtDirectory")->setText(game);
     QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
     ASSERT_TRUE(waitForCompile());
-    EXPECT_EQ(block(1).text(), line);
+    EXPECT_EQ(lineText(1), line);
     EXPECT_EQ(selectedLine(), line);
 
     QTest::keyClick(&window(), Qt::Key_F8);
@@ -325,13 +321,13 @@ TEST_F(ErrorNavigationTest, TheMenuItemsNeedProblemsInTheConsole) {
 TEST_F(ErrorNavigationTest, EnterAndADoubleClickOnAProblemLineOpenIt) {
     shownWindow();
     runTheUsualFailure();
-    console()->setTextCursor(QTextCursor(block(2)));
+    console()->setCaret({2, 0});
     QTest::keyClick(console(), Qt::Key_Return);
     ASSERT_EQ(starts().size(), 1);
     EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", "3", file("MyMessage.uc")}));
     EXPECT_EQ(selectedLine(), on(WarningLine));
 
-    const QPoint onLine = console()->cursorRect(QTextCursor(block(3))).center() + QPoint(4, 0);
+    const QPoint onLine = console()->rectOf({3, 0}).center() + QPoint(4, 0);
     QTest::mouseDClick(console()->viewport(), Qt::LeftButton, {}, onLine);
     ASSERT_EQ(starts().size(), 2);
     EXPECT_TRUE(sameArguments(starts().last().arguments, {"--line", "7", file("MyMessage.uc")}))
@@ -339,12 +335,10 @@ TEST_F(ErrorNavigationTest, EnterAndADoubleClickOnAProblemLineOpenIt) {
     EXPECT_EQ(selectedLine(), on(ErrorLine2));
 
     // On any other line Enter is a line break as before
-    const int blocks = console()->blockCount();
-    QTextCursor plain(block(0));
-    plain.movePosition(QTextCursor::EndOfBlock);
-    console()->setTextCursor(plain);
+    const qsizetype lines = console()->lines().count();
+    console()->setCaret({0, console()->lines().length(0)});
     QTest::keyClick(console(), Qt::Key_Return);
-    EXPECT_EQ(console()->blockCount(), blocks + 1);
+    EXPECT_EQ(console()->lines().count(), lines + 1);
     EXPECT_EQ(starts().size(), 2);
 }
 
@@ -406,6 +400,20 @@ TEST_F(ErrorNavigationTest, WithoutAnEditorTheLogViewersProgramShowsTheFile) {
     ASSERT_EQ(starts().size(), 1);
     EXPECT_EQ(starts().first().program, viewer);
     EXPECT_EQ(starts().first().arguments, QStringList({file("MyMutator.uc")}));
+
+    // The desktop knows no program for the file: the box says so, and where to choose an editor
+    const QString remedy =
+        "Choose your source editor in Actions > Source Editor... to open problems at their line.";
+    ASSERT_TRUE(starts().first().failed);
+    starts().first().failed("exited with status 4");
+    EXPECT_EQ(boxes().texts().last(),
+              "Unable to open " + file("MyMutator.uc") + ": " + viewer + " exited with status 4.\n" + remedy);
+    EXPECT_EQ(boxes().shown().last().icon, platform::MessageIcon::Critical);
+    m_starter.failStarts();
+    QTest::keyClick(console(), Qt::Key_Return);
+    EXPECT_EQ(boxes().texts().last(),
+              "Unable to start " + viewer + " to show " + file("MyMutator.uc") + "\n" + remedy);
+    EXPECT_EQ(control<QAction>("mnuSourceEditor")->text().remove('&'), "Source Editor...");
 }
 
 TEST_F(ErrorNavigationTest, TheSourceEditorIsChosenFromTheEditorsOnPathAndKeptInThePreferences) {

@@ -1,5 +1,6 @@
 #include "BrevlonVersion.h"
 #include "MainWindowFixture.h"
+#include "app/ConsoleView.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -128,7 +128,7 @@ TEST_F(Commands, ClosingDuringARealCompileStopsItAndEndsTheProgram) {
                                                           "log Success - 0 error(s), 0 warning(s)\n");
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game + "\\");
-    auto* console = control<QPlainTextEdit>("TxtOutput");
+    auto* console = control<ConsoleView>("TxtOutput");
     bool closed = false;
     const bool ended = programEndsAfter([&] {
         // Close once the compiler has shown that it runs

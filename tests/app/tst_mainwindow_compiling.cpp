@@ -1,7 +1,9 @@
 #include "MainWindowFixture.h"
+#include "app/ConsoleView.h"
 #include "compile/GameFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/GameFolderLock.h"
+#include "support/HeldFifo.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -10,11 +12,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <optional>
+#include <thread>
 
 #ifdef Q_OS_UNIX
 #include <csignal>
@@ -63,7 +65,7 @@ protected:
             if (on)
                 s.enabledCommands.append(name);
         }
-        auto* console = control<QPlainTextEdit>("TxtOutput");
+        auto* console = control<ConsoleView>("TxtOutput");
         s.stopEnabled = control<QAction>("mnuStop")->isEnabled();
         s.button = control<QPushButton>("cmdViewLog")->cursor().shape();
         s.textBox = control<QLineEdit>("TxtINI")->cursor().shape();
@@ -106,12 +108,12 @@ TEST_F(Compiling, CommandsWaitForTheRunningCompilerWhicheverWayItEnds) {
         shownWindow();
         control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
         window().refreshLogList();
-        auto* console = control<QPlainTextEdit>("TxtOutput");
+        auto* console = control<ConsoleView>("TxtOutput");
         auto* logs = control<QComboBox>("cmbLogs");
         ASSERT_EQ(logs->count(), 0);
 
         std::optional<WindowState> during;
-        QObject::connect(console, &QPlainTextEdit::textChanged, &window(), [&] {
+        QObject::connect(console, &ConsoleView::textChanged, &window(), [&] {
             if (during || !console->toPlainText().contains("started"))
                 return;
             during = state();
@@ -170,8 +172,8 @@ TEST_F(Compiling, TheNextCommandAfterAStopRunsToItsEnd) {
     game.installCompiler("out started\\r\\n\nsleep 60000\n");
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
-    auto* console = control<QPlainTextEdit>("TxtOutput");
-    auto stopWhenStarted = QObject::connect(console, &QPlainTextEdit::textChanged, &window(), [&] {
+    auto* console = control<ConsoleView>("TxtOutput");
+    auto stopWhenStarted = QObject::connect(console, &ConsoleView::textChanged, &window(), [&] {
         if (console->toPlainText().contains("started"))
             control<QAction>("mnuStop")->trigger();
     });
@@ -198,10 +200,10 @@ TEST_F(Compiling, TheSummarySurvivesEditingEveryFieldDuringTheRun) {
     auto* directory = control<QLineEdit>("TxtDirectory");
     directory->setText(game.directory() + QDir::separator());
     control<QLineEdit>("TxtCustomU")->setText("fake.u");
-    auto* console = control<QPlainTextEdit>("TxtOutput");
+    auto* console = control<ConsoleView>("TxtOutput");
     bool edited = false;
     QString directoryDuringRun;
-    QObject::connect(console, &QPlainTextEdit::textChanged, &window(), [&] {
+    QObject::connect(console, &ConsoleView::textChanged, &window(), [&] {
         if (edited || !console->toPlainText().contains("started"))
             return;
         edited = true;
@@ -225,18 +227,38 @@ TEST_F(Compiling, TheSummarySurvivesEditingEveryFieldDuringTheRun) {
     EXPECT_EQ(directory->text(), "C:\\Elsewhere\\again");
 }
 
+// A package name read from the settings file with a NUL in it is refused before any file is touched.
+TEST_F(Compiling, ANulInThePackageNameFromTheSettingsTouchesNoFile) {
+    game.installCompiler("build My\nlog Log: Success - 0 error(s), 0 warning(s)\r\n\n");
+    game.write("UT2004.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n");
+    game.write("My", "what the cut name names");
+    writeSettings("***UCC configuration file by Vantorbellix***\r\nMy" + QByteArray(1, '\0') + "Pkg.u\r\n" +
+                  QFile::encodeName(game.directory()) + "\r\n\r\nUCC.log\r\n");
+    shownWindow();
+    ASSERT_EQ(control<QLineEdit>("TxtCustomU")->text(), QString("My") + QChar(0) + "Pkg.u");
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_EQ(
+        boxes().texts(),
+        QStringList{"The package name holds a control character (U+0000), which no package name may hold."});
+    EXPECT_EQ(game.read("My"), "what the cut name names");
+    EXPECT_FALSE(game.exists("brevlon.ini"));
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+}
+
 TEST_F(Compiling, TextTypedDuringTheRunIsReplacedByTheRunsOutput) {
     game.installCompiler("out first\\r\\n\nsleep 400\nout second\\r\\n\n");
     shownWindow();
     control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
-    auto* console = control<QPlainTextEdit>("TxtOutput");
+    auto* console = control<ConsoleView>("TxtOutput");
     bool typed = false;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         if (typed || console->toPlainText() != "first\n")
             return;
         typed = true;
-        console->moveCursor(QTextCursor::Start);
+        console->setCaret({0, 0});
         QTest::keyClicks(console, "typed");
     });
     poll.start(5);
@@ -244,7 +266,7 @@ TEST_F(Compiling, TextTypedDuringTheRunIsReplacedByTheRunsOutput) {
     ASSERT_TRUE(waitForCompile());
     EXPECT_TRUE(typed);
     EXPECT_EQ(console->toPlainText(), "first\nsecond\n");
-    EXPECT_TRUE(console->textCursor().atEnd());
+    EXPECT_EQ(console->caret(), console->lines().end());
 }
 
 TEST_F(Compiling, ClosingTheWindowDuringTheSummaryEndsIt) {
@@ -275,7 +297,7 @@ TEST_F(Compiling, F7CompilesTheFileAfterTheQuestion) {
         EXPECT_EQ(boxes().shown().first().text, "Are you sure you want to compile?");
         EXPECT_EQ(boxes().shown().first().caption, "Compiling");
         EXPECT_EQ(boxes().shown().first().buttons, platform::MessageButtons::YesNo);
-        EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), yes ? "started\n" : "");
+        EXPECT_EQ(control<ConsoleView>("TxtOutput")->toPlainText(), yes ? "started\n" : "");
         EXPECT_EQ(boxes().texts().mid(1),
                   yes ? QStringList{"Compiling was successful! Warnings: 0, Errors: 0"} : QStringList());
     }
@@ -294,7 +316,7 @@ TEST_F(Compiling, AMissingCustomConfigurationIsSaidInTheConsolesFirstLine) {
     boxes().answerNext(MessageAnswer::Yes);
     QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
     ASSERT_TRUE(waitForCompile());
-    EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(),
+    EXPECT_EQ(control<ConsoleView>("TxtOutput")->toPlainText(),
               "Nope.ini was not found in System; compiling with UT2004.ini.\nstarted\n");
     EXPECT_EQ(game.recordedRuns(), QStringList{"[make] [ini=UT2004.ini]"});
     EXPECT_EQ(boxes().texts().mid(1), QStringList{"Compiling was successful! Warnings: 0, Errors: 0"});
@@ -332,7 +354,7 @@ TEST_F(Compiling, TheCompilerNamedInThePreferencesRunsInsteadOfTheGames) {
         control<QLineEdit>("TxtDirectory")->setText(game.directory());
         QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
         ASSERT_TRUE(waitForCompile());
-        EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), c.console);
+        EXPECT_EQ(control<ConsoleView>("TxtOutput")->toPlainText(), c.console);
         EXPECT_EQ(boxes().texts(), c.boxes);
         EXPECT_EQ(QFile::exists(tools + "/args.txt"), c.console == "mine\n");
         EXPECT_TRUE(game.recordedRuns().isEmpty());
@@ -379,6 +401,63 @@ TEST_F(Compiling, AnotherCompileInTheGameFolderStartsNothing) {
     EXPECT_TRUE(other.tryLock()) << "the finished compile let the folder go";
 }
 
+// A log that ends before its result line (the compiler stopped early, a full disk cut it) is a
+// failure, and its box says so.
+TEST_F(Compiling, ALogWithoutItsResultLineIsAFailureThatSaysSo) {
+    game.installCompiler("out started\\r\\n\nbuild fake.u\nlog Log: Compiling fake\\r\\n\n");
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    const QString cut = "UCC.log ends without a result line: the compiler stopped before it finished.";
+    EXPECT_EQ(boxes().texts(), (QStringList{"Are you sure you want to compile?", cut}));
+    ASSERT_EQ(boxes().shown().size(), 2);
+    EXPECT_EQ(boxes().shown().at(1).icon, platform::MessageIcon::Critical);
+    EXPECT_EQ(boxes().shown().at(1).caption, "Error");
+    EXPECT_EQ(window().lastError(), cut);
+}
+
+#ifdef Q_OS_LINUX
+// SIGTERM while the window prepares a compile (here while it writes a large brevlon.ini, which a
+// pipe in its place holds) starts no compiler and deletes no package: the last run's log and package
+// stay, and the program quits.
+TEST_F(Compiling, TerminateWhileACompileIsPreparedStartsNothingAndQuits) {
+    QByteArray ini = "[Editor.EditorEngine]\r\nEditPackages=Core\r\n\r\n";
+    while (ini.size() < 256 * 1024)
+        ini += "; the long comments of a game's configuration\r\n";
+    game.write("UT2004.ini", ini);
+    game.installCompiler(
+        "out started\\r\\n\nbuild fake.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    game.write("UCC.log", "the last run's log\r\n");
+    game.write("fake.u", "the last run's package");
+    shownWindow().quitOnTerminationSignals();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
+    control<QLineEdit>("TxtCustomU")->setText("fake.u");
+    HeldFifo config(game.file("brevlon.ini"));
+    ASSERT_TRUE(config.made() && config.openForReading());
+    QByteArray written;
+    // The window's own thread is held in the write; another one sends the signal and lets it go on.
+    std::thread terminator([&] {
+        if (config.waitForWriting(20000)) {
+            ::kill(::getpid(), SIGTERM);
+            signalsTaken(::getpid());
+        }
+        written = config.readToEnd(20000);
+    });
+    boxes().answerNext(MessageAnswer::Yes);
+    QTest::mouseClick(control<QPushButton>("cmdCustomFile"), Qt::LeftButton);
+    terminator.join();
+    EXPECT_FALSE(window().compileRunning()) << "no compile began";
+    EXPECT_TRUE(written.contains("EditPackages=fake\r\n"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window().isVisible(); }, 10000));
+    EXPECT_TRUE(waitForCompile());
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+    EXPECT_EQ(game.read("UCC.log"), "the last run's log\r\n");
+    EXPECT_EQ(game.read("fake.u"), "the last run's package");
+}
+#endif
+
 #ifdef Q_OS_UNIX
 TEST_F(Compiling, TerminateOrHangUpEndsTheCompilerSavesTheSettingsAndQuits) {
     game.installCompiler("linger\nout started\\r\\n\nsleep 60000\n");
@@ -388,7 +467,7 @@ TEST_F(Compiling, TerminateOrHangUpEndsTheCompilerSavesTheSettingsAndQuits) {
         shownWindow().quitOnTerminationSignals();
         control<QLineEdit>("TxtDirectory")->setText(game.directory() + QDir::separator());
         control<QLineEdit>("TxtCustomU")->setText(QString("Signal%1.u").arg(signal));
-        auto* console = control<QPlainTextEdit>("TxtOutput");
+        auto* console = control<ConsoleView>("TxtOutput");
         QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
         ASSERT_TRUE(QTest::qWaitFor([&] { return console->toPlainText().contains("started"); }, 20000));
         ::kill(::getpid(), signal);

@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "app/ConsoleView.h"
 #include "platform/FileSystem.h"
 #include "support/ScriptedFolderChooser.h"
 
@@ -6,7 +7,6 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QSettings>
 #include <QUrl>
 
@@ -94,7 +94,7 @@ TEST_F(Folders, DroppedFoldersAndPackageFilesFillTheFields) {
             EXPECT_EQ(directory(), c.game ? cleanedUp(c.game) : QString("C:\\UT2004\\"));
             EXPECT_EQ(package(), c.package);
             EXPECT_EQ(control<QComboBox>("cmbLogs")->count(), c.game ? 1 : 0);
-            EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->toPlainText(), "");
+            EXPECT_EQ(control<ConsoleView>("TxtOutput")->toPlainText(), "");
         }
     }
 }

@@ -1,11 +1,11 @@
 #include "MainWindowFixture.h"
+#include "app/ConsoleView.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 
 namespace {
 
@@ -48,12 +48,12 @@ INSTANTIATE_TEST_SUITE_P(TextBoxes, Fonts, ::testing::Values("TxtDirectory", "Tx
                              return std::string(test.param);
                          });
 
-// The compiler draws its headings with rules of "-" as long as the text they frame.
-TEST_F(MainWindowTest, ConsoleUsesTheSystemsFixedWidthFontSoRulesLineUp) {
-    const QFont font = control<QPlainTextEdit>("TxtOutput")->font();
-    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    EXPECT_EQ(font.family(), fixed.family());
-    EXPECT_EQ(font.pointSizeF(), fixed.pointSizeF());
+// The compiler draws its headings with rules of "-" as long as the text they frame: the console
+// has the system's fixed font, in a face that really is fixed-width.
+TEST_F(MainWindowTest, ConsoleUsesAFixedWidthFaceSoRulesLineUp) {
+    const QFont font = control<ConsoleView>("TxtOutput")->font();
+    EXPECT_EQ(font.pointSizeF(), QFontDatabase::systemFont(QFontDatabase::FixedFont).pointSizeF());
+    EXPECT_TRUE(QFontInfo(font).fixedPitch()) << QFontInfo(font).family().toStdString();
     const QFontMetrics metrics(font);
     const QString heading = "Core - Release";
     EXPECT_EQ(metrics.horizontalAdvance(QString(heading.size(), '-')), metrics.horizontalAdvance(heading));

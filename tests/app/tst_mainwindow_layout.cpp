@@ -1,4 +1,5 @@
 #include "MainWindowFixture.h"
+#include "app/ConsoleView.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -9,7 +10,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -45,7 +45,7 @@ TEST_F(Layout, TheDesignedSizeIsTheSmallest) {
     window().resize(200, 150);
     QTest::qWait(0);
     EXPECT_EQ(window().centralWidget()->size(), QSize(389, 378));
-    EXPECT_EQ(control<QPlainTextEdit>("TxtOutput")->geometry(), QRect(8, 192, 369, 153));
+    EXPECT_EQ(control<ConsoleView>("TxtOutput")->geometry(), QRect(8, 192, 369, 153));
 }
 
 // Enlarged, the boxes, the console and the log list take the width and the buttons on the right keep
@@ -174,11 +174,9 @@ TEST_F(Layout, FontsOfTheBoxesAndTheConsoleLabel) {
 
 TEST_F(Layout, ConsoleBoxScrollsBothWaysAndTakesTyping) {
     shownWindow();
-    auto* console = control<QPlainTextEdit>("TxtOutput");
-    EXPECT_EQ(console->lineWrapMode(), QPlainTextEdit::NoWrap);
+    auto* console = control<ConsoleView>("TxtOutput");
     EXPECT_EQ(console->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(console->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    EXPECT_FALSE(console->isReadOnly());
     console->setFocus();
     QTest::keyClicks(console, "typed");
     EXPECT_EQ(console->toPlainText(), "typed");
@@ -212,18 +210,48 @@ TEST_F(Layout, LogListKeepsWhatTheUserTypes) {
     EXPECT_EQ(window().selectedLog(), "UCC.log");
 }
 
-TEST_F(Layout, TabWalksTheFocusOrderFromTheDirectory) {
+// At the designed size the bottom row lies below the client area: Tab passes it by until the
+// window is tall enough to show it whole, and a hidden button hands the focus on.
+TEST_F(Layout, TabWalksTheFocusOrderOfTheControlsInView) {
+    const QStringList top = {"TxtDirectory",    "TxtINI",        "TxtCustomU",     "chkDelete",
+                             "chkEditPackages", "cmdCustomFile", "cmdDefaultMake", "cmdViewLog"};
+    const QStringList bottomRow = {"cmdEditPackages", "cmdLastError", "cmdUccLog"};
+    const QStringList end = {"TxtOutput", "cmbLogs", "TxtDirectory"};
+    const struct {
+        const char* name;
+        int clientHeight;
+        QStringList order;
+    } sizes[] = {
+        {"Designed", 378, top + end},
+        {"BottomRowInPart", 410, top + end},
+        {"BottomRowWhole", 425, top + bottomRow + end},
+        {"Taller", 600, top + bottomRow + end},
+        {"DesignedAgain", 378, top + end},
+    };
     shownWindow();
-    const QStringList order = {"TxtDirectory",    "TxtINI",        "TxtCustomU",     "chkDelete",
-                               "chkEditPackages", "cmdCustomFile", "cmdDefaultMake", "cmdViewLog",
-                               "cmdEditPackages", "cmdLastError",  "cmdUccLog",      "TxtOutput",
-                               "cmbLogs",         "TxtDirectory"};
-    QStringList walked = {focusedControl()};
-    for (qsizetype i = 1; i < order.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        walked.append(focusedControl());
+    const int menuHeight = window().height() - window().centralWidget()->height();
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(size.name);
+        window().resize(window().width(), size.clientHeight + menuHeight);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window().centralWidget()->height() == size.clientHeight; }));
+        control<QWidget>("TxtDirectory")->setFocus(Qt::TabFocusReason);
+        QStringList walked = {focusedControl()};
+        for (qsizetype i = 1; i < size.order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked.append(focusedControl());
+        }
+        EXPECT_EQ(walked, size.order);
     }
-    EXPECT_EQ(walked, order);
+    // Shrunk while a bottom button has the focus: the focus moves on to a control in view
+    window().resize(window().width(), 425 + menuHeight);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().centralWidget()->height() == 425; }));
+    control<QWidget>("cmdUccLog")->setFocus(Qt::TabFocusReason);
+    window().resize(window().width(), 378 + menuHeight);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window().centralWidget()->height() == 378; }));
+    EXPECT_EQ(focusedControl(), "TxtOutput");
+    // The commands of the hidden buttons stay in the Actions menu
+    for (const char* item : {"mnuEditPackages", "mnuUcc", "mnuLastError"})
+        EXPECT_TRUE(control<QAction>(item)->isEnabled()) << item;
 }
 
 TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
@@ -236,15 +264,17 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
     } menus[] = {
         {"mnuFile",
          "&File",
-         {"mnuChooseDirectory", "mnuReset", "mnuDash", "mnuQuit"},
-         {"Choose UT Directory...", "Reset Defaults", "", "&Quit"}},
+         {"mnuChooseDirectory", "mnuInstallations", "mnuReset", "mnuDash", "mnuQuit"},
+         {"&Choose UT Directory...", "&Installations Found", "&Reset Defaults", "", "&Quit"}},
         {"mnuActions",
          "&Actions",
          {"mnuCompileFile", "mnuEditPackages", "mnuDash2", "mnuUcc", "mnuLastError", "mnuNextError",
-          "mnuPreviousError", "mnuSourceEditor", "mnuDash3", "mnuStop"},
-         {"Compile File", "View EditPackages", "", "View UCC.log", "Display Last Error", "Go to Next Error",
-          "Go to Previous Error", "Source Editor...", "", "Stop Compiling"}},
-        {"mnuAboutMenu", "&About", {"mnuAbout"}, {"About Me"}},
+          "mnuPreviousError", "mnuSourceEditor", "mnuDash3", "mnuStop", "mnuDash4", "mnuRun",
+          "mnuDedicatedServer", "mnuRunSettings"},
+         {"&Compile File", "View &EditPackages", "", "View &UCC.log", "Display &Last Error",
+          "Go to &Next Error", "Go to &Previous Error", "&Source Editor...", "", "S&top Compiling", "",
+          "&Run", "Run as &Dedicated Server", "Run Settin&gs..."}},
+        {"mnuAboutMenu", "A&bout", {"mnuAbout"}, {"&About Me"}},
     };
     const QList<QAction*> barActions = window().menuBar()->actions();
     ASSERT_EQ(barActions.size(), 3);
@@ -263,15 +293,56 @@ TEST_F(Layout, MenusWithTheirAccessKeysAndSeparators) {
         EXPECT_EQ(names, expected.items);
         EXPECT_EQ(texts, expected.texts);
     }
+    // One access key for each menu of the bar and each item of a menu: Alt and the letter goes to
+    // one place, never in turn to two
+    const auto accessKeys = [](const QList<QAction*>& actions) {
+        QStringList keys;
+        for (const QAction* action : actions) {
+            if (!action->isSeparator())
+                keys.append(QKeySequence::mnemonic(action->text()).toString());
+        }
+        return keys;
+    };
+    for (const QList<QAction*>& actions :
+         QList<QList<QAction*>>{barActions, barActions.at(0)->menu()->actions(),
+                                barActions.at(1)->menu()->actions(), barActions.at(2)->menu()->actions()}) {
+        const QStringList keys = accessKeys(actions);
+        SCOPED_TRACE(keys.join(' ').toStdString());
+        EXPECT_FALSE(keys.contains(QString())) << "every one has a key";
+        EXPECT_EQ(QSet<QString>(keys.begin(), keys.end()).size(), keys.size()) << "each its own";
+    }
     EXPECT_TRUE(control<QAction>("mnuDash")->isSeparator());
     EXPECT_TRUE(control<QAction>("mnuDash2")->isSeparator());
     EXPECT_EQ(control<QAction>("mnuChooseDirectory")->shortcut(), QKeySequence("Ctrl+O"));
     EXPECT_EQ(control<QAction>("mnuQuit")->shortcut(), QKeySequence("Ctrl+Q"));
     EXPECT_EQ(control<QAction>("mnuStop")->shortcut(), QKeySequence(Qt::Key_Escape));
     EXPECT_EQ(control<QAction>("mnuCompileFile")->shortcut(), QKeySequence(Qt::Key_F7));
+    EXPECT_EQ(control<QAction>("mnuRun")->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_FALSE(control<QAction>("mnuStop")->isEnabled()) << "no compiler runs";
     EXPECT_EQ(control<QAction>("mnuNextError")->shortcut(), QKeySequence(Qt::Key_F8));
     EXPECT_EQ(control<QAction>("mnuPreviousError")->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F8));
+}
+
+// Alt and a menu's letter opens that menu, each time the same one.
+TEST_F(Layout, AltAndTheLetterOpensItsMenuEveryTime) {
+    const struct {
+        Qt::Key key;
+        const char* menu;
+    } menus[] = {{Qt::Key_F, "mnuFile"}, {Qt::Key_A, "mnuActions"}, {Qt::Key_B, "mnuAboutMenu"}};
+    shownWindow();
+    for (const auto& menu : menus) {
+        SCOPED_TRACE(menu.menu);
+        for (int time = 0; time < 2; ++time) {
+            control<QLineEdit>("TxtINI")->setFocus();
+            QTest::keyClick(QApplication::focusWidget(), menu.key, Qt::AltModifier);
+            QWidget* popup = nullptr;
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return (popup = QApplication::activePopupWidget()) != nullptr; }));
+            EXPECT_EQ(popup->objectName(), menu.menu);
+            popup->close();
+            ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+        }
+    }
 }
 
 TEST_F(Layout, CtrlQQuits) {

@@ -1,8 +1,10 @@
 #include "MainWindowFixture.h"
+#include "app/SettingsFile.h"
 #include "app/SourceEditor.h"
 #include "platform/FileSystem.h"
 #include "support/FullDisk.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -12,8 +14,10 @@
 #include <QLineEdit>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #ifndef Q_OS_WIN
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -28,73 +32,62 @@ protected:
     QString package() { return control<QLineEdit>("TxtCustomU")->text(); }
 };
 
-struct DefaultsCase {
+// A settings file as the start finds it, what the window then shows, and the file after the start.
+struct SettingsCase {
     const char* name;
-    QByteArray before;
-    bool noFile; // no file at all, rather than the bytes of before
+    std::optional<QByteArray> file; // none: no file at all
+    const char* package;
+    const char* directory;
+    const char* ini;
+    const char* log;
+    bool savesTheDefaults; // else the file stays as it was
 };
 
-class StartUpWithDefaults : public StartUp, public ::testing::WithParamInterface<DefaultsCase> {};
+void PrintTo(const SettingsCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
-TEST_P(StartUpWithDefaults, ShowsAndSavesTheDefaults) {
-    if (!GetParam().noFile)
-        writeSettings(GetParam().before);
+class StartUpWithSettings : public StartUp, public ::testing::WithParamInterface<SettingsCase> {};
+
+TEST_P(StartUpWithSettings, ShowsTheFieldsAndKeepsOrWritesTheFile) {
+    const SettingsCase& c = GetParam();
+    if (c.file)
+        writeSettings(*c.file);
     window();
-    EXPECT_EQ(directory(), "C:\\UT2004\\");
-    EXPECT_EQ(ini(), "");
-    EXPECT_EQ(package(), "fake.u");
-    EXPECT_EQ(window().selectedLog(), "UCC.log");
-    EXPECT_EQ(settingsBytes(), defaultsFile());
+    EXPECT_EQ(package(), c.package);
+    EXPECT_EQ(directory(), c.directory);
+    EXPECT_EQ(ini(), c.ini);
+    EXPECT_EQ(window().selectedLog(), c.log);
+    EXPECT_EQ(settingsBytes(), c.savesTheDefaults ? defaultsFile() : *c.file);
     EXPECT_TRUE(boxes().shown().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Files, StartUpWithDefaults,
-    ::testing::Values(DefaultsCase{"noFile", {}, true}, DefaultsCase{"emptyFile", "", false},
-                      DefaultsCase{"threeLines", crlfLines({"header", "Mine.u", "D:\\UT\\"}), false},
-                      DefaultsCase{"threeLinesLastWithoutEnd", "header\r\nMine.u\r\nD:\\UT\\", false}),
+    Files, StartUpWithSettings,
+    ::testing::Values(
+        // Fewer than four lines: the defaults, shown and saved
+        SettingsCase{"noFile", std::nullopt, "fake.u", "C:\\UT2004\\", "", "UCC.log", true},
+        SettingsCase{"emptyFile", QByteArray(""), "fake.u", "C:\\UT2004\\", "", "UCC.log", true},
+        SettingsCase{"threeLines", crlfLines({"header", "Mine.u", "D:\\UT\\"}), "fake.u", "C:\\UT2004\\", "",
+                     "UCC.log", true},
+        SettingsCase{"threeLinesLastWithoutEnd", QByteArray("header\r\nMine.u\r\nD:\\UT\\"), "fake.u",
+                     "C:\\UT2004\\", "", "UCC.log", true},
+        // Four lines or more: taken, the file left as it is
+        SettingsCase{"fiveLinesAndMore",
+                     crlfLines({"", "Mine.u", "D:\\Games\\UT\\", "custom.ini", "Server.log", "extra"}),
+                     "Mine.u", "D:\\Games\\UT\\", "custom.ini", "Server.log", false},
+        SettingsCase{"exactlyFourLinesWithTheDefaultLog", crlfLines({"anything", "Mine.u", "D:\\UT\\", ""}),
+                     "Mine.u", "D:\\UT\\", "", "UCC.log", false},
+        SettingsCase{"lfOnly", QByteArray("h\nMine.u\nD:\\UT\\\nx.ini\nA.log\n"), "Mine.u", "D:\\UT\\",
+                     "x.ini", "A.log", false},
+        // Empty values are replaced on screen, not in the file
+        SettingsCase{"emptyValues", crlfLines({"h", "", "", "", ""}), "fake.u", "C:\\UT2004\\", "", "UCC.log",
+                     false},
+        // The package's folder stays until the box loses the focus
+        SettingsCase{"packageWithFolder",
+                     crlfLines({"h", "C:\\UT2004\\System\\Mine.u", "D:\\UT\\", "", "UCC.log"}),
+                     "C:\\UT2004\\System\\Mine.u", "D:\\UT\\", "", "UCC.log", false}),
     [](const auto& test) { return std::string(test.param.name); });
-
-TEST_F(StartUp, TakesAFileOfFiveLinesAndLeavesItUnchanged) {
-    const QByteArray file = crlfLines({"", "Mine.u", "D:\\Games\\UT\\", "custom.ini", "Server.log", "extra"});
-    writeSettings(file);
-    window();
-    EXPECT_EQ(package(), "Mine.u");
-    EXPECT_EQ(directory(), "D:\\Games\\UT\\");
-    EXPECT_EQ(ini(), "custom.ini");
-    EXPECT_EQ(window().selectedLog(), "Server.log");
-    EXPECT_EQ(settingsBytes(), file);
-}
-
-TEST_F(StartUp, TakesAFileOfExactlyFourLinesWithTheDefaultLog) {
-    const QByteArray file = crlfLines({"anything", "Mine.u", "D:\\UT\\", ""});
-    writeSettings(file);
-    window();
-    EXPECT_EQ(package(), "Mine.u");
-    EXPECT_EQ(directory(), "D:\\UT\\");
-    EXPECT_EQ(window().selectedLog(), "UCC.log");
-    EXPECT_EQ(settingsBytes(), file);
-}
-
-TEST_F(StartUp, ReadsLinesWrittenWithLfOnly) {
-    writeSettings("h\nMine.u\nD:\\UT\\\nx.ini\nA.log\n");
-    window();
-    EXPECT_EQ(package(), "Mine.u");
-    EXPECT_EQ(directory(), "D:\\UT\\");
-    EXPECT_EQ(ini(), "x.ini");
-    EXPECT_EQ(window().selectedLog(), "A.log");
-}
-
-TEST_F(StartUp, ReplacesEmptyValuesOnScreenButNotInTheFile) {
-    const QByteArray file = crlfLines({"h", "", "", "", ""});
-    writeSettings(file);
-    window();
-    EXPECT_EQ(package(), "fake.u");
-    EXPECT_EQ(directory(), "C:\\UT2004\\");
-    EXPECT_EQ(ini(), "");
-    EXPECT_EQ(window().selectedLog(), "UCC.log");
-    EXPECT_EQ(settingsBytes(), file);
-}
 
 TEST_F(StartUp, StoredSlashesAreShownAndSavedAsBackslashes) {
     writeSettings(crlfLines({"h", "Mine.u", "D:/Games/UT2004/", "", "UCC.log"}));
@@ -188,12 +181,6 @@ TEST_F(StartUp, StoredLinuxPathIsShownAndSavedWithSlashes) {
 }
 #endif
 
-TEST_F(StartUp, StoredPackageWithFolderStaysUntilTheBoxLosesTheFocus) {
-    writeSettings(crlfLines({"h", "C:\\UT2004\\System\\Mine.u", "D:\\UT\\", "", "UCC.log"}));
-    window();
-    EXPECT_EQ(package(), "C:\\UT2004\\System\\Mine.u");
-}
-
 TEST_F(StartUp, CheckBoxesStartCheckedWhateverWasLeft) {
     window();
     control<QCheckBox>("chkDelete")->setChecked(false);
@@ -246,6 +233,81 @@ TEST_F(StartUp, FailedSaveGivesOneMessageNamingTheFileAndTheProgramGoesOn) {
         QFile::setPermissions(QFileInfo(settingsPath()).absolutePath(),
                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QDir().rmdir(settingsPath());
+    }
+}
+
+// What the program wrote reads back whole at the next start, however long the folder it names.
+TEST_F(StartUp, ALongDirectoryIsRestoredAndTheFileKept) {
+    const QByteArray longDirectory = "D:\\" + QByteArray(9000, 'x') + "\\";
+    const QByteArray file = crlfLines({"***UCC configuration file by Vantorbellix***", "Mine.u",
+                                       longDirectory.constData(), "custom.ini", "Server.log"});
+    writeSettings(file);
+    window();
+    EXPECT_EQ(package(), "Mine.u");
+    EXPECT_EQ(directory(), QString::fromLatin1(longDirectory));
+    EXPECT_EQ(ini(), "custom.ini");
+    EXPECT_TRUE(boxes().shown().isEmpty());
+    window().close();
+    EXPECT_EQ(settingsBytes(), file);
+}
+
+// A settings file that could not be read is said, and kept as it is until Reset Defaults replaces it.
+TEST_F(StartUp, AFileThatCannotBeReadIsKeptUntilResetDefaults) {
+    const QByteArray cut = crlfLines({"***UCC configuration file by Vantorbellix***", "Mine.u"}) + "D:\\" +
+                           QByteArray(settingsfile::MaxBytes, 'x') + "\\\r\n\r\nUCC.log\r\n";
+    const struct {
+        const char* name;
+        std::function<void(const QString& settings)> lay;
+        QString reason;
+        QString resetSays; // what Reset Defaults says; empty: it writes the defaults
+    } cases[] = {
+        {"cutAtTheBound", [&cut](const QString& settings) { testfiles::writeBytes(settings, cut); },
+         "It is larger than 4 MiB.", ""},
+#ifndef Q_OS_WIN
+        {"pipe",
+         [](const QString& settings) {
+             QDir().mkpath(QFileInfo(settings).absolutePath());
+             ASSERT_EQ(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+         },
+         "It is not a regular file.", ": It is not a regular file."},
+#endif
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetWindow();
+        boxes().reset();
+        QFile::remove(settingsPath());
+        c.lay(settingsPath());
+        const QString unreadable = "Unable to read " + platform::nativePath(settingsPath()) + ": " +
+                                   c.reason +
+                                   "\nThe defaults apply; the file is kept as it is until Reset Defaults "
+                                   "replaces it.";
+        window();
+        ASSERT_EQ(boxes().shown().size(), 1);
+        EXPECT_EQ(boxes().shown().first().text, unreadable);
+        EXPECT_EQ(boxes().shown().first().icon, platform::MessageIcon::Critical);
+        EXPECT_EQ(directory(), "C:\\UT2004\\");
+        EXPECT_EQ(package(), "fake.u");
+        window().close();
+        EXPECT_EQ(boxes().shown().size(), 1);
+        if (c.resetSays.isEmpty()) {
+            EXPECT_EQ(settingsBytes(), cut);
+        }
+
+        resetWindow();
+        boxes().reset();
+        window();
+        control<QAction>("mnuReset")->trigger();
+        if (c.resetSays.isEmpty()) {
+            EXPECT_EQ(boxes().shown().size(), 1);
+            EXPECT_EQ(settingsBytes(), defaultsFile());
+        } else {
+            ASSERT_EQ(boxes().shown().size(), 2);
+            EXPECT_EQ(boxes().shown().last().text,
+                      "Unable to write " + platform::nativePath(settingsPath()) + c.resetSays);
+            EXPECT_FALSE(QFileInfo(settingsPath()).isFile());
+        }
+        resetWindow();
     }
 }
 

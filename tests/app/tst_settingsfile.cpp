@@ -1,12 +1,18 @@
 #include "app/SettingsFile.h"
 #include "support/EnvironmentGuard.h"
+#include "support/OtherUser.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <ostream>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -56,36 +62,88 @@ TEST(SettingsFormat, WritesFiveCrLfLinesInFileOrder) {
                                     "D:\\Games\\UT2004\\", "", "Server.log"}));
 }
 
+using Outcome = settingsfile::StoredLines::Outcome;
+
+// Whatever the fields can hold reads back as it was written: a long folder, characters outside ASCII.
 TEST(SettingsFormat, WrittenFileReadsBackAsTheSameValues) {
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/ucc.ini";
-    const settingsfile::StoredValues values{"a b.u", "C:\\Program Files\\UT\\", "x.ini", "UCC.log"};
-    QString error;
-    ASSERT_TRUE(settingsfile::write(path, values, &error)) << error.toStdString();
-    QStringList lines;
-    ASSERT_TRUE(settingsfile::readLines(path, &lines));
-    EXPECT_EQ(lines, (QStringList{settingsfile::headerLine(), values.package, values.directory,
-                                  values.iniFile, values.selectedLog}));
+    const QString longest = "D:\\" + QString(32764, QChar(0x20AC)); // as long as a field holds, 3 bytes each
+    const settingsfile::StoredValues cases[] = {
+        {"a b.u", "C:\\Program Files\\UT\\", "x.ini", "UCC.log"},
+        {"Mine.u", "D:\\" + QString(9000, 'x') + "\\", "custom.ini", "Server.log"},
+        {longest, longest, longest, longest},
+    };
+    for (const settingsfile::StoredValues& values : cases) {
+        SCOPED_TRACE(values.directory.size());
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/ucc.ini";
+        QString error;
+        ASSERT_TRUE(settingsfile::write(path, values, &error)) << error.toStdString();
+        const settingsfile::StoredLines read = settingsfile::readLines(path);
+        EXPECT_EQ(read.outcome, Outcome::Read) << read.error.toStdString();
+        EXPECT_EQ(read.lines, (QStringList{settingsfile::headerLine(), values.package, values.directory,
+                                           values.iniFile, values.selectedLog}));
+    }
 }
 
 TEST(SettingsRead, MissingFileOrFolderReadsAsNoFile) {
     QTemporaryDir dir;
-    QStringList lines{"untouched"};
-    EXPECT_FALSE(settingsfile::readLines(dir.path() + "/ucc.ini", &lines));
+    const QString path = dir.path() + "/ucc.ini";
+    EXPECT_EQ(settingsfile::readLines(path).outcome, Outcome::NoFile);
     ASSERT_TRUE(QDir(dir.path()).mkdir("ucc.ini"));
-    EXPECT_FALSE(settingsfile::readLines(dir.path() + "/ucc.ini", &lines));
-    EXPECT_EQ(lines, QStringList{"untouched"});
+    EXPECT_EQ(settingsfile::readLines(path).outcome, Outcome::NoFile);
 }
 
+#ifndef Q_OS_WIN
+TEST(SettingsRead, APipeInItsPlaceCannotBeRead) {
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ucc.ini";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const settingsfile::StoredLines read = settingsfile::readLines(path);
+    EXPECT_EQ(read.outcome, Outcome::Unreadable);
+    EXPECT_EQ(read.error, "It is not a regular file.");
+    EXPECT_TRUE(read.lines.isEmpty());
+}
+#endif
+
+// A huge file is read only up to the bound: its start when the five lines are whole there, else it
+// cannot be read.
 TEST(SettingsRead, ReadsOnlyTheStartOfAHugeFile) {
     QTemporaryDir dir;
     const QString path = dir.path() + "/ucc.ini";
     const QByteArray start = testfiles::crlfLines({"h", "Mine.u", "D:\\UT\\", "", "UCC.log"});
-    testfiles::writeBytes(path, start + QByteArray(4 << 20, 'x') + "\r\nlast\r\n");
-    QStringList lines;
-    ASSERT_TRUE(settingsfile::readLines(path, &lines));
-    EXPECT_EQ(lines, (QStringList{"h", "Mine.u", "D:\\UT\\", "", "UCC.log"}));
+    const QByteArray huge(settingsfile::MaxBytes, 'x');
+    testfiles::writeBytes(path, start + huge + "\r\nlast\r\n");
+    const settingsfile::StoredLines read = settingsfile::readLines(path);
+    EXPECT_EQ(read.outcome, Outcome::Read);
+    EXPECT_EQ(read.lines, (QStringList{"h", "Mine.u", "D:\\UT\\", "", "UCC.log"}));
+
+    testfiles::writeBytes(path,
+                          testfiles::crlfLines({"h", "Mine.u"}) + "D:\\" + huge + "\r\n\r\nUCC.log\r\n");
+    const settingsfile::StoredLines cut = settingsfile::readLines(path);
+    EXPECT_EQ(cut.outcome, Outcome::Unreadable);
+    EXPECT_EQ(cut.error, "It is larger than 4 MiB.");
 }
+
+#ifndef Q_OS_WIN
+// The configuration folder shared with a group: another user's link there is not followed.
+TEST(SettingsWrite, NeverFollowsALinkThatAnotherUserLaid) {
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString();
+    const OtherUser& other = *user;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/brevlon";
+    const QString victim = dir.path() + "/.bashrc";
+    ASSERT_TRUE(QDir().mkpath(folder) && other.shareWithGroup(folder));
+    testfiles::writeBytes(victim, "alias ls='ls --color'\n");
+    ASSERT_TRUE(other.run("ln", {"-s", victim, "ucc.ini"}, folder));
+    QString error;
+    EXPECT_FALSE(settingsfile::write(folder + "/ucc.ini", {"Mine.u", "D:\\UT\\", "", "UCC.log"}, &error));
+    EXPECT_TRUE(error.contains("symbolic link")) << error.toStdString();
+    EXPECT_EQ(testfiles::readBytes(victim), "alias ls='ls --color'\n");
+}
+#endif
 
 #ifndef Q_OS_WIN
 TEST(SettingsLocation, IsTheConfigurationFolderAfterOneReadOfTheTemporaryOne) {

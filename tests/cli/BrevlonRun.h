@@ -42,5 +42,6 @@ inline Outcome brevlon(const QStringList& arguments, const QString& program = QS
     process.setProcessEnvironment(withoutDisplay());
     process.start(program, arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
-    return {process.exitCode(), lines(process.readAllStandardOutput()), lines(process.readAllStandardError())};
+    return {process.exitCode(), lines(process.readAllStandardOutput()),
+            lines(process.readAllStandardError())};
 }

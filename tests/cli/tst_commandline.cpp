@@ -4,10 +4,13 @@
 #include "../platform/EnvironmentGuards.h"
 #include "BrevlonRun.h"
 #include "BrevlonVersion.h"
+#include "cli/CommandLine.h"
+#include "compile/Problems.h"
 #include "gamefiles/CompilerSearch.h"
 #include "platform/FileSystem.h"
 #include "support/FullDisk.h"
-#include "cli/CommandLine.h"
+#include "support/HeldFifo.h"
+#include "support/OtherUser.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -18,6 +21,7 @@
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -31,9 +35,12 @@ const QByteArray SuccessScript = "out Compiling MyPkg\\r\\n\n"
 #ifdef Q_OS_WIN
 const QString Compiler64 = QStringLiteral("UCC.exe");
 const QString ProgramEnding = QStringLiteral(".exe");
+// The ANSI code page that a pipe gets on Windows has no replacement character.
+const QString Unprintable = QStringLiteral("?");
 #else
 const QString Compiler64 = QStringLiteral("ucc-bin");
 const QString ProgramEnding;
+const QString Unprintable = QStringLiteral("\uFFFD");
 #endif
 
 class CommandLine : public ::testing::Test {
@@ -84,6 +91,7 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          "out working\\n\nlog Log: nothing\\r\\n\n",
          {"make"},
          1,
+         "brevlon: UCC.log ends without a result line: the compiler stopped before it finished.\n"
          "brevlon: failed: 0 errors, 0 warnings\n",
          "working\n"},
         {"quiet make",
@@ -98,7 +106,7 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          1,
          "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
          "brevlon: MyPkg.u was not built: the compiler skipped it. MyPkg is not listed in EditPackages of "
-         "ut2004.ini and --no-edit-packages was given.\n"
+         "UT2004.ini and --no-edit-packages was given.\n"
          "brevlon: MyPkg.u skipped: 0 errors, 0 warnings\n",
          ""},
         {"the compiler's own stop",
@@ -127,6 +135,12 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
          2,
          "brevlon: mypkg.u is named twice\n",
          ""},
+        {"a line end in the name",
+         SuccessScript,
+         {"compile", "MyPkg.u", "Other\nPkg.u"},
+         2,
+         "brevlon: the package name holds a control character (U+000A): Other%UNPRINTABLE%Pkg.u\n",
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +154,8 @@ TEST_F(CommandLine, ExitStatusesAndStreams) {
                                  QDir::toNativeSeparators(QFileInfo(fresh.directory()).absoluteFilePath()) +
                                  ": looked for " +
                                  platform::compilerCandidates(platform::runningMachine()).join(", ");
-        EXPECT_EQ(run.err, QString(c.err).replace("%NOTFOUND%", notFound));
+        EXPECT_EQ(run.err,
+                  QString(c.err).replace("%NOTFOUND%", notFound).replace("%UNPRINTABLE%", Unprintable));
         EXPECT_EQ(run.out, QString::fromLatin1(c.out));
     }
 
@@ -218,7 +233,8 @@ TEST_F(CommandLine, OneCompileAtATimeInAGameFolder) {
     ASSERT_TRUE(firstOut.contains("started"));
 
     const QString holder = folder + "/System/brevlon.lock, made by " +
-                           QFileInfo(folder + "/System/brevlon.lock").owner() + ", is held by another compile";
+                           QFileInfo(folder + "/System/brevlon.lock").owner() +
+                           ", is held by another compile";
     const Outcome refused = brevlon(QStringList{"compile", "PkgB.u", "--no-wait"} + gameArgs());
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_EQ(refused.err, "brevlon: The game folder " + folder + " is busy: " + holder + ".\n");
@@ -311,6 +327,28 @@ TEST_F(CommandLine, ProblemsAgainInTheGnuFormAndTheReport) {
                   {"file", errorSource}, {"line", 12}, {"severity", "error"}, {"text", "Bad expression"}}));
 }
 
+// A build with more problems than are listed: the first are printed and reported, the rest
+// counted, each once though the log and the console both name it.
+TEST_F(CommandLine, ProblemsBeyondTheListAreCountedOnce) {
+    game.installCompiler("varied 12582912\n"
+                         "build MyPkg.u\n"
+                         "log Log: Success - 0 error(s)\\r\\n\n");
+    const QString report = game.rootPath() + "/report.json";
+    const Outcome run = brevlon(QStringList{"compile", "-q", "MyPkg.u", "--report", report} + gameArgs());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const qsizetype warnings = QString::fromLatin1(game.read("UCC.log")).count("\r\nWarning: ");
+    ASSERT_GT(warnings, ProblemSet::MaxListed);
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.filter(": warning: ").size(), ProblemSet::MaxListed);
+    EXPECT_EQ(lines.last(), QStringLiteral("…and %1 more problems").arg(warnings - ProblemSet::MaxListed));
+    EXPECT_TRUE(run.err.endsWith(QStringLiteral("MyPkg.u compiled: 0 errors, %1 warnings\n").arg(warnings)))
+        << run.err.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+    EXPECT_EQ(json["warnings"].toInteger(), warnings);
+    EXPECT_EQ(json["errors"].toInteger(), 0);
+    EXPECT_EQ(json["problems"].toArray().size(), ProblemSet::MaxListed);
+}
+
 TEST_F(CommandLine, AReportThatCannotBeWrittenKeepsTheOldOneAndGivesStatusTwo) {
     FullDisk disk;
     if (!disk.mounted())
@@ -327,12 +365,25 @@ TEST_F(CommandLine, AReportThatCannotBeWrittenKeepsTheOldOneAndGivesStatusTwo) {
 }
 
 #ifdef Q_OS_UNIX
-TEST_F(CommandLine, TheReportGoesIntoDevicesAndPipesAndNeverThroughAPlantedLink) {
+TEST_F(CommandLine, TheReportGoesIntoADeviceInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device of the test's own needs root";
     game.installCompiler(SuccessScript);
-    const Outcome toNull = brevlon(QStringList{"compile", "MyPkg.u", "--report", "/dev/null"} + gameArgs());
-    EXPECT_EQ(toNull.exitCode, 0) << toNull.err.toStdString();
-    EXPECT_TRUE(QFileInfo("/dev/null").exists() && !QFileInfo("/dev/null").isFile());
+    // The test's own device that discards what it is given, as the machine's /dev/null does.
+    const QString device = game.rootPath() + "/null";
+    ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    if (!QFile(device).open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "the test's folder lies on a file system without devices (nodev)";
+    const Outcome toDevice = brevlon(QStringList{"compile", "MyPkg.u", "--report", device} + gameArgs());
+    EXPECT_EQ(toDevice.exitCode, 0) << toDevice.err.toStdString();
+    struct stat after = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(device).constData(), &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, makedev(1, 3));
+}
 
+TEST_F(CommandLine, TheReportGoesIntoStandardOutputAndNeverThroughAPlantedLink) {
+    game.installCompiler(SuccessScript);
     const Outcome toOutput = brevlon(QStringList{"make", "--report", "/dev/stdout"} + gameArgs());
     EXPECT_EQ(toOutput.exitCode, 0) << toOutput.err.toStdString();
     const qsizetype json = toOutput.out.indexOf("{");
@@ -356,6 +407,33 @@ TEST_F(CommandLine, TheReportGoesIntoDevicesAndPipesAndNeverThroughAPlantedLink)
         << planted.err.toStdString();
     EXPECT_EQ(testfiles::readBytes(victim), "alias ls='ls --color'\n");
 }
+
+// A game installed for a group (root:games, mode 2775): another user of the group lays links to the
+// user's own file where Brevlon writes, and the file is never written.
+TEST_F(CommandLine, InAGameOfAGroupAnotherUsersLinksAreNeverFollowed) {
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString();
+    const OtherUser& other = *user;
+    game.installCompiler(SuccessScript);
+    const QString folder = game.rootPath() + "/UT2004";
+    ASSERT_TRUE(other.shareWithGroup(folder) && other.shareWithGroup(game.systemPath()));
+    const QString victim = game.rootPath() + "/.bashrc";
+    const QByteArray bashrc = "alias ls='ls --color'\n";
+    testfiles::writeBytes(victim, bashrc);
+    ASSERT_TRUE(other.run("ln", {"-s", victim, "brevlon.ini"}, game.systemPath()));
+    ASSERT_TRUE(other.run("ln", {"-s", victim, "report.json"}, folder));
+    const QString report = folder + "/report.json";
+    const Outcome run = brevlon(QStringList{"compile", "MyPkg.u", "--report", report} + gameArgs());
+    EXPECT_EQ(run.exitCode, 2);
+    const QString refused = ": It is a symbolic link that another user may have made";
+    EXPECT_TRUE(run.err.contains("Unable to write " + game.file("brevlon.ini") + refused))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("Unable to write " + report + refused)) << run.err.toStdString();
+    EXPECT_EQ(testfiles::readBytes(victim), bashrc);
+    EXPECT_TRUE(game.recordedRuns().isEmpty());
+}
 #endif
 
 TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
@@ -374,9 +452,9 @@ TEST_F(CommandLine, PackagesListsTheEntriesOneALine) {
 TEST_F(CommandLine, AConfigurationNamedWithIniIsTheOneUsed) {
     game.write("Custom.ini", "EditPackages=Core\r\nEditPackages=Custom\r\n");
     game.installCompiler(SuccessScript);
-    const QString notFound =
-        "brevlon: Nope.ini was not found in " +
-        QDir::toNativeSeparators(QFileInfo(game.systemPath()).absoluteFilePath()) + ".\n";
+    const QString notFound = "brevlon: Nope.ini was not found in " +
+                             QDir::toNativeSeparators(QFileInfo(game.systemPath()).absoluteFilePath()) +
+                             ".\n";
     const struct {
         QStringList arguments;
         int exitCode;
@@ -430,7 +508,19 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
         {"compile with --compiler", "", {"compile", "MyPkg.u", "--compiler", mine}, 0, "", "Tools"},
         {"a missing --compiler", "", {"make", "--compiler", gone}, 2, missing, ""},
         {"a missing compiler/path", gone, {"make"}, 2, missing, ""},
-        {"compile with a missing --compiler", mine, {"compile", "MyPkg.u", "--compiler", gone}, 2, missing, ""},
+        {"a folder as --compiler",
+         "",
+         {"make", "--compiler", game.rootPath() + "/Tools"},
+         2,
+         "brevlon: The compiler " + QDir::toNativeSeparators(game.rootPath() + "/Tools") +
+             " is not a program: it is a folder.\n",
+         ""},
+        {"compile with a missing --compiler",
+         mine,
+         {"compile", "MyPkg.u", "--compiler", gone},
+         2,
+         missing,
+         ""},
         {"the search without a named one", "", {"make"}, 0, "", "UT2004/System64"},
     };
     for (const auto& c : cases) {
@@ -450,11 +540,12 @@ TEST_F(CommandLine, ANamedCompilerWinsOverTheSearchAndIsNeverReplaced) {
     QFile::remove(conf);
 }
 
-// Every failure gives its reason on standard error and as "reason" in the report: a start that
-// failed, a stop of the compiler, a compiler that exits non-zero without a word.
+// Every failure gives its reason on standard error, also when quiet, and as "reason" in the report:
+// a start that failed, a stop of the compiler, a compiler that exits non-zero without a word, a
+// failure line (without the blank that its box begins with).
 TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
-    const QString program =
-        QDir::toNativeSeparators(QFileInfo(game.rootPath() + "/UT2004/System64/" + Compiler64).absoluteFilePath());
+    const QString program = QDir::toNativeSeparators(
+        QFileInfo(game.rootPath() + "/UT2004/System64/" + Compiler64).absoluteFilePath());
     const QString classes =
         QDir::toNativeSeparators(QFileInfo(game.rootPath() + "/UT2004/MyPkg/Classes").absoluteFilePath());
     const struct {
@@ -489,22 +580,174 @@ TEST_F(CommandLine, TheReportGivesTheReasonOfEveryFailure) {
          "brevlon: The compiler stopped: Can't find files matching ..\\MyPkg\\Classes\\*.uc Is " + classes +
              " there?\n"
              "brevlon: failed: 0 errors, 0 warnings\n"},
+        {"a failure line", "out Compiling MyPkg\\r\\n\nlog Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n",
+         true, 1, "failed", "Failure - 1 error(s), 0 warning(s)",
+         "brevlon: Failure - 1 error(s), 0 warning(s)\nbrevlon: failed: 0 errors, 0 warnings\n"},
+    };
+    const QString report = game.rootPath() + "/report.json";
+    for (const auto& c : cases) {
+        for (const QStringList& quiet : {QStringList(), QStringList{"-q"}}) {
+            SCOPED_TRACE(c.label + quiet.join(' ').prepend(' ').toStdString());
+            GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, Compiler64);
+            if (!c.runnable)
+                QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
+            const Outcome run = brevlon(QStringList{"make", "--report", report} + quiet + gameArgs());
+            EXPECT_EQ(run.exitCode, c.exitCode);
+            EXPECT_EQ(run.err, c.err);
+            const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+            EXPECT_EQ(json["status"].toString(), c.status);
+            EXPECT_EQ(json["exitStatus"].toInt(), c.exitCode);
+            EXPECT_EQ(json["reason"].toString(), c.reason);
+        }
+    }
+}
+
+// The compiler stops at the first package that fails: one after it that the log gives no heading
+// was not built, which says so, apart from a package that failed. A log without headings tells
+// nothing of which package the compiler reached.
+TEST_F(CommandLine, APackageTheCompilerNeverReachedIsNotBuilt) {
+    game.writeSources("Base");
+    game.writeSources("MyPkg");
+    const QByteArray baseHeading =
+        "log Heading: ---------------------Base - Release---------------------\\r\\n\n";
+    const QByteArray myPkgHeading =
+        "log Heading: --------------------MyPkg - Release--------------------\\r\\n\n";
+    const QByteArray failure = "log Error: ..\\\\Base\\\\Classes\\\\Base.uc(3) : Error, Bad\\r\\n\n"
+                               "log Log: Failure - 1 error(s), 0 warning(s)\\r\\n\n";
+    const struct {
+        const char* label;
+        QByteArray script;
+        QString result;
+        const char* base;
+        const char* myPkg;
+    } cases[] = {
+        {"an error in the first", baseHeading + failure, "Base.u failed, MyPkg.u not built", "failed",
+         "not-built"},
+        {"an error in the second", baseHeading + "build Base.u\n" + myPkgHeading + failure,
+         "Base.u compiled, MyPkg.u failed", "compiled", "failed"},
+        {"a log without headings", failure, "Base.u failed, MyPkg.u failed", "failed", "failed"},
     };
     const QString report = game.rootPath() + "/report.json";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
-        GameFolder::installCompilerIn(game.rootPath() + "/UT2004/System64", c.script, Compiler64);
-        if (!c.runnable)
-            QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner);
-        const Outcome run = brevlon(QStringList{"make", "--report", report} + gameArgs());
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_EQ(run.err, c.err);
+        game.installCompiler(c.script);
+        const Outcome run =
+            brevlon(QStringList{"compile", "Base.u", "MyPkg.u", "-q", "--report", report} + gameArgs());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "brevlon: Failure - 1 error(s), 0 warning(s)\nbrevlon: " + c.result +
+                               ": 1 error, 0 warnings\n");
         const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
-        EXPECT_EQ(json["status"].toString(), c.status);
-        EXPECT_EQ(json["exitStatus"].toInt(), c.exitCode);
-        EXPECT_EQ(json["reason"].toString(), c.reason);
+        EXPECT_EQ(json["status"].toString(), "failed");
+        EXPECT_EQ(json["packages"].toArray(),
+                  (QJsonArray{QJsonObject{{"package", "Base.u"}, {"status", c.base}},
+                              QJsonObject{{"package", "MyPkg.u"}, {"status", c.myPkg}}}));
     }
 }
+
+// A run whose log has no result line (the compiler stopped before it finished) or whose package the
+// compiler left empty built nothing: a failure, which says why in its messages and its report.
+TEST_F(CommandLine, ALogWithoutItsResultLineOrAnEmptyPackageIsAFailureThatSaysWhy) {
+    const QString cut = "UCC.log ends without a result line: the compiler stopped before it finished.";
+    const QString empty = "MyPkg.u was not built: the compiler left it empty.";
+    const struct {
+        const char* label;
+        QByteArray script;
+        QString reason;
+        QString err;
+    } cases[] = {
+        {"a log cut before its result line",
+         "out Compiling MyPkg\\r\\n\nbuild MyPkg.u\nlog Log: Compiling MyPkg\\r\\n\n", cut,
+         "brevlon: " + cut + "\nbrevlon: MyPkg.u failed: 0 errors, 0 warnings\n"},
+        {"an empty log", "build MyPkg.u\nlog\n", cut,
+         "brevlon: " + cut + "\nbrevlon: MyPkg.u failed: 0 errors, 0 warnings\n"},
+        {"an empty package", "buildempty MyPkg.u\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n", empty,
+         "brevlon: Compiling was successful! Warnings: 0, Errors: 0\nbrevlon: " + empty +
+             "\nbrevlon: MyPkg.u failed: 0 errors, 0 warnings\n"},
+    };
+    game.writeSources("MyPkg");
+    const QString report = game.rootPath() + "/report.json";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        game.installCompiler(c.script);
+        const Outcome run = brevlon(QStringList{"compile", "MyPkg.u", "--report", report} + gameArgs());
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, c.err);
+        const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+        EXPECT_EQ(json["status"].toString(), "failed");
+        EXPECT_EQ(json["reason"].toString(), c.reason);
+        EXPECT_EQ(json["packages"].toArray(),
+                  (QJsonArray{QJsonObject{{"package", "MyPkg.u"}, {"status", "failed"}}}));
+    }
+}
+
+#ifdef Q_OS_LINUX
+// A native port logs in its game's preference folder; here that lies on a disk that fills while the
+// compiler writes its log, so the log ends before its result line.
+TEST_F(CommandLine, ALogCutByAFullDiskIsAFailureThatSaysWhy) {
+    FullDisk disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason();
+    const QString home = disk.path() + "/home";
+    const QByteArray preferences = QFile::encodeName(home + "/.ut2004/System/");
+    game.installCompiler("logto " + preferences + "\nloglines 200000\n" +
+                         "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    QProcess process;
+    QProcessEnvironment environment = withoutDisplay();
+    environment.insert("HOME", home);
+    process.setProcessEnvironment(environment);
+    process.start(BREVLON_PATH, QStringList{"make"} + gameArgs());
+    ASSERT_TRUE(process.waitForFinished(60000));
+    const QByteArray log = testfiles::readBytes(home + "/.ut2004/System/UCC.log");
+    ASSERT_TRUE(log.size() > 0 && log.size() < 200000) << "the disk filled while the log was written";
+    EXPECT_EQ(process.exitCode(), 1);
+    // Every warning the cut log holds is counted, though each names the same line
+    qsizetype warnings = 0;
+    for (const QByteArray& line : log.split('\n'))
+        warnings += line.startsWith("Warning:") && line.contains(") : Warning,");
+    EXPECT_GT(warnings, 1);
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()),
+              "brevlon: UCC.log ends without a result line: the compiler stopped before it finished.\n"
+              "brevlon: failed: 0 errors, " +
+                  QString::number(warnings) + " warnings\n");
+}
+
+// A port's log in the preference folder it names is this run's when its stamp changed during the
+// run, whatever time the file system's coarse clock gave it: here a time before the run began.
+TEST_F(CommandLine, APortsLogIsTheRunsByItsStampNotByItsTime) {
+    QFile::remove(game.file("UT2004.ini")); // a game that Brevlon does not identify
+    const QString success = "brevlon: Compiling was successful! Warnings: 0, Errors: 0\n"
+                            "brevlon: compiled: 0 errors, 0 warnings\n";
+    const QByteArray logged = "log Log: Success - 0 error(s), 0 warning(s)\\r\\n\nbackdate 1000\n";
+    const struct {
+        const char* label;
+        const char* folder; // under the home folder
+        QByteArray script;  // after prefdir
+        int exitCode;
+        QString err; // %LOG% for the folder's log
+    } cases[] = {
+        {"written during the run", "/.ut2004/System/", logged, 0, success},
+        {"written during the run in a folder of no game", "/.someport/System/", logged, 0, success},
+        {"not written during the run", "/.ut2004/System/", "", 1,
+         "brevlon: The compiler wrote no log this time: %LOG% is from an earlier run.\n"
+         "brevlon: failed: 0 errors, 0 warnings\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString folder = QDir::homePath() + c.folder;
+        const QString log = folder + "UCC.log";
+        testfiles::writeBytes(log, "Log: Failure - an earlier run's\r\n");
+        QFile earlier(log);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadWrite) &&
+                    earlier.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                        QFileDevice::FileModificationTime));
+        earlier.close();
+        game.installCompiler("prefdir " + QFile::encodeName(folder) + "\n" + c.script);
+        const Outcome run = brevlon(QStringList{"make"} + gameArgs());
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, QString(c.err).replace("%LOG%", log));
+    }
+}
+#endif
 
 // A user "josé" whose game and preference folder lie under the home folder, written UTF-8 on disk:
 // the native 64-bit compiler names problems relative to its folder and absolute, in UTF-8, and logs
@@ -600,13 +843,73 @@ TEST_F(CommandLine, FoldersAndGameFilesHandedOverOpenTheWindow) {
     }
 }
 
+// "brevlon PATH" opens the window; a path it cannot open says why, where a word that is no command
+// is an unknown command.
+// A relative path as messages name it: Windows keeps the text as typed, Linux resolves it.
+static QString nativeRelative(const QString& relative) {
+#ifdef Q_OS_WIN
+    return relative;
+#else
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(relative));
+#endif
+}
+
+TEST_F(CommandLine, APathThatCannotBeOpenedSaysWhy) {
+    testfiles::writeBytes(game.rootPath() + "/notes.txt", "x");
+    const QString root = QDir::toNativeSeparators(game.rootPath());
+    const QString missing =
+        root + QDir::separator() + "no" + QDir::separator() + "such" + QDir::separator() + "folder";
+    const struct {
+        QStringList arguments;
+        QString err;
+    } cases[] = {
+        {{missing}, "brevlon: " + missing + " does not exist\n"},
+        {{"MyPkg.u"}, "brevlon: " + nativeRelative("MyPkg.u") + " does not exist\n"},
+        {{game.directory(), root + "/missing.uc"},
+         "brevlon: " + QDir::toNativeSeparators(root + "/missing.uc") + " does not exist\n"},
+        {{root + "/notes.txt"},
+         "brevlon: " + QDir::toNativeSeparators(root + "/notes.txt") +
+             " is not a folder, a .uc file or a .u file\n"},
+        {{"frobnicate"}, "brevlon: unknown command \"frobnicate\"; see brevlon --help\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome run = brevlon(c.arguments);
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
 TEST_F(CommandLine, HelpAndVersion) {
     const Outcome help = brevlon({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_TRUE(help.out.contains("compile PACKAGE... --game DIR")) << help.out.toStdString();
-    const Outcome compileHelp = brevlon({"compile", "--help"});
-    EXPECT_EQ(compileHelp.exitCode, 0);
-    EXPECT_TRUE(compileHelp.out.contains("--no-edit-packages"));
+    // Each command's help names the command and the arguments it takes, each with its text
+    for (const char* command : {"compile", "watch"}) {
+        SCOPED_TRACE(command);
+        const Outcome commandHelp = brevlon({command, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, 0);
+        EXPECT_TRUE(commandHelp.out.startsWith(
+            QStringLiteral("Usage: brevlon %1 [options] PACKAGE...\n").arg(command)))
+            << commandHelp.out.toStdString();
+        EXPECT_TRUE(commandHelp.out.contains("--no-edit-packages"));
+        const QString arguments = commandHelp.out.mid(commandHelp.out.indexOf("\nArguments:\n"));
+        EXPECT_TRUE(
+            QRegularExpression("^\nArguments:\n  PACKAGE +A package file \\(MyPkg\\.u\\), or the folder")
+                .match(arguments)
+                .hasMatch())
+            << commandHelp.out.toStdString();
+        EXPECT_EQ(arguments.count(QRegularExpression("\n  \\S")), 1) << "one argument, PACKAGE";
+    }
+    for (const char* command : {"make", "packages"}) {
+        SCOPED_TRACE(command);
+        const Outcome commandHelp = brevlon({command, "--help"});
+        EXPECT_EQ(commandHelp.exitCode, 0);
+        EXPECT_TRUE(commandHelp.out.startsWith(QStringLiteral("Usage: brevlon %1 [options]\n").arg(command)))
+            << commandHelp.out.toStdString();
+        EXPECT_FALSE(commandHelp.out.contains("Arguments:")) << commandHelp.out.toStdString();
+    }
     const Outcome version = brevlon({"--version"});
     EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, QStringLiteral("brevlon %1\n").arg(BREVLON_VERSION));
@@ -666,9 +969,135 @@ TEST_F(CommandLine, AClosedOutputPipeEndsTheCompilerAndWhatItStarted) {
     EXPECT_EQ(QJsonDocument::fromJson(testfiles::readBytes(report)).object()["status"].toString(), "stopped");
     expectCompilerAndItsChildEnded(game);
 }
+
+// A compile that ends on its own ends what its compiler left running, as a stop does.
+TEST_F(CommandLine, WhatTheCompilerLeftRunningEndsWithTheRun) {
+    game.installCompiler("linger\n" + SuccessScript);
+    const Outcome run = brevlon(QStringList{"make"} + gameArgs());
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    expectCompilerAndItsChildEnded(game);
+}
 #endif
 
 #ifdef Q_OS_LINUX
+// A signal that comes while Brevlon still prepares (here while it writes a large brevlon.ini, which
+// a pipe in its place holds) starts no compiler and deletes no package: the last run's log and
+// package stay, and the command ends as an interrupted one.
+TEST_F(CommandLine, ASignalBeforeTheCompilerStartsStartsNothing) {
+    QByteArray ini = GameIni;
+    while (ini.size() < 256 * 1024)
+        ini += "; the long comments of a game's configuration\r\n";
+    game.write("UT2004.ini", ini);
+    game.writeSources("MyPkg");
+    game.write("MyPkg.u", "the last run's package");
+    game.installCompiler(SuccessScript);
+    const QString report = game.rootPath() + "/report.json";
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        game.write("UCC.log", "the last run's log\r\n");
+        HeldFifo config(game.file("brevlon.ini"));
+        ASSERT_TRUE(config.made() && config.openForReading());
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        process.start(BREVLON_PATH, QStringList{"compile", "MyPkg.u", "--report", report} + gameArgs());
+        ASSERT_TRUE(config.waitForWriting(20000));
+        ::kill(pid_t(process.processId()), signal);
+        ASSERT_TRUE(signalsTaken(process.processId()));
+        EXPECT_TRUE(config.readToEnd(20000).contains("EditPackages=MyPkg\r\n"));
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 130);
+        EXPECT_EQ(process.readAllStandardError(), "brevlon: stopped\n");
+        EXPECT_TRUE(game.recordedRuns().isEmpty());
+        EXPECT_EQ(game.read("UCC.log"), "the last run's log\r\n");
+        EXPECT_EQ(game.read("MyPkg.u"), "the last run's package");
+        const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+        EXPECT_EQ(json["status"].toString(), "stopped");
+        EXPECT_EQ(json["exitStatus"].toInt(), 130);
+    }
+}
+
+// How many bytes the process has read so far, as /proc tells.
+qint64 bytesRead(qint64 pid) {
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
+
+// SIGTERM while the summary reads a long log (a sparse file of 64 GiB, read at the speed of memory)
+// ends the run at once, as at any other moment, and the report says so.
+TEST_F(CommandLine, TerminateDuringTheSummaryEndsTheRunAsStopped) {
+    const QString go = game.rootPath() + "/go";
+    game.installCompiler("out started\\n\nwaitfor " + QFile::encodeName(go) + "\n");
+    const QString report = game.rootPath() + "/report.json";
+    QProcess process;
+    process.setProcessEnvironment(withoutDisplay());
+    process.start(BREVLON_PATH, QStringList{"compile", "MyPkg.u", "--report", report} + gameArgs());
+    QByteArray out;
+    while (!out.contains("started") && process.waitForReadyRead(10000))
+        out += process.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("started"));
+    QFile log(game.file("UCC.log"));
+    ASSERT_TRUE(log.open(QIODevice::WriteOnly) && log.resize(qint64(64) << 30));
+    log.close();
+    const qint64 before = bytesRead(process.processId());
+    testfiles::writeBytes(go, "");
+    const QDeadlineTimer reading(20000);
+    while (bytesRead(process.processId()) - before < (qint64(256) << 20) && !reading.hasExpired())
+        QThread::msleep(10);
+    ASSERT_FALSE(reading.hasExpired()) << "the summary reads the log";
+    ::kill(pid_t(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 130);
+    EXPECT_EQ(process.readAllStandardError(), "brevlon: stopped\n");
+    const QJsonObject json = QJsonDocument::fromJson(testfiles::readBytes(report)).object();
+    EXPECT_EQ(json["status"].toString(), "stopped");
+    EXPECT_EQ(json["exitStatus"].toInt(), 130);
+    EXPECT_EQ(json["reason"].toString(), "Compiling was stopped.");
+    EXPECT_EQ(json["packages"].toArray(),
+              (QJsonArray{QJsonObject{{"package", "MyPkg.u"}, {"status", "stopped"}}}));
+}
+#endif
+
+#ifdef Q_OS_LINUX
+// A write to standard output or error that fails (/dev/full: the disk is full) fails the command;
+// it is said on standard error when that still works.
+TEST_F(CommandLine, AFailedWriteToStandardOutputOrErrorGivesStatusTwo) {
+    game.installCompiler(SuccessScript);
+    const struct {
+        const char* label;
+        QStringList arguments;
+        bool errorFull; // standard error goes to the full device, else standard output does
+    } cases[] = {
+        {"packages", QStringList{"packages"} + gameArgs(), false},
+        {"make", QStringList{"make"} + gameArgs(), false},
+        {"help", {"--help"}, false},
+        {"make's result line", QStringList{"make"} + gameArgs(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QProcess process;
+        process.setProcessEnvironment(withoutDisplay());
+        if (c.errorFull)
+            process.setStandardErrorFile("/dev/full");
+        else
+            process.setStandardOutputFile("/dev/full");
+        process.start(QStringLiteral(BREVLON_PATH), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(30000));
+        EXPECT_EQ(process.exitCode(), 2);
+        if (c.errorFull) {
+            EXPECT_FALSE(process.readAllStandardOutput().isEmpty());
+        } else {
+            EXPECT_TRUE(process.readAllStandardError().endsWith(
+                "brevlon: could not write to standard output: No space left on device\n"));
+        }
+    }
+}
+
 TEST_F(CommandLine, TheCompilerEndsWhenBrevlonIsKilled) {
     game.installCompiler("out started\\n\nsleep 30000\n" + SuccessScript);
     QProcess process;

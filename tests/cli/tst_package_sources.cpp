@@ -306,3 +306,41 @@ TEST_F(PackageSources, IfChangedBuildsFromTheFirstPackageWhoseSourcesChanged) {
     EXPECT_GT(builtAt("Base.u"), baseBuilt);
     EXPECT_EQ(game.recordedRuns().size(), 3);
 }
+
+// The game's 64-bit compiler builds its packages beside itself, in System64: that file tells whether
+// the package is up to date, and an empty one (a build that a full disk cut short) is none.
+TEST_F(PackageSources, IfChangedLooksAtThePackageBesideTheCompiler) {
+#ifdef Q_OS_WIN
+    const QString compiler = QStringLiteral("UCC.exe");
+#else
+    const QString compiler = QStringLiteral("ucc-bin");
+#endif
+    const QString system64 = game.rootPath() + "/UT2004/System64";
+    GameFolder::installCompilerIn(system64, "build MyPkg.u\n" + Success, compiler);
+    const QString sources = game.rootPath() + "/UT2004/MyPkg";
+    testfiles::writeBytes(sources + "/Classes/X.uc", Script);
+    // Wine refuses a folder's time; the folders were made before the package in any case.
+    std::error_code refused;
+    for (const QString& path :
+         {sources + "/Classes/X.uc", sources + "/Classes", sources, game.file("UT2004.ini")})
+        std::filesystem::last_write_time(
+            QFile::encodeName(path).toStdString(),
+            std::filesystem::file_time_type::clock::now() - std::chrono::seconds(100), refused);
+    const QStringList command = QStringList{"compile", "MyPkg.u", "--if-changed"} + gameArgs();
+    auto runs = [&] { return testfiles::readBytes(system64 + "/args.txt").count('\n'); };
+
+    ASSERT_EQ(brevlon(command).exitCode, 0);
+    ASSERT_EQ(testfiles::readBytes(system64 + "/MyPkg.u"), "package");
+    const Outcome upToDate = brevlon(command);
+    EXPECT_EQ(upToDate.exitCode, 0);
+    EXPECT_EQ(upToDate.err, "brevlon: MyPkg.u is up to date.\n");
+    EXPECT_EQ(runs(), 1) << "no compiler started";
+
+    QFile package(system64 + "/MyPkg.u");
+    ASSERT_TRUE(package.open(QIODevice::ReadWrite) && package.resize(0));
+    package.close();
+    const Outcome empty = brevlon(command);
+    EXPECT_EQ(empty.exitCode, 0) << empty.err.toStdString();
+    EXPECT_EQ(runs(), 2) << "an empty package is built again";
+    EXPECT_EQ(testfiles::readBytes(system64 + "/MyPkg.u"), "package");
+}

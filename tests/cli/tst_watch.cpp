@@ -172,6 +172,24 @@ TEST_F(Watch, WhatTheCompilerWritesIntoTheSourcesStartsNoRunOfItsOwn) {
     EXPECT_EQ(game.recordedRuns().size(), 3);
 }
 
+// Quiet leaves out the compiler's output and the watch's own chatter, never why a run failed, and
+// keeps the line that opens each run.
+TEST_F(Watch, QuietKeepsTheReasonOfAFailure) {
+    game.installCompiler("critical Can't find files matching ..\\\\MyPkg\\\\Classes\\\\*.uc\n");
+    const QRegularExpression result(
+        QStringLiteral("^brevlon: \\d\\d:\\d\\d:\\d\\d MyPkg\\.u failed: 0 errors, 0 warnings$"),
+        QRegularExpression::MultilineOption);
+    start({"-q"});
+    ASSERT_TRUE(waitFor(result, 1)) << m_output.toStdString();
+    EXPECT_EQ(interrupt(), 130);
+    EXPECT_TRUE(m_output.startsWith("brevlon: compiling MyPkg.u\n"
+                                    "brevlon: The compiler stopped: Can't find files matching "
+                                    "..\\MyPkg\\Classes\\*.uc Is "))
+        << m_output.toStdString();
+    EXPECT_FALSE(m_output.contains("Critical:")) << "no output of the compiler's";
+    EXPECT_FALSE(m_output.contains("watching")) << m_output.toStdString();
+}
+
 TEST_F(Watch, CtrlCDuringARunStopsTheCompiler) {
     game.installCompiler("out started\\n\nsleep 30000\n" + Success);
     start({});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowWords.h"
 #include "compile/CommandResult.h"
 #include "compile/CompileHost.h"
 #include "compile/CompileJob.h"
@@ -54,6 +55,7 @@ public:
     CompileRequest request(CompileCommand command) const {
         CompileRequest r;
         r.command = command;
+        r.words = windowWords();
         r.directory = directory;
         r.customIni = ini;
         r.packages = {RequestedPackage{package, sourceFolder}};
@@ -88,7 +90,8 @@ public:
     }
 
     CommandResult run(CompileCommand command) {
-        const Preparation preparation = prepareCompile(request(command), *this);
+        const CompileRequest taken = request(command);
+        const Preparation preparation = prepareCompile(taken, findInstallation(taken), *this);
         ini = preparation.customIni;
         const CommandResult result = preparation.plan ? runPlan(*preparation.plan) : preparation.result;
         show(result);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/Machine.h"
 #include "support/TestFiles.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -38,6 +40,23 @@ public:
         if (!QFile::copy(QStringLiteral(FAKEUCC_PATH), folder + '/' + programName))
             qFatal("cannot copy the stand-in compiler");
         testfiles::writeBytes(folder + "/fakeucc-script.txt", script);
+    }
+
+    // Installs the stand-in as the game's own program, at the first place this machine's UT2004
+    // program is looked for (System/UT2004 on x86-64 Linux), with its script; the program's path.
+    QString installGame(const QByteArray& script) {
+        const QString relative =
+            platform::gameProgramCandidates(platform::GameTitle::UT2004, platform::runningMachine())
+                .first()
+                .replace('\\', '/');
+        const QFileInfo program(m_root.path() + "/UT2004/" + relative);
+        QDir().mkpath(program.absolutePath());
+        QFile::remove(program.filePath());
+        if (!QFile::copy(QStringLiteral(FAKEUCC_PATH), program.filePath()))
+            qFatal("cannot copy the stand-in game");
+        testfiles::writeBytes(program.absolutePath() + '/' + program.completeBaseName() + "-script.txt",
+                              script);
+        return program.filePath();
     }
 
     void write(const QString& name, const QByteArray& bytes) const {

@@ -89,6 +89,38 @@ TEST_F(CommandTest, PackageNameTest) {
     }
 }
 
+// A control character would cut the name where a file system or brevlon.ini reads it ("My" for
+// "My<NUL>Pkg.u") or start a line of its own there: nothing is deleted, written or run.
+TEST_F(CommandTest, APackageNameWithAControlCharacterTouchesNoFile) {
+    const struct {
+        const char* name;
+        QString package;
+        const char* code;
+    } cases[] = {
+        {"NUL", QString("My") + QChar(0) + "Pkg.u", "U+0000"},
+        {"line end", "My\r\n[Engine.Engine]\r\nPkg.u", "U+000D"},
+        {"delete", "My\x7fPkg.u", "U+007F"},
+    };
+    game.installCompiler(SuccessScript);
+    game.write("UT2004.ini", GameIni);
+    game.write("My", "what the cut name names");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes::current().reset();
+        answerYes();
+        host.package = c.package;
+        host.compilePackage();
+        ASSERT_EQ(boxes().size(), 1);
+        expectBox(box(0),
+                  QString("The package name holds a control character (%1), which no package name may hold.")
+                      .arg(c.code),
+                  MessageIcon::None, "Brevlon");
+        EXPECT_EQ(game.read("My"), "what the cut name names");
+        EXPECT_FALSE(game.exists("brevlon.ini"));
+        EXPECT_TRUE(game.recordedRuns().isEmpty());
+    }
+}
+
 TEST_F(CommandTest, MissingDirectoryIsTheOnlyMessage) {
     const std::pair<const char*, CompileCommand> commands[] = {
         {"Compile File", CompileCommand::CompilePackage},
@@ -253,7 +285,7 @@ TEST_F(CommandTest, AConfigurationThatCannotListThePackageStartsNothingAndKeepsT
             host.deleteBox = deleteChecked;
             const CommandResult result = host.compilePackage();
             const QString message =
-                QString("No EditPackages entries found in ut2004.ini (%1): MyPkg could not be added.")
+                QString("No EditPackages entries found in UT2004.ini (%1): MyPkg could not be added.")
                     .arg(c.cause);
             ASSERT_EQ(boxes().size(), 2);
             EXPECT_EQ(boxes().first(), Confirmation);
@@ -374,6 +406,18 @@ TEST_F(CommandTest, ThePackageIsLookedForWhereTheCompilerInItsOwnFolderWritesIt)
         EXPECT_EQ(testfiles::readBytes(system64 + "/MyPkg.u"), c.deleteChecked ? "package" : "old package");
         EXPECT_FALSE(game.exists("MyPkg.u"));
     }
+}
+
+// The reason for a skipped package names the window's box that was off.
+TEST_F(CommandTest, APackageTheConfigurationDoesNotListIsSkippedAndTheBoxThatWasOffIsNamed) {
+    game.write("UT2004.ini", GameIni);
+    game.installCompiler("log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    host.editPackages = false;
+    answerYes();
+    EXPECT_EQ(host.compilePackage().status, CommandResult::Status::Failed);
+    EXPECT_EQ(boxes(), (QStringList{Confirmation, Success,
+                                    "MyPkg.u was not built: the compiler skipped it.\nMyPkg is not listed in "
+                                    "EditPackages of UT2004.ini and \"Add to EditPackages\" is off."}));
 }
 
 TEST_F(CommandTest, PackageThatCannotBeDeletedStopsTheCompileAndSaysWhy) {
@@ -690,8 +734,9 @@ TEST_F(CommandTest, NativePortsConfigurationAndLogInItsOwnGamesPreferenceFolder)
         EXPECT_EQ(port.recordedRuns(), QStringList{"[make] [ini=brevlon.ini]"});
         EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
         EXPECT_EQ(boxes(), (QStringList{Confirmation, " Failure - 1 error(s)"}));
-        EXPECT_EQ(modUCC::ListEditPackages(host.directory, QString()).names.first(),
-                  c.folder == QLatin1String("/.utpg/System/") ? "Botpack" : "Core");
+        EXPECT_EQ(
+            modUCC::ListEditPackages(modUCC::Installation::find(host.directory), QString()).names.first(),
+            c.folder == QLatin1String("/.utpg/System/") ? "Botpack" : "Core");
     }
 }
 

@@ -15,6 +15,24 @@ CompilerExit exited(int code) {
     return CompilerExit{true, false, code};
 }
 
+// A watch of a text's lines one by one, as the log's reader hands them over.
+CompilerStops eachLineOf(const QString& text) {
+    CompilerStops stops;
+    for (const QStringView line : QStringView(text).split('\n'))
+        stops.addLine(line);
+    return stops;
+}
+
+// The stop of a run as its summary tells it: the console's lines, as the compile job hands them
+// over, then the log's.
+QString stopText(const QString& log, const QString& console, const CompilerExit& exit,
+                 const QString& workingFolder) {
+    CompilerStops stops;
+    stops.addLines(console);
+    stops.addLater(eachLineOf(log));
+    return stops.text(exit, workingFolder);
+}
+
 } // namespace
 
 // Logs and consoles as the compilers leave them when they stop on their own.
@@ -83,7 +101,7 @@ TEST(CompilerStops, EachStopGivesTheCompilersOwnLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(CompilerStopText(c.log, c.console, c.exit, c.workingFolder), c.text);
+        EXPECT_EQ(stopText(c.log, c.console, c.exit, c.workingFolder), c.text);
     }
 }
 
@@ -91,22 +109,22 @@ namespace {
 
 // Lines of each kind that the watch looks at, and of a few that it does not.
 const QStringList StopLines = {
-        "Log: Compiling MyPkg",
-        "",
-        "  Critical: indented, so no Critical line",
-        "Warning: A.uc(1) : Warning, w",
-        "Log: x Can't find files matching ..\\B\\*.uc",
-        "Log: General protection fault in a line of the log",
-        "Critical: appError called:",
-        "Critical: Can't find files matching ..\\MyPkg\\Classes\\*.uc",
-        "General protection fault!",
-        "Signal: SIGSEGV [segmentation fault]",
-        "Critical: Failed to load 'X'",
-        "History: UObject::LoadPackage",
-        "Exit: Executing UObject::StaticShutdownAfterError",
-        "A.uc(1) : Error, e",
-        "Log: Success - 0 error(s)",
-        "Critical: after the closing line",
+    "Log: Compiling MyPkg",
+    "",
+    "  Critical: indented, so no Critical line",
+    "Warning: A.uc(1) : Warning, w",
+    "Log: x Can't find files matching ..\\B\\*.uc",
+    "Log: General protection fault in a line of the log",
+    "Critical: appError called:",
+    "Critical: Can't find files matching ..\\MyPkg\\Classes\\*.uc",
+    "General protection fault!",
+    "Signal: SIGSEGV [segmentation fault]",
+    "Critical: Failed to load 'X'",
+    "History: UObject::LoadPackage",
+    "Exit: Executing UObject::StaticShutdownAfterError",
+    "A.uc(1) : Error, e",
+    "Log: Success - 0 error(s)",
+    "Critical: after the closing line",
 };
 
 } // namespace
@@ -121,13 +139,9 @@ TEST(CompilerStops, LaterLinesAddUpAsInOneWatch) {
             used.removeAt(skipped);
         for (qsizetype cut = 0; cut <= used.size(); ++cut) {
             SCOPED_TRACE(QStringLiteral("without %1, cut at %2").arg(skipped).arg(cut).toStdString());
-            CompilerStops whole;
-            whole.addText(used.join('\n'));
-            CompilerStops first;
-            first.addText(used.mid(0, cut).join('\n'));
-            CompilerStops later;
-            later.addText(used.mid(cut).join('\n'));
-            first.addLater(later);
+            const CompilerStops whole = eachLineOf(used.join('\n'));
+            CompilerStops first = eachLineOf(used.mid(0, cut).join('\n'));
+            first.addLater(eachLineOf(used.mid(cut).join('\n')));
             for (const CompilerExit& exit :
                  {CompilerExit{}, exited(0), exited(3), CompilerExit{true, true, 0}})
                 ASSERT_EQ(first.text(exit, "/ut/System"), whole.text(exit, "/ut/System"));
@@ -144,8 +158,7 @@ TEST(CompilerStops, LinesAtOnceAsEachAlone) {
         for (qsizetype first = 0; first < used.size(); ++first) {
             SCOPED_TRACE(QStringLiteral("without %1, from %2").arg(skipped).arg(first).toStdString());
             const QString text = used.mid(first).join('\n');
-            CompilerStops each;
-            each.addText(text);
+            const CompilerStops each = eachLineOf(text);
             CompilerStops atOnce;
             atOnce.addLines(text);
             for (const CompilerExit& exit :

@@ -12,13 +12,15 @@ QString success(int warnings, int errors) {
     return QStringLiteral("Compiling was successful! Warnings: %1, Errors: %2").arg(warnings).arg(errors);
 }
 
-// The summary of a finished plain make in the directory, with any log there taken as its own.
-CommandResult summaryOf(const QString& directory) {
+// The summary of a finished plain make in the directory, with any log there taken as its own, of a
+// compiler that ran in workingFolder.
+CommandResult summaryOf(const QString& directory, const QString& workingFolder = QString()) {
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
-    plan.directory = directory;
+    plan.installation = modUCC::Installation::find(directory);
     RunRecord run;
     run.status = RunRecord::Status::Finished;
+    run.workingFolder = workingFolder;
     return summarizeRun(plan, run, readRunFiles(plan, run));
 }
 
@@ -82,20 +84,14 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"FailuresInOrderThenSuccess",
                 "Log: Failure - first\r\nError: e\r\nLog: Failure - second\r\nLog: Success\r\n",
                 {" Failure - first", " Failure - second", success(0, 1)}},
-        LogCase{"NeitherSuccessNorFailure", "Error: e\r\nExecWarning: w\r\nLog: Exit\r\n", {}},
         LogCase{"ErrorWithExecWarningIsAWarning",
                 "Error: ExecWarning: both\r\nLog: Success\r\n",
                 {success(1, 0)}},
         LogCase{"FailureIsShownNotCounted",
                 "Log: Failure - ExecWarning: z\r\nLog: Success\r\n",
                 {" Failure - ExecWarning: z", success(0, 0)}},
-        LogCase{"OtherLetterCasesMatchNothing",
-                "error: e\r\nexecwarning: w\r\nwarning: a.uc(1) : Warning, x\r\nLog: failure - f\r\nlog: "
-                "success\r\n",
-                {}},
         LogCase{"BareFailureMarker", "Log: Failure -\r\n", {" Failure -"}},
-        LogCase{"LinesEndingInLfAlone", "Error: a\nError: b\nLog: Success - 2 error(s)", {success(0, 2)}},
-        LogCase{"LoneCrEndsNoLine", "Error: a\rLog: Success\r\n", {}}),
+        LogCase{"LinesEndingInLfAlone", "Error: a\nError: b\nLog: Success - 2 error(s)", {success(0, 2)}}),
     [](const ::testing::TestParamInfo<LogCase>& test) { return test.param.name; });
 
 // The shape of the UT2004 compiler's log: statistics line per package, closing summary line.
@@ -134,6 +130,37 @@ TEST_F(LogSummaryTest, FindsTheLogWithOrWithoutTheFinalBackslash) {
     }
 }
 
+// A log that the compiler stopped writing early, or that a full disk cut, holds no result line: the
+// run failed, and says why, whatever the log holds before that.
+TEST_F(LogSummaryTest, ALogWithoutItsResultLineIsAFailureThatSaysSo) {
+    const struct {
+        const char* name;
+        QByteArray log;
+    } cases[] = {
+        {"neither success nor failure", "Error: e\r\nExecWarning: w\r\nLog: Exit\r\n"},
+        {"other letter cases match nothing", "error: e\r\nexecwarning: w\r\nwarning: a.uc(1) : Warning, "
+                                             "x\r\nLog: failure - f\r\nlog: success\r\n"},
+        {"a lone CR ends no line", "Error: a\rLog: Success\r\n"},
+        {"cut in the middle of a line", "Log: Compiling LumpyJumpingPawn\r\nLog: Succ"},
+        {"empty", ""},
+    };
+    const QString cut = "UCC.log ends without a result line: the compiler stopped before it finished.";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedMessageBoxes::current().reset();
+        host.lastError.clear();
+        game.write("UCC.log", c.log);
+        const CommandResult result = summaryOf(host.directory);
+        host.show(result);
+        EXPECT_EQ(result.status, CommandResult::Status::Failed);
+        EXPECT_EQ(boxes(), QStringList{cut});
+        EXPECT_EQ(host.lastError, cut);
+        ASSERT_EQ(ScriptedMessageBoxes::current().shown().size(), 1);
+        EXPECT_EQ(ScriptedMessageBoxes::current().shown().first().icon, platform::MessageIcon::Critical);
+        EXPECT_EQ(ScriptedMessageBoxes::current().shown().first().caption, "Error");
+    }
+}
+
 TEST_F(LogSummaryTest, EndsSilentlyWithoutALogToRead) {
     struct Case {
         const char* name;
@@ -142,7 +169,6 @@ TEST_F(LogSummaryTest, EndsSilentlyWithoutALogToRead) {
     const Case cases[] = {
         {"no such directory", [&](GameFolder& g) { host.directory = g.directory() + "-missing"; }},
         {"no log", [](GameFolder&) {}},
-        {"empty log", [](GameFolder& g) { g.write("UCC.log", ""); }},
         {"folder named like the log", [](GameFolder& g) { QDir().mkpath(g.file("UCC.log")); }},
     };
     for (const Case& c : cases) {
@@ -188,7 +214,67 @@ TEST_F(LogSummaryTest, ALongLogIsReadWhole) {
     const CommandResult result = summaryOf(host.directory);
     host.show(result);
     EXPECT_EQ(boxes(), QStringList({" Failure - first", " Failure - second", success(1001, 2)}));
-    ASSERT_EQ(result.problems.size(), 2);
-    EXPECT_EQ(result.problems.at(0).line, 21);
-    EXPECT_EQ(result.problems.at(1).line, 7);
+    ASSERT_EQ(result.problems.list().size(), 2);
+    EXPECT_EQ(result.problems.list().at(0).line, 21);
+    EXPECT_EQ(result.problems.list().at(1).line, 7);
+}
+
+// Every error and warning that the log counts is a problem of the run, also one on a line that names
+// no line of a source: in the file it names, or else in the log at the line that holds it. The
+// counts are the log's where it counts more than the problems, as one line twice is one problem.
+TEST_F(LogSummaryTest, EveryErrorAndWarningTheLogCountsIsAProblem) {
+    const QString log = QDir::toNativeSeparators(game.file("UCC.log"));
+    const QString classes = game.rootPath() + "/UT2004/MyPkg/Classes/";
+    for (const char* name : {"MyMessage.uc", "B.uc"})
+        testfiles::writeBytes(classes + name, "class X;\r\n");
+    const QString message = QDir::toNativeSeparators(classes + "MyMessage.uc");
+    using Severity = Problem::Severity;
+    const struct {
+        const char* name;
+        QByteArray log;
+        QList<std::tuple<QString, int, Severity, QString>> problems; // file, line, severity, text
+        qint64 errors;
+        qint64 warnings;
+    } cases[] = {
+        {"an error that names no file",
+         "Log: Compiling MyPkg\r\nError: Superclass BaseThing of class Other not found\r\n"
+         "Log: Failure - 1 error(s), 0 warning(s)\r\n",
+         {{log, 2, Severity::Error, "Superclass BaseThing of class Other not found"}},
+         1,
+         0},
+        {"an error of a whole file",
+         "Error: ..\\MyPkg\\Classes\\MyMessage.uc : Error, Bad class definition ''/''/0/0\r\n",
+         {{message, 0, Severity::Error, "Bad class definition ''/''/0/0"}},
+         1,
+         0},
+        {"warnings of the older games",
+         "ExecWarning: Unknown property\r\nLog: ExecWarning: Bad default\r\nLog: Success\r\n",
+         {{log, 1, Severity::Warning, "Unknown property"}, {log, 2, Severity::Warning, "Bad default"}},
+         0,
+         2},
+        {"a problem at its line is no other",
+         "Error: ..\\MyPkg\\Classes\\B.uc(7) : Error, Missing ';'\r\nError: Superclass X not found\r\n",
+         {{QDir::toNativeSeparators(classes + "B.uc"), 7, Severity::Error, "Missing ';'"},
+          {log, 2, Severity::Error, "Superclass X not found"}},
+         2,
+         0},
+        {"the same error twice is one problem, counted twice",
+         "Error: Superclass X not found\r\nError: Superclass X not found\r\nLog: Failure - 2 error(s)\r\n",
+         {{log, 1, Severity::Error, "Superclass X not found"}},
+         2,
+         0},
+        {"a bare marker says itself", "Error:\r\n", {{log, 1, Severity::Error, "Error:"}}, 1, 0},
+        {"nothing after the success line", "Log: Success\r\nError: late\r\nExecWarning: late\r\n", {}, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        game.write("UCC.log", c.log);
+        const CommandResult result = summaryOf(host.directory, QDir::toNativeSeparators(game.systemPath()));
+        QList<std::tuple<QString, int, Severity, QString>> problems;
+        for (const Problem& problem : result.problems.list())
+            problems.append({problem.file, problem.line, problem.severity, problem.text});
+        EXPECT_EQ(problems, c.problems);
+        EXPECT_EQ(result.errors(), c.errors);
+        EXPECT_EQ(result.warnings(), c.warnings);
+    }
 }

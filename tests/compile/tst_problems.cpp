@@ -86,7 +86,6 @@ TEST_F(ProblemLines, GiveFileLineSeverityAndText) {
         EXPECT_EQ(problem->line, c.lineNumber);
         EXPECT_EQ(problem->severity, c.severity);
         EXPECT_EQ(problem->text.toStdString(), c.text.toStdString());
-        EXPECT_EQ(problemSeverity(c.line), c.severity);
     }
 }
 
@@ -117,8 +116,8 @@ TEST_F(ProblemLines, PathUnderAFolderWithALetterBeyondAsciiNamesTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QList<Problem> problems =
-            collectProblems(platform::fromGameText(c.bytes), {}, root + "/System");
+        ProblemResolver resolver(root + "/System");
+        const QList<Problem> problems = readProblems(platform::fromGameText(c.bytes), resolver).list();
         ASSERT_EQ(problems.size(), 1);
         EXPECT_TRUE(QFileInfo(problems.first().file).isFile()) << problems.first().file.toStdString();
         EXPECT_TRUE(problems.first().file.contains(QString::fromUtf8("/jos\xc3\xa9/")));
@@ -144,7 +143,6 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
     for (const char* line : lines) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(parseProblemLine(line, systemFolder()).has_value());
-        EXPECT_FALSE(problemSeverity(QString(line)).has_value());
     }
     const QString withNul[] = {QString(QChar(0)) + "C:\\UT2004\\A.uc(12) : Error, NUL first",
                                "C:\\UT2004\\A" + QString(QChar(0)) + ".uc(12) : Error, NUL inside",
@@ -152,52 +150,71 @@ TEST_F(ProblemLines, OtherLinesAreNoProblems) {
     for (const QString& line : withNul) {
         SCOPED_TRACE(line.toStdString());
         EXPECT_FALSE(parseProblemLine(line, systemFolder()).has_value());
-        EXPECT_FALSE(problemSeverity(line).has_value());
         ConsoleProblems console(systemFolder());
         console.addLine(line);
-        EXPECT_TRUE(collectProblems(line, console.problems(), systemFolder()).isEmpty());
+        ProblemResolver resolver(systemFolder());
+        EXPECT_TRUE(collectProblems(readProblems(line, resolver), console.problems()).list().isEmpty());
     }
 }
 
-// The console's quick look at a line finds what the parse finds.
-TEST_F(ProblemLines, SeverityAgreesWithTheParse) {
-    const char* const lines[] = {
-        "A.uc(1) : Error, e",
-        "A.uc(1) : Warning, ",
-        "A.uc(1) : Error,",
-        "A.uc(1) : Errors, e",
-        "A.uc(123456789) : Warning, nine digits",
-        "A.uc(1234567890) : Warning, ten digits",
-        "A.uc(1234567890) : Warning, ten B.uc(2) : Error, then a good one",
-        "A.uc(1) : Error, e B.uc(2) : Warning, w",
-        "A.uc(x) : Error, e B.uc(2) : Warning, w",
-        "((1) : Error, a parenthesis as the path",
-        "Error: (1) : Warning, the prefix as the path",
-        "Warning: (1) : Error, e (2) : Warning, w",
-        "Error: A.uc(1) : Error, e\r",
-        "Error: A.uc(1) : Error, e\n",
-        "Error: A.uc(1) : Error, e\nmore",
-        "Error: A\n.uc(1) : Error, e",
-        "Error: A.uc(1) : Error, e\r\n",
-        " (1) : Error, a blank path",
-        "A.uc(\xd9\xa1) : Error, a digit that is not ASCII",
-        "A.uc(1) : Error, x\nB.uc(2) : Warning, the path across the line break",
-        "A.uc(1) : Error, x\nB.uc(2) : Warning, y\nz",
+// The form at its edges: the path the shortest that fits, after the prefix where one fits with it;
+// nine digits at most; the text one line, without its last CR or LF.
+TEST(ProblemReading, TakesTheFormAtItsEdges) {
+    const QString nul(QChar(0));
+    struct Reading {
+        QString path;
+        int number;
+        Severity severity;
+        QString text;
     };
-    QStringList texts;
-    for (const char* line : lines)
-        texts.append(QString::fromUtf8(line));
-    // NUL is no character of a path, but may be one of the text
-    texts.append("A.uc(1) : Error, " + QString(QChar(0)) + " in the text");
-    texts.append("Error: A" + QString(QChar(0)) + "(1) : Error, B.uc(2) : Warning, after the NUL");
-    for (const QString& line : texts) {
-        SCOPED_TRACE(line.toStdString());
-        const std::optional<Problem> problem = parseProblemLine(line, systemFolder());
-        const std::optional<Severity> severity = problemSeverity(line);
-        ASSERT_EQ(severity.has_value(), problem.has_value());
-        if (problem) {
-            EXPECT_EQ(*severity, problem->severity);
-        }
+    const struct {
+        QString line;
+        std::optional<Reading> reading;
+    } cases[] = {
+        {"A.uc(1) : Error, e", Reading{"A.uc", 1, Severity::Error, "e"}},
+        {"A.uc(1) : Warning, ", Reading{"A.uc", 1, Severity::Warning, ""}},
+        {"A.uc(1) : Error,", std::nullopt},
+        {"A.uc(1) : Errors, e", std::nullopt},
+        {"A.uc(123456789) : Warning, nine digits",
+         Reading{"A.uc", 123456789, Severity::Warning, "nine digits"}},
+        {"A.uc(1234567890) : Warning, ten digits", std::nullopt},
+        {"A.uc(1234567890) : Warning, ten B.uc(2) : Error, then a good one",
+         Reading{"A.uc(1234567890) : Warning, ten B.uc", 2, Severity::Error, "then a good one"}},
+        {"A.uc(1) : Error, e B.uc(2) : Warning, w",
+         Reading{"A.uc", 1, Severity::Error, "e B.uc(2) : Warning, w"}},
+        {"A.uc(x) : Error, e B.uc(2) : Warning, w",
+         Reading{"A.uc(x) : Error, e B.uc", 2, Severity::Warning, "w"}},
+        {"((1) : Error, a parenthesis as the path",
+         Reading{"(", 1, Severity::Error, "a parenthesis as the path"}},
+        {"Error: (1) : Warning, the prefix as the path",
+         Reading{"Error: ", 1, Severity::Warning, "the prefix as the path"}},
+        {"Warning: (1) : Error, e (2) : Warning, w", Reading{"(1) : Error, e ", 2, Severity::Warning, "w"}},
+        {"Error: A.uc(1) : Error, e\r", Reading{"A.uc", 1, Severity::Error, "e"}},
+        {"Error: A.uc(1) : Error, e\n", Reading{"A.uc", 1, Severity::Error, "e"}},
+        {"Error: A.uc(1) : Error, e\r\n", Reading{"A.uc", 1, Severity::Error, "e"}},
+        {"A.uc(1) : Error, x\r\r", Reading{"A.uc", 1, Severity::Error, "x\r"}},
+        {"Error: A.uc(1) : Error, e\nmore", std::nullopt},
+        {"Error: A\n.uc(1) : Error, e", Reading{"A\n.uc", 1, Severity::Error, "e"}},
+        {" (1) : Error, a blank path", Reading{" ", 1, Severity::Error, "a blank path"}},
+        {QString::fromUtf8("A.uc(\xd9\xa1) : Error, a digit that is not ASCII"), std::nullopt},
+        {"A.uc(1) : Error, x\nB.uc(2) : Warning, the path across the line break",
+         Reading{"A.uc(1) : Error, x\nB.uc", 2, Severity::Warning, "the path across the line break"}},
+        {"A.uc(1) : Error, x\nB.uc(2) : Warning, y\nz", std::nullopt},
+        // NUL is no character of a path, but may be one of the text
+        {"A.uc(1) : Error, " + nul + " in the text",
+         Reading{"A.uc", 1, Severity::Error, nul + " in the text"}},
+        {"Error: A" + nul + "(1) : Error, B.uc(2) : Warning, after the NUL", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString(c.line).replace(nul, "\\0").toStdString());
+        const std::optional<ProblemLine> read = readProblemLine(c.line);
+        ASSERT_EQ(read.has_value(), c.reading.has_value());
+        if (!read)
+            continue;
+        EXPECT_EQ(read->pathText.toString(), c.reading->path);
+        EXPECT_EQ(read->line, c.reading->number);
+        EXPECT_EQ(read->severity, c.reading->severity);
+        EXPECT_EQ(read->text.toString(), c.reading->text);
     }
 }
 
@@ -224,7 +241,7 @@ TEST_F(ProblemLines, LinesAtOnceAsEachAlone) {
                 each.addLine(line);
             ConsoleProblems atOnce(systemFolder());
             atOnce.addLines(part.join('\n'));
-            ASSERT_EQ(atOnce.problems(), each.problems());
+            ASSERT_EQ(atOnce.problems().list(), each.problems().list());
             for (const QString& line : part)
                 ASSERT_EQ(atOnce.problemOn(line).has_value(), each.problemOn(line).has_value());
         }
@@ -242,17 +259,69 @@ TEST_F(ProblemLines, ARunsProblemsComeOnceInTheOrderFirstSeen) {
     ConsoleProblems consoleProblems(systemFolder());
     for (const QString& text : console)
         consoleProblems.addLine(text);
-    ASSERT_EQ(consoleProblems.problems().size(), 2);
-    EXPECT_EQ(consoleProblems.problemOn(console.at(1)), consoleProblems.problems().at(1));
+    ASSERT_EQ(consoleProblems.problems().list().size(), 2);
+    EXPECT_EQ(consoleProblems.problemOn(console.at(1)), consoleProblems.problems().list().at(1));
     EXPECT_FALSE(consoleProblems.problemOn(console.at(3)).has_value());
     EXPECT_FALSE(consoleProblems.problemOn(line("C:\\UT2004\\B.uc(1) : Error, never printed")).has_value());
-    const QList<Problem> problems = collectProblems(log, consoleProblems.problems(), systemFolder());
+    ProblemResolver resolver(systemFolder());
+    const QList<Problem> problems =
+        collectProblems(readProblems(log, resolver), consoleProblems.problems()).list();
     ASSERT_EQ(problems.size(), 3);
     EXPECT_EQ(problems.at(0).text, "b");
     EXPECT_EQ(problems.at(1).text, "a");
     EXPECT_EQ(problems.at(2).text, "c");
     EXPECT_EQ(gnuProblemLine(problems.at(0)), problems.at(0).file + ":2: error: b");
     EXPECT_EQ(gnuProblemLine(problems.at(1)), problems.at(1).file + ":1: warning: a");
+}
+
+namespace {
+
+Problem numbered(qsizetype number, Severity severity) {
+    Problem problem;
+    problem.file = QStringLiteral("/game/MyPkg/Classes/A%1.uc").arg(number % 997);
+    problem.line = int(number);
+    problem.severity = severity;
+    problem.text = QStringLiteral("warning %1").arg(number);
+    return problem;
+}
+
+} // namespace
+
+// However many problems a run has, the first MaxListed are listed and the rest counted, each once:
+// the log's and the console's hold the same problems, and their union counts them once.
+TEST(ProblemSets, ListTheFirstAndCountEveryProblemOnce) {
+    const qsizetype total = ProblemSet::MaxListed * 3;
+    ProblemSet log;
+    ProblemSet console;
+    const auto severityOf = [](qsizetype number) {
+        return number % 10 == 0 ? Severity::Error : Severity::Warning;
+    };
+    for (qsizetype i = 0; i < total; ++i) {
+        EXPECT_TRUE(log.add(numbered(i, severityOf(i))));
+        EXPECT_FALSE(log.add(numbered(i, severityOf(i)))) << "held already";
+        // The console prints them in another order, and one more of its own
+        console.add(numbered(total - 1 - i, severityOf(total - 1 - i)));
+    }
+    console.add(numbered(total, Severity::Error));
+    ASSERT_EQ(log.list().size(), ProblemSet::MaxListed);
+    EXPECT_EQ(log.list().first(), numbered(0, Severity::Error));
+    EXPECT_EQ(log.list().last().line, ProblemSet::MaxListed - 1);
+    EXPECT_EQ(log.errors(), total / 10);
+    EXPECT_EQ(log.warnings(), total - total / 10);
+    EXPECT_EQ(log.unlisted(), total - ProblemSet::MaxListed);
+
+    const ProblemSet run = collectProblems(log, console);
+    EXPECT_EQ(run.list(), log.list()) << "the log's first, as the log lists them";
+    EXPECT_EQ(run.errors() + run.warnings(), total + 1);
+    EXPECT_EQ(run.unlisted(), total + 1 - ProblemSet::MaxListed);
+
+    ProblemSet few;
+    few.add(numbered(1, Severity::Warning));
+    ProblemSet more = few;
+    more.add(numbered(2, Severity::Error));
+    const ProblemSet both = collectProblems(few, more);
+    EXPECT_EQ(both.list(), more.list());
+    EXPECT_EQ(both.unlisted(), 0);
 }
 
 } // namespace

@@ -20,9 +20,7 @@ const QString NotStarted = "not started";
 CompilePlan makePlan(const QString& directory, const QStringList& arguments = {"make"}) {
     CompilePlan plan;
     plan.command = CompileCommand::DefaultMake;
-    plan.directory = directory;
-    plan.systemFolder = directory + "\\System\\";
-    plan.program = plan.systemFolder + "ucc.exe";
+    plan.installation = modUCC::Installation::find(directory);
     plan.arguments = arguments;
     plan.notStarted = makeMessage({NotStarted});
     return plan;
@@ -201,7 +199,8 @@ TEST_F(RunnerTest, RunsSideBySideKeepTheirOwnOutputAndSummary) {
     poll.start(5);
     ASSERT_TRUE(run());
     // Where starting a program is slow (Wine), the inner run may still go on.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !inner.isRunning() && !innerResult.messages.isEmpty(); }, 60000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !inner.isRunning() && !innerResult.messages.isEmpty(); }, 60000));
     ASSERT_TRUE(innerResult.compilerRan);
     EXPECT_EQ(innerHost.output, "inner\n");
     ASSERT_EQ(innerResult.messages.size(), 1);

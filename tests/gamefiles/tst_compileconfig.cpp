@@ -2,6 +2,7 @@
 #include "gamefiles/SampleConfig.h"
 #include "platform/TextCodec.h"
 #include "support/FullDisk.h"
+#include "support/OtherUser.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -359,47 +360,73 @@ TEST(CompileConfigOnAFullDisk, FailsAndKeepsTheEarlierCopy) {
 }
 
 #ifndef Q_OS_WIN
-TEST_F(CompileConfigTest, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherUserCouldHaveLaidIt) {
-    const QByteArray source = crlfLines({"[Editor.EditorEngine]", "EditPackages=Core"});
-    const QString elsewhere = m_dir.path() + "/elsewhere.ini";
+TEST(CompileConfigThroughALink, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherUserCouldHaveLaidIt) {
+    QString whyNot;
+    const std::optional<OtherUser> other = OtherUser::get(&whyNot);
+    enum class Folder { Own, WritableByAll, GameOfTheGroup };
+    enum class Link { Own, LaidByThem, GivenToThem };
     struct Case {
         const char* label;
-        bool anotherUsersLink;
-        bool anotherUsersFile;
-        bool sharedSystemFolder; // writable by every user
+        Folder systemFolder;
+        Link link;
+        bool anotherUsersFile; // the link leads into a file of the second user's
         bool refused;
     };
     const Case cases[] = {
-        {"own link", false, false, false, false},
-        {"own link in a shared folder", false, false, true, false},
-        {"link to another user's file", false, true, false, true},
-        {"another user's link in a shared folder", true, false, true, true},
+        {"own link", Folder::Own, Link::Own, false, false},
+        {"own link in a folder all may write", Folder::WritableByAll, Link::Own, false, false},
+        {"own link in a game of the group", Folder::GameOfTheGroup, Link::Own, false, false},
+        {"their link in a folder only the user may write", Folder::Own, Link::GivenToThem, false, false},
+        {"link to another user's file", Folder::Own, Link::Own, true, true},
+        {"their link in a folder all may write", Folder::WritableByAll, Link::GivenToThem, false, true},
+        {"their link in a game of the group", Folder::GameOfTheGroup, Link::LaidByThem, false, true},
     };
+    const QByteArray source = crlfLines({"[Editor.EditorEngine]", "EditPackages=Core"});
+    bool skipped = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        if ((c.anotherUsersLink || c.anotherUsersFile) && ::geteuid() != 0)
-            continue; // another user's files need root to lay
-        QDir(systemReal()).removeRecursively();
-        ASSERT_TRUE(QDir().mkpath(systemReal()));
-        ASSERT_EQ(::chmod(QFile::encodeName(systemReal()).constData(), c.sharedSystemFolder ? 0777 : 0755),
-                  0);
+        if ((c.link != Link::Own || c.anotherUsersFile || c.systemFolder == Folder::GameOfTheGroup) &&
+            !other) {
+            skipped = true;
+            continue;
+        }
+        // Each case on a game of its own, so that none is refused for what an earlier one left.
+        QTemporaryDir dir;
+        const QString system = dir.path() + "/System";
+        const QString output = system + "/brevlon.ini";
+        const QString elsewhere = dir.path() + "/elsewhere.ini";
+        ASSERT_TRUE(QDir().mkpath(system));
+        writeBytes(system + "/UT2004.ini", source);
         writeBytes(elsewhere, "elsewhere\r\n");
-        ASSERT_TRUE(QFile::link(elsewhere, outputReal()));
-        if (c.anotherUsersLink) {
-            ASSERT_EQ(::lchown(QFile::encodeName(outputReal()).constData(), 65534, 65534), 0);
+        const QByteArray native = QFile::encodeName(system);
+        if (c.systemFolder == Folder::GameOfTheGroup) {
+            ASSERT_TRUE(other->shareWithGroup(system));
+        } else {
+            ASSERT_EQ(::chmod(native.constData(), c.systemFolder == Folder::WritableByAll ? 0777 : 0755), 0);
+        }
+        if (c.link == Link::LaidByThem) {
+            ASSERT_TRUE(other->run("ln", {"-s", elsewhere, "brevlon.ini"}, system));
+        } else {
+            ASSERT_TRUE(QFile::link(elsewhere, output));
+        }
+        if (c.link == Link::GivenToThem) {
+            ASSERT_EQ(::lchown(QFile::encodeName(output).constData(), other->uid(), other->gid()), 0);
         }
         if (c.anotherUsersFile) {
-            ASSERT_EQ(::chown(QFile::encodeName(elsewhere).constData(), 65534, 65534), 0);
+            ASSERT_EQ(::chown(QFile::encodeName(elsewhere).constData(), other->uid(), other->gid()), 0);
         }
-        const CompileConfigResult result = prepare(source, "MyPkg");
+        const CompileConfigResult result =
+            PrepareCompileConfig(QDir::toNativeSeparators(dir.path()) + "\\system\\", "ut2004.ini", "MyPkg");
         EXPECT_EQ(result.ok(), !c.refused) << result.reason.toStdString();
         EXPECT_EQ(readBytes(elsewhere).contains("EditPackages=MyPkg"), !c.refused);
-        EXPECT_TRUE(QFileInfo(outputReal()).isSymLink());
+        EXPECT_TRUE(QFileInfo(output).isSymLink());
         if (c.refused) {
-            EXPECT_EQ(result.path, outputReal());
+            EXPECT_EQ(result.path, output);
+            EXPECT_EQ(readBytes(elsewhere), "elsewhere\r\n");
         }
-        ::chmod(QFile::encodeName(systemReal()).constData(), 0755);
     }
+    if (skipped)
+        GTEST_SKIP() << "the cases of a second user: " << whyNot.toStdString();
 }
 #endif
 

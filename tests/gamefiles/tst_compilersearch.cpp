@@ -1,4 +1,5 @@
 #include "gamefiles/CompilerSearch.h"
+#include "gamefiles/Installation.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -6,11 +7,28 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
+
 using modUCC::CompilerLocation;
 using platform::Machine;
+
+namespace {
+
+// The compiler of the installation in the folder, as the program finds it.
+modUCC::CompilerSearch findCompiler(const QString& directory, const QString& named = {},
+                                    Machine machine = platform::runningMachine()) {
+    return modUCC::Installation::find(directory, named, machine).compiler();
+}
+
+} // namespace
 
 // Readable texts in the failure messages.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -95,6 +113,11 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
          Kind::WindowsThroughWine,
          "System/ucc.exe"},
         {"ARM64: SystemARM64 first", Machine::LinuxArm64, everything, "SystemARM64/ucc-bin", Kind::Native},
+        {"ARM64: the installers' name in SystemARM64",
+         Machine::LinuxArm64,
+         {"SystemARM64/ucc-bin-arm64", "System/ucc-bin-arm64"},
+         "SystemARM64/ucc-bin-arm64",
+         Kind::Native},
         {"ARM64: no x86 program",
          Machine::LinuxArm64,
          {"System64/ucc-bin", "System/ucc-bin", "System/ucc.exe"},
@@ -133,7 +156,7 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
         SCOPED_TRACE(c.label);
         QDir(game()).removeRecursively();
         lay(c.files);
-        const modUCC::CompilerSearch search = modUCC::FindCompiler(game(), {}, c.machine);
+        const modUCC::CompilerSearch search = findCompiler(game(), {}, c.machine);
         EXPECT_EQ(search.lookedFor, platform::compilerCandidates(c.machine));
         if (c.found.isEmpty()) {
             EXPECT_FALSE(search.found());
@@ -153,31 +176,61 @@ TEST_F(CompilerSearchTest, TheFirstCompilerOfTheMachinesOrderWins) {
 
 TEST_F(CompilerSearchTest, NothingFoundListsThePlacesLookedAt) {
     QDir().mkpath(real("System"));
-    EXPECT_EQ(modUCC::FindCompiler(game(), {}, Machine::LinuxX86_64).failure,
+    EXPECT_EQ(findCompiler(game(), {}, Machine::LinuxX86_64).failure,
               "No compiler found in " + QDir::toNativeSeparators(game()) +
                   ": looked for System64/ucc-bin, System64/ucc-bin-amd64, System/ucc-bin-amd64, "
                   "System/ucc-bin-linux-amd64, System/ucc-bin, System/ucc.exe");
-    EXPECT_EQ(modUCC::FindCompiler(game() + "/", {}, Machine::LinuxArm64).failure,
+    EXPECT_EQ(findCompiler(game() + "/", {}, Machine::LinuxArm64).failure,
               "No compiler found in " + QDir::toNativeSeparators(game()) +
-                  ": looked for SystemARM64/ucc-bin, System/ucc-bin-arm64");
+                  ": looked for SystemARM64/ucc-bin, SystemARM64/ucc-bin-arm64, System/ucc-bin-arm64");
     EXPECT_EQ(platform::compilerCandidates(Machine::Windows64),
               (QStringList{"System\\ucc.exe", "System64\\UCC.exe", "System\\UCC64.exe"}));
 }
 
 TEST_F(CompilerSearchTest, ANamedCompilerWinsAndIsNeverReplaced) {
     lay({"System64/ucc-bin", "Tools/my-ucc"});
-    const modUCC::CompilerSearch named =
-        modUCC::FindCompiler(game(), real("Tools/my-ucc"), Machine::LinuxX86_64);
+    const modUCC::CompilerSearch named = findCompiler(game(), real("Tools/my-ucc"), Machine::LinuxX86_64);
     ASSERT_TRUE(named.found());
     EXPECT_EQ(named.compiler.program, native("Tools/my-ucc"));
     EXPECT_EQ(named.compiler.folder, native("Tools"));
     EXPECT_TRUE(named.lookedFor.isEmpty());
 
-    const modUCC::CompilerSearch missing =
-        modUCC::FindCompiler(game(), real("Tools/gone"), Machine::LinuxX86_64);
+    const modUCC::CompilerSearch missing = findCompiler(game(), real("Tools/gone"), Machine::LinuxX86_64);
     EXPECT_FALSE(missing.found());
     EXPECT_EQ(missing.failure, "The compiler " + native("Tools/gone") + " does not exist.");
 }
+
+#ifndef Q_OS_WIN
+// A named compiler that is there but no file says what it is instead.
+TEST_F(CompilerSearchTest, ANamedCompilerThatIsNoFileIsSaidToBeNoProgram) {
+    const struct {
+        const char* label;
+        std::function<bool(const QByteArray& path)> lay; // false: cannot be laid here
+        const char* what;
+    } cases[] = {
+        {"folder", [](const QByteArray& path) { return QDir().mkpath(QFile::decodeName(path)); }, "a folder"},
+        {"pipe", [](const QByteArray& path) { return ::mkfifo(path.constData(), 0700) == 0; },
+         "a named pipe (FIFO)"},
+        {"device",
+         // The test's own device, as the machine's /dev/null is; only root may make one.
+         [](const QByteArray& path) {
+             return ::geteuid() == 0 && ::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         "a device"},
+    };
+    QDir().mkpath(real("Tools"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString named = real(QStringLiteral("Tools/") + c.label);
+        if (!c.lay(QFile::encodeName(named)))
+            continue; // a device needs root
+        const modUCC::CompilerSearch search = findCompiler(game(), named, Machine::LinuxX86_64);
+        EXPECT_FALSE(search.found());
+        EXPECT_EQ(search.failure, "The compiler " + QDir::toNativeSeparators(named) +
+                                      " is not a program: it is " + c.what + ".");
+    }
+}
+#endif
 
 TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromItsFolder) {
     lay({"System64/ucc-bin", "System/ucc-bin", "Bin/ucc.exe", "System/brevlon.ini"});
@@ -187,7 +240,7 @@ TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromIt
         QString windowsArgument; // Windows keeps the folders as the path names them ("system")
         QStringList packages;
     };
-    const QString systemPackage = game() + QDir::separator() + "System" + QDir::separator() + "MyPkg.u";
+    const QString systemPackage = native("System/MyPkg.u");
     const Case cases[] = {
         {"System64/ucc-bin",
          "ini=../System/brevlon.ini",
@@ -201,7 +254,8 @@ TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromIt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
-        const modUCC::CompilerSearch search = modUCC::FindCompiler(game(), real(c.program));
+        const modUCC::Installation installation = modUCC::Installation::find(game(), real(c.program));
+        const modUCC::CompilerSearch& search = installation.compiler();
         ASSERT_TRUE(search.found());
 #ifdef Q_OS_WIN
         const QString argument = c.windowsArgument;
@@ -209,7 +263,7 @@ TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromIt
         const QString argument = c.argument;
 #endif
         EXPECT_EQ(modUCC::ConfigurationArgument(search.compiler, game() + "/system/BREVLON.INI"), argument);
-        EXPECT_EQ(modUCC::PackageFileLocations(game(), search.compiler, "MyPkg.u"), c.packages);
+        EXPECT_EQ(installation.packageFiles("MyPkg.u"), c.packages);
     }
 }
 
@@ -230,7 +284,7 @@ TEST_F(CompilerSearchTest, TheCompilerInItsOwnFolderOpensTheConfigurationItIsGiv
         QDir(game()).removeRecursively();
         testfiles::writeBytes(real("System/brevlon.ini"), CompileConfig);
         installStandIn(layout.program);
-        const modUCC::CompilerSearch search = modUCC::FindCompiler(game(), {}, layout.machine);
+        const modUCC::CompilerSearch search = findCompiler(game(), {}, layout.machine);
         ASSERT_TRUE(search.found());
         const QString argument = modUCC::ConfigurationArgument(search.compiler, real("System/brevlon.ini"));
         const std::unique_ptr<QProcess> run = runIn(search.compiler, argument);
@@ -241,7 +295,7 @@ TEST_F(CompilerSearchTest, TheCompilerInItsOwnFolderOpensTheConfigurationItIsGiv
     // Handed the bare name, the compiler in System64 looks beside itself and stops.
     installStandIn("System64/ucc-bin");
     const std::unique_ptr<QProcess> bare =
-        runIn(modUCC::FindCompiler(game(), real("System64/ucc-bin")).compiler, "ini=brevlon.ini");
+        runIn(findCompiler(game(), real("System64/ucc-bin")).compiler, "ini=brevlon.ini");
     EXPECT_EQ(bare->exitCode(), 1);
     EXPECT_TRUE(bare->readAll().startsWith("Critical: Can't open configuration brevlon.ini\r\n"));
 }

@@ -1,11 +1,17 @@
 #include "gamefiles/ConfigurationChoice.h"
+#include "gamefiles/Installation.h"
 #include "platform/EnvironmentGuards.h"
 #include "support/TempFolder.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 // Readable texts in the failure messages.
 void PrintTo(const QString& text, std::ostream* out) {
@@ -24,24 +30,24 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
     };
     const Case cases[] = {
         {"custom file", {"System/UT2004.ini", "System/Custom.ini"}, "Custom", "System/", "Custom.ini", ""},
-        {"no custom file", {"System/UT2004.ini"}, "", "System/", "ut2004.ini", ""},
+        {"no custom file", {"System/UT2004.ini"}, "", "System/", "UT2004.ini", ""},
         {"custom file missing",
          {"System/UT2004.ini"},
          "Nope",
          "System/",
-         "ut2004.ini",
+         "UT2004.ini",
          "Nope.ini was not found in System; compiling with UT2004.ini."},
         {"custom file only in the game folder",
          {"System/UnrealTournament.ini", "Mine.ini"},
          "Mine.ini",
          "System/",
-         "unrealtournament.ini",
+         "UnrealTournament.ini",
          "Mine.ini was not found in System; compiling with UnrealTournament.ini."},
         {"a port's configuration in its preference folder",
          {"System/XGame.u", "~/.ut2004/System/UT2004.ini"},
          "Nope.ini",
          "~/.ut2004/System/",
-         "ut2004.ini",
+         "UT2004.ini",
          "Nope.ini was not found in System; compiling with UT2004.ini."},
         {"nothing at all",
          {"System/Core.u"},
@@ -66,13 +72,14 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
         };
         for (const QString& file : c.files)
             testfiles::writeBytes(place(file), "[Engine.Engine]\r\n");
-        const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(game, c.ini);
+        const modUCC::Installation installation = modUCC::Installation::find(game);
+        const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(installation, c.ini);
         EXPECT_EQ(choice.name, c.name);
         if (!c.folder.isEmpty()) {
             EXPECT_EQ(QDir(choice.folder).absolutePath(), QDir(place(c.folder)).absolutePath());
         }
         EXPECT_EQ(modUCC::ConfigurationFallbackNote(choice), c.note);
-        const QString missing = modUCC::MissingConfigurationMessage(game, c.ini);
+        const QString missing = modUCC::MissingConfigurationMessage(installation, c.ini);
         EXPECT_EQ(missing.isEmpty(), c.note.isEmpty());
         if (!missing.isEmpty()) {
             EXPECT_EQ(missing, modUCC::CompleteIniName(c.ini) + " was not found in " +
@@ -82,9 +89,27 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
 }
 
 TEST(ConfigurationChoice, NothingIsMissingWithoutAGameFolder) {
-    EXPECT_TRUE(modUCC::ChooseConfiguration("/no/such/game", "Nope").missingCustom.isEmpty());
-    EXPECT_TRUE(modUCC::MissingConfigurationMessage("/no/such/game", "Nope").isEmpty());
+    const modUCC::Installation none = modUCC::Installation::find("/no/such/game");
+    EXPECT_TRUE(modUCC::ChooseConfiguration(none, "Nope").missingCustom.isEmpty());
+    EXPECT_TRUE(modUCC::MissingConfigurationMessage(none, "Nope").isEmpty());
     EXPECT_EQ(modUCC::CompleteIniName("Nope"), "Nope.ini");
     EXPECT_EQ(modUCC::CompleteIniName("Nope.ini"), "Nope.ini");
     EXPECT_EQ(modUCC::CompleteIniName("N"), "N");
 }
+
+#ifndef Q_OS_WIN
+// A custom configuration that System holds as something other than a file is said to be no file,
+// named as the folder lists it.
+TEST(ConfigurationChoice, ACustomConfigurationThatIsAPipeIsNoRegularFile) {
+    QTemporaryDir root;
+    const QString system = root.path() + "/UT2004/System";
+    testfiles::writeBytes(system + "/UT2004.ini", "[Engine.Engine]\r\n");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(system + "/Pipe.ini").constData(), 0600), 0);
+    for (const char* typed : {"Pipe", "pipe.ini"}) {
+        SCOPED_TRACE(typed);
+        EXPECT_EQ(
+            modUCC::MissingConfigurationMessage(modUCC::Installation::find(root.path() + "/UT2004"), typed),
+            "Pipe.ini in " + system + " is not a regular file.");
+    }
+}
+#endif

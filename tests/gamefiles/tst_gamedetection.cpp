@@ -1,4 +1,5 @@
 #include "gamefiles/GameDetection.h"
+#include "gamefiles/Installation.h"
 #include "gamefiles/PreferenceFolders.h"
 #include "platform/EnvironmentGuards.h"
 #include "support/TempFolder.h"
@@ -165,9 +166,9 @@ TEST(IdentifyGame, ByConfigurationElseByItsOwnFiles) {
         QTemporaryDir dir;
         for (const QString& file : c.files)
             testfiles::writeBytes(dir.path() + "/System/" + file, "x");
-        EXPECT_EQ(modUCC::IdentifyGame(dir.path()), c.game);
+        EXPECT_EQ(modUCC::Installation::find(dir.path()).game(), c.game);
     }
-    EXPECT_EQ(modUCC::IdentifyGame("/no/such/game"), Game::Unknown);
+    EXPECT_EQ(modUCC::Installation::find("/no/such/game").game(), Game::Unknown);
 }
 
 #ifndef Q_OS_WIN
@@ -188,15 +189,16 @@ TEST(PreferenceFolders, EachGameUsesItsOwnOnly) {
         {"Unreal Tournament", "Botpack.u", h + "/.utpg/System/", "unrealtournament.ini"},
         {"Unreal", "UnrealI.u", h + "/.Unreal/System/", "unreal.ini"},
         {"UT2003", "ut2003-bin", h + "/.ut2003/System/", "ut2003.ini"},
-        {"unknown", "Engine.u", "", "preset"},
+        {"unknown", "Engine.u", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         QTemporaryDir game;
         testfiles::writeBytes(game.path() + "/System/" + c.ownFile, "x");
-        QString iniName = "preset";
-        EXPECT_EQ(modUCC::PreferenceFolderConfig(game.path(), iniName), c.folder);
-        EXPECT_EQ(iniName, c.iniName);
+        const modUCC::ConfigurationFile configuration =
+            modUCC::Installation::find(game.path()).configuration();
+        EXPECT_EQ(configuration.folder, c.folder);
+        EXPECT_EQ(configuration.name, c.iniName);
     }
     EXPECT_EQ(modUCC::PreferenceFoldersOf(modUCC::Game::UnrealTournament),
               (QStringList{h + "/.utpg/System/", h + "/.loki/ut/System/"}));
@@ -208,8 +210,9 @@ TEST(PreferenceFolders, UnrealTournamentFallsBackToTheOlderLokiFolder) {
     testfiles::writeBytes(home.path() + "/.ut2004/System/UT2004.ini", "[Engine.Engine]\r\n");
     QTemporaryDir game;
     testfiles::writeBytes(game.path() + "/System/Botpack.u", "x");
-    QString iniName;
-    EXPECT_EQ(modUCC::PreferenceFolderConfig(game.path(), iniName), home.path() + "/.loki/ut/System/");
-    EXPECT_EQ(iniName, "unrealtournament.ini");
+    const modUCC::ConfigurationFile configuration = modUCC::Installation::find(game.path()).configuration();
+    EXPECT_EQ(configuration.folder, home.path() + "/.loki/ut/System/");
+    EXPECT_EQ(configuration.name, "unrealtournament.ini");
+    EXPECT_EQ(configuration.path, home.path() + "/.loki/ut/System/UnrealTournament.ini");
 }
 #endif

@@ -21,7 +21,8 @@ endif()
 
 set(problems "")
 set(expected bin/brevlon.exe bin/brevlon.com bin/Qt6Core.dll bin/Qt6Gui.dll bin/Qt6Widgets.dll
-    plugins/platforms/qwindows.dll)
+    plugins/platforms/qwindows.dll share/brevlon/brevlon-problem-matcher.json LICENSE.txt licenses/Qt.txt
+    licenses/LGPL-3.0.txt)
 if(MINGW)
     list(APPEND expected bin/libstdc++-6.dll bin/libwinpthread-1.dll)
 endif()
@@ -30,6 +31,13 @@ foreach(file IN LISTS expected)
         string(APPEND problems "missing ${file}\n")
     endif()
 endforeach()
+# Qt's LGPL asks that its source be offered with the DLLs.
+if(EXISTS "${root}/licenses/Qt.txt")
+    file(STRINGS "${root}/licenses/Qt.txt" qt_source REGEX "^ +[a-z]+://[^ ]+\r?$")
+    if(NOT qt_source)
+        string(APPEND problems "licenses/Qt.txt says not where Qt's source is\n")
+    endif()
+endif()
 file(GLOB_RECURSE dlls "${root}/*.dll")
 foreach(dll IN LISTS dlls)
     # An unstripped MinGW DLL names its DWARF sections in its string table.
@@ -55,5 +63,5 @@ endif()
 if(problems)
     message(FATAL_ERROR "${zips}:\n${problems}")
 endif()
-message(STATUS "${zips}: the programs, Qt's and the runtime's DLLs and the qwindows plugin, stripped; "
-    "brevlon ${VERSION}")
+message(STATUS "${zips}: the programs, the problem matcher, Qt's and the runtime's DLLs and the qwindows "
+    "plugin, stripped; the licences and where Qt's source is; brevlon ${VERSION}")

@@ -9,8 +9,8 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
-#include <memory>
 
 namespace {
 
@@ -44,6 +44,8 @@ std::string describe(const Outcome& r) {
 
 const QString Version = QStringLiteral(BREVLON_VERSION);
 const QString MetainfoFile = QStringLiteral("usr/share/metainfo/" BREVLON_APP_ID ".metainfo.xml");
+const QString MimeFile = QStringLiteral("usr/share/mime/packages/brevlon.xml");
+const QString MatcherFile = QStringLiteral("usr/share/brevlon/brevlon-problem-matcher.json");
 
 // The files under root, relative to it, sorted.
 QString filesUnder(const QString& root) {
@@ -54,75 +56,88 @@ QString filesUnder(const QString& root) {
     return files.join('\n');
 }
 
-// Made once for all tests: the install staged with its binary stripped, packed by CPack with the
-// build's own configuration, and unpacked with dpkg-deb.
+bool haveDpkgDeb() {
+    return !QStandardPaths::findExecutable("dpkg-deb").isEmpty();
+}
+
+// The package of this build in a folder of the build tree, which every case's process reads: the
+// install staged with its binary stripped, packed by CPack with the build's own configuration, and
+// unpacked with dpkg-deb. The first case makes it; CTest runs that case before the others.
 struct Package {
-    QTemporaryDir dir;
-    QString deb;
-    QString failure;
-
-    QString stage() const { return dir.path() + "/stage"; }
-    QString root() const { return dir.path() + "/root"; }
+    QString stage() const { return folder() + "/stage"; }
+    QString root() const { return folder() + "/root"; }
     QString file(const QString& relative) const { return root() + "/" + relative; }
+    QString deb() const {
+        const QStringList debs = QDir(out()).entryList({"*.deb"}, QDir::Files);
+        return debs.size() == 1 ? out() + "/" + debs.first() : QString();
+    }
 
-    void make() {
+    // What went wrong; empty when the package is made.
+    QString make() const {
+        if (!QDir(folder()).removeRecursively() || !QDir().mkpath(folder()))
+            return "cannot empty " + folder();
         const Outcome install =
             run(BREVLON_CMAKE, {"--install", BREVLON_BUILD_DIR, "--prefix", stage() + "/usr", "--strip"});
         if (install.exitCode != 0)
-            return fail("cmake --install", install);
-        const Outcome pack = run(BREVLON_CPACK, {"-G", "DEB", "-B", dir.path() + "/out", "--config",
-                                                 BREVLON_BUILD_DIR "/CPackConfig.cmake", "-D",
-                                                 "CPACK_INSTALL_CMAKE_PROJECTS=", "-D",
-                                                 "CPACK_INSTALLED_DIRECTORIES=" + stage() + ";."});
-        const QStringList debs = QDir(dir.path() + "/out").entryList({"*.deb"}, QDir::Files);
-        if (pack.exitCode != 0 || debs.size() != 1)
-            return fail("cpack", pack);
-        deb = dir.path() + "/out/" + debs.first();
-        const Outcome unpack = run("dpkg-deb", {"-x", deb, root()});
+            return failure("cmake --install", install);
+        const Outcome pack =
+            run(BREVLON_CPACK,
+                {"-G", "DEB", "-B", out(), "--config", BREVLON_BUILD_DIR "/CPackConfig.cmake", "-D",
+                 "CPACK_INSTALL_CMAKE_PROJECTS=", "-D", "CPACK_INSTALLED_DIRECTORIES=" + stage() + ";."});
+        if (pack.exitCode != 0 || deb().isEmpty())
+            return failure("cpack", pack);
+        const Outcome unpack = run("dpkg-deb", {"-x", deb(), root()});
         if (unpack.exitCode != 0)
-            return fail("dpkg-deb -x", unpack);
+            return failure("dpkg-deb -x", unpack);
+        return {};
     }
-    void fail(const char* step, const Outcome& r) {
-        failure = QString::fromLatin1(step) + ": " + QString::fromStdString(describe(r));
+
+private:
+    static QString folder() { return QStringLiteral(BREVLON_PACKAGE_DIR); }
+    QString out() const { return folder() + "/out"; }
+    static QString failure(const char* step, const Outcome& r) {
+        return QString::fromLatin1(step) + ": " + QString::fromStdString(describe(r));
     }
 };
 
+const Package& package() {
+    static const Package made;
+    return made;
+}
+
 class PackageTest : public ::testing::Test {
 protected:
-    // Both suites share the one package.
-    static void SetUpTestSuite() {
-        if (s_package || QStandardPaths::findExecutable("dpkg-deb").isEmpty())
-            return;
-        s_package = std::make_unique<Package>();
-        s_package->make();
-    }
-
     void SetUp() override {
-        if (!s_package)
+        if (!haveDpkgDeb())
             GTEST_SKIP() << "dpkg-deb is not installed";
-        ASSERT_TRUE(s_package->failure.isEmpty()) << s_package->failure.toStdString();
+        ASSERT_FALSE(package().deb().isEmpty())
+            << "no package: PackageMaking.MakesThePackageOfThisBuild makes it";
     }
 
-    static const Package& package() { return *s_package; }
     static QString field(const char* name) {
-        return run("dpkg-deb", {"-f", package().deb, name}).out.trimmed();
+        return run("dpkg-deb", {"-f", package().deb(), name}).out.trimmed();
     }
     static QString gunzipped(const QString& relative) {
         return run("gzip", {"-dc", package().file(relative)}).out;
     }
-
-    static std::unique_ptr<Package> s_package;
 };
 
-std::unique_ptr<Package> PackageTest::s_package;
-
 } // namespace
+
+TEST(PackageMaking, MakesThePackageOfThisBuild) {
+    if (!haveDpkgDeb())
+        GTEST_SKIP() << "dpkg-deb is not installed";
+    const QString failure = package().make();
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
+}
 
 TEST_F(PackageTest, HoldsTheProgramItsPagesAndNothingElse) {
     QStringList expected = {
         "usr/bin/brevlon",
+        MatcherFile,
         "usr/share/applications/brevlon.desktop",
         MetainfoFile,
+        MimeFile,
         "usr/share/icons/hicolor/scalable/apps/brevlon.svg",
         "usr/share/man/man1/brevlon.1.gz",
         "usr/share/doc/brevlon/copyright",
@@ -137,8 +152,10 @@ TEST_F(PackageTest, HoldsTheProgramItsPagesAndNothingElse) {
 TEST_F(PackageTest, InstallHoldsThePlainManualPageAndNoDebianFiles) {
     QStringList expected = {
         "usr/bin/brevlon",
+        MatcherFile,
         "usr/share/applications/brevlon.desktop",
         MetainfoFile,
+        MimeFile,
         "usr/share/icons/hicolor/scalable/apps/brevlon.svg",
         "usr/share/man/man1/brevlon.1",
     };
@@ -212,6 +229,68 @@ TEST_F(PackageTest, ManualPageReads) {
     EXPECT_EQ(page.err, "");
     for (const char* heading : {"SYNOPSIS", "THE WINDOW", "COMMANDS", "EXIT STATUS", "FILES", "ENVIRONMENT"})
         EXPECT_TRUE(page.out.contains(heading)) << heading;
+    // The window compiles with a custom configuration whenever one is given, not only without the game's
+    const QString text = page.out.simplified();
+    EXPECT_TRUE(text.contains("Custom Configuration File Optional: a configuration file in the game's System "
+                              "folder to compile with instead of the game's own, whenever one is given."))
+        << page.out.toStdString();
+}
+
+// The package's MIME type for UnrealScript sources: a kind of plain text, by the name's ending.
+TEST_F(PackageTest, MimeTypeNamesUnrealScriptSourcesAsPlainText) {
+    QFile file(package().file(MimeFile));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QStringList types, globs, parents;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        if (xml.name() == u"mime-type")
+            types.append(attributes.value("type").toString());
+        else if (xml.name() == u"glob")
+            globs.append(attributes.value("pattern").toString());
+        else if (xml.name() == u"sub-class-of")
+            parents.append(attributes.value("type").toString());
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    EXPECT_EQ(types, QStringList{"text/x-unrealscript"});
+    EXPECT_EQ(globs, QStringList{"*.uc"});
+    EXPECT_EQ(parents, QStringList{"text/plain"});
+}
+
+// A desktop with the package's files takes a .uc file for an UnrealScript source and offers
+// Brevlon to open it ("Open With Brevlon").
+TEST_F(PackageTest, TheDesktopOffersBrevlonForUnrealScriptSources) {
+    for (const char* tool : {"update-mime-database", "update-desktop-database", "gio"}) {
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    }
+    // The desktop's databases are made in a copy: the unpacked package stays as it was
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    for (const QString& file : {MimeFile, QStringLiteral("usr/share/applications/brevlon.desktop")}) {
+        const QString copy = data.path() + "/" + file.mid(QStringLiteral("usr/share/").size());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).path()));
+        ASSERT_TRUE(QFile::copy(package().file(file), copy));
+    }
+    ASSERT_EQ(run("update-mime-database", {data.path() + "/mime"}).exitCode, 0);
+    ASSERT_EQ(run("update-desktop-database", {data.path() + "/applications"}).exitCode, 0);
+    const QString source = data.path() + "/MyMutator.uc";
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("class MyMutator extends Mutator;\r\n");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_DIRS", data.path());
+    environment.insert("XDG_DATA_HOME", data.path() + "/none");
+    // A desktop offers only programs that it finds
+    environment.insert("PATH", package().file("usr/bin") + ":" + environment.value("PATH"));
+    const Outcome type = run("gio", {"info", "-a", "standard::content-type", source}, 30000, environment);
+    EXPECT_TRUE(type.out.contains("standard::content-type: text/x-unrealscript")) << describe(type);
+    const Outcome openers = run("gio", {"mime", "text/x-unrealscript"}, 30000, environment);
+    EXPECT_TRUE(openers.out.contains("brevlon.desktop")) << describe(openers);
 }
 
 namespace {
@@ -232,7 +311,7 @@ TEST_P(PackageChecks, FindNoError) {
     const Checker& checker = GetParam();
     if (QStandardPaths::findExecutable(checker.name).isEmpty())
         GTEST_SKIP() << checker.name << " is not installed";
-    const QString file = checker.file.isEmpty() ? package().deb : package().file(checker.file);
+    const QString file = checker.file.isEmpty() ? package().deb() : package().file(checker.file);
     const Outcome check = run(checker.name, checker.arguments + QStringList{file});
     EXPECT_EQ(check.exitCode, 0) << describe(check);
     EXPECT_FALSE(check.out.contains("E: ")) << describe(check);

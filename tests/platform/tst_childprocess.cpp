@@ -6,8 +6,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,20 +15,36 @@ namespace {
 using platform::ChildProcess;
 using platform::StartFailure;
 
-// Everything the started child writes until it has ended.
-QByteArray runToEnd(ChildProcess& child) {
+// A run of a child: everything it wrote, and how it ended.
+struct ChildRun {
     QByteArray output;
+    platform::ChildEnd end;
+};
+
+// Starts the child and waits for its end, as the compile job does.
+ChildRun runToEnd(ChildProcess& child, const QString& program, const QStringList& arguments,
+                  const QString& workingFolder = QString()) {
+    ChildRun run;
+    bool done = false;
     QEventLoop loop;
-    QObject::connect(&child, &ChildProcess::outputReady, [&] { output += child.readAll(); });
-    QObject::connect(&child, &ChildProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&child, &ChildProcess::failedToStart, &loop, &QEventLoop::quit);
-    loop.exec();
-    return output + child.readAll();
+    QObject::connect(&child, &ChildProcess::outputReady, &loop, [&] { run.output += child.readAll(); });
+    QObject::connect(&child, &ChildProcess::done, &loop, [&](const platform::ChildEnd& end) {
+        run.end = end;
+        done = true;
+        loop.quit();
+    });
+    child.start(program, arguments, workingFolder);
+    if (!done)
+        loop.exec();
+    run.output += child.readAll();
+    return run;
 }
 
 } // namespace
 
 #ifdef Q_OS_UNIX
+#include "../compile/GameFolder.h"
+
 namespace {
 
 void makeExecutable(const QString& path) {
@@ -92,9 +108,10 @@ TEST_F(ChildProcessTest, RunsInTheFolderItIsGiven) {
         SCOPED_TRACE(c.label);
         QFile::remove(path("UT2004/System64/cwd.txt"));
         ChildProcess child;
-        ASSERT_TRUE(child.start(path("UT2004/System64/ucc-bin"), {"make"}, c.given));
+        const ChildRun run = runToEnd(child, path("UT2004/System64/ucc-bin"), {"make"}, c.given);
+        ASSERT_TRUE(run.end.started);
         EXPECT_EQ(child.workingFolder(), QDir::toNativeSeparators(c.expected));
-        EXPECT_EQ(runToEnd(child), "native\n");
+        EXPECT_EQ(run.output, "native\n");
         EXPECT_EQ(testfiles::readBytes(path("UT2004/System64/cwd.txt")),
                   QFile::encodeName(c.expected) + "\n");
     }
@@ -116,21 +133,32 @@ TEST_F(ChildProcessTest, TellsItsExitCodeAndACrash) {
         SCOPED_TRACE(c.label);
         installStandIn("UT2004/System/ucc-bin", c.script);
         ChildProcess child;
-        ASSERT_TRUE(child.start(path("UT2004/System/ucc-bin"), {"make"}));
-        runToEnd(child);
-        EXPECT_EQ(child.crashed(), c.crashed);
+        const ChildRun run = runToEnd(child, path("UT2004/System/ucc-bin"), {"make"});
+        ASSERT_TRUE(run.end.started);
+        EXPECT_EQ(run.end.crashed, c.crashed);
         if (!c.crashed) {
-            EXPECT_EQ(child.exitCode(), c.code);
+            EXPECT_EQ(run.end.exitCode, c.code);
         }
     }
+}
+
+// What the child left running (a background child of its own) ends with the child's run, also one
+// that ended by itself, as killAll() ends it.
+TEST_F(ChildProcessTest, WhatTheChildLeftRunningEndsWithItsRun) {
+    installStandIn("UT2004/System/ucc-bin", "linger\nexit 0\n");
+    ChildProcess child;
+    ASSERT_TRUE(runToEnd(child, path("UT2004/System/ucc-bin"), {"make"}).end.started);
+    const qint64 grandchild =
+        testfiles::readBytes(path("UT2004/System/grandchild.pid")).trimmed().toLongLong();
+    ASSERT_GT(grandchild, 0);
+    EXPECT_TRUE(processEnds(grandchild));
 }
 
 TEST_F(ChildProcessTest, StandInNamesItsPreferenceFolderAndWritesItsLogThere) {
     installStandIn("UT2004/System/ucc-bin", "prefdir " + QFile::encodeName(path("home/.utpg/System/")) +
                                                 "\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
     ChildProcess child;
-    ASSERT_TRUE(child.start(path("UT2004/System/ucc-bin"), {"make"}));
-    EXPECT_EQ(runToEnd(child),
+    EXPECT_EQ(runToEnd(child, path("UT2004/System/ucc-bin"), {"make"}).output,
               "WARNING: using preference directory: " + QFile::encodeName(path("home/.utpg/System/")) + "\n");
     EXPECT_EQ(testfiles::readBytes(path("home/.utpg/System/UCC.log")),
               "Log: Success - 0 error(s), 0 warning(s)\r\n");
@@ -163,15 +191,11 @@ TEST_F(ChildProcessTest, RefusesA32BitProgramForAWineWithout32BitSupport) {
             installWine(c.wineLines);
         testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(c.machine));
         ChildProcess child;
-        EXPECT_EQ(child.start(uccExeText(), {"make"}), c.failure == StartFailure::None);
-        EXPECT_EQ(child.startFailure(), c.failure);
-        if (c.failure == StartFailure::None)
-            runToEnd(child);
+        const ChildRun run = runToEnd(child, uccExeText(), {"make"});
+        EXPECT_EQ(run.end.started, c.failure == StartFailure::None);
+        EXPECT_EQ(run.end.startCheck.failure, c.failure);
         EXPECT_EQ(QFileInfo::exists(path("wine-ran.txt")), c.failure == StartFailure::None);
     }
-    EXPECT_TRUE(platform::startFailureLines(StartFailure::Wine32Missing).contains("apt-get install wine32"));
-    EXPECT_TRUE(
-        platform::startFailureLines(StartFailure::Wine32Missing).contains("dpkg --add-architecture i386"));
 }
 
 TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {
@@ -185,13 +209,14 @@ TEST_F(ChildProcessTest, SixtyFourBitWineRuns32BitProgramsOnlyAsAWow64Build) {
     testfiles::writeBytes(path("UT2004/System/ucc.exe"), windowsExecutable(0x14C));
     {
         ChildProcess child;
-        EXPECT_FALSE(child.start(uccExeText(), {"make"}));
-        EXPECT_EQ(child.startFailure(), StartFailure::Wine32Missing);
+        const ChildRun run = runToEnd(child, uccExeText(), {"make"});
+        EXPECT_FALSE(run.end.started);
+        EXPECT_EQ(run.end.startCheck.failure, StartFailure::Wine32Missing);
     }
     QDir().mkpath(path("opt/lib/wine/i386-windows"));
     ChildProcess child;
-    child.start(uccExeText(), {"make"}); // the stand-in loader itself cannot run
-    EXPECT_NE(child.startFailure(), StartFailure::Wine32Missing);
+    // The stand-in loader itself cannot run
+    EXPECT_NE(runToEnd(child, uccExeText(), {"make"}).end.startCheck.failure, StartFailure::Wine32Missing);
 }
 
 TEST_F(ChildProcessTest, WineRunsWithoutItsDiagnosticsUnlessTheUserAskedForThem) {
@@ -202,8 +227,7 @@ TEST_F(ChildProcessTest, WineRunsWithoutItsDiagnosticsUnlessTheUserAskedForThem)
         SCOPED_TRACE(set.constData());
         const EnvironmentGuard wineDebug("WINEDEBUG", set);
         ChildProcess child;
-        ASSERT_TRUE(child.start(uccExeText(), {"make"}));
-        runToEnd(child);
+        ASSERT_TRUE(runToEnd(child, uccExeText(), {"make"}).end.started);
         EXPECT_EQ(testfiles::readBytes(path("wine-ran.txt")), "[" + (set.isNull() ? "-all" : set) + "]\n");
     }
 }
@@ -244,41 +268,38 @@ protected:
 TEST_F(WindowsChildProcess, CreateProcessGetsTheProgramAndEachArgumentWhole) {
     script("out ran\\r\\n\nexit 3\n");
     ChildProcess child;
-    ASSERT_TRUE(child.start(uccExeText(), {"make", "ini=my brevlon.ini", "a\"b"}));
-    EXPECT_EQ(runToEnd(child), "ran\r\n");
+    const ChildRun run = runToEnd(child, uccExeText(), {"make", "ini=my brevlon.ini", "a\"b"});
+    ASSERT_TRUE(run.end.started);
+    EXPECT_EQ(run.output, "ran\r\n");
     EXPECT_EQ(testfiles::readBytes(system() + "/args.txt"), "[make] [ini=my brevlon.ini] [a\"b]\n");
 }
 
 TEST_F(WindowsChildProcess, AMissingProgramFailsToStart) {
     ChildProcess missing;
-    QSignalSpy failed(&missing, &ChildProcess::failedToStart);
-    if (missing.start(uccExeText() + "-missing.exe", {"make"}) && failed.isEmpty()) {
-        EXPECT_TRUE(failed.wait(10000));
-    }
-    EXPECT_EQ(missing.startFailure(), StartFailure::NoProgram);
+    const ChildRun run = runToEnd(missing, uccExeText() + "-missing.exe", {"make"});
+    EXPECT_FALSE(run.end.started);
+    EXPECT_EQ(run.end.startCheck.failure, StartFailure::NoProgram);
 }
 
 TEST_F(WindowsChildProcess, KillAllEndsTheChildAndWhatItStarted) {
     script("linger\nsleep 30000\n");
     ChildProcess child;
-    QSignalSpy finished(&child, &ChildProcess::finished);
-    ASSERT_TRUE(child.start(uccExeText(), {"make"}));
+    bool done = false;
+    QObject::connect(&child, &ChildProcess::done, [&done] { done = true; });
+    child.start(uccExeText(), {"make"});
     ASSERT_TRUE(grandchildUp());
     child.killAll();
-    EXPECT_TRUE(!finished.isEmpty() || finished.wait(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&done] { return done; }, 10000));
     EXPECT_TRUE(processEnds(pid("child.pid")));
     EXPECT_TRUE(processEnds(pid("grandchild.pid")));
 }
 
-TEST_F(WindowsChildProcess, WhatTheChildLeftRunningEndsWithTheJob) {
+TEST_F(WindowsChildProcess, WhatTheChildLeftRunningEndsWithItsRun) {
     // The grandchild starts at once: the child was in the job before it ran.
     script("linger\nexit 0\n");
-    auto child = std::make_unique<ChildProcess>();
-    ASSERT_TRUE(child->start(uccExeText(), {"make"}));
-    runToEnd(*child);
+    ChildProcess child;
+    ASSERT_TRUE(runToEnd(child, uccExeText(), {"make"}).end.started);
     ASSERT_TRUE(grandchildUp());
-    EXPECT_FALSE(processEnds(pid("grandchild.pid"), 200)) << "it lingers while the job is open";
-    child.reset();
-    EXPECT_TRUE(processEnds(pid("grandchild.pid")));
+    EXPECT_TRUE(processEnds(pid("grandchild.pid"))) << "the job's processes end with the run";
 }
 #endif

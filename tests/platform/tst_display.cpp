@@ -56,41 +56,51 @@ private:
     ListeningSocket m_wayland;
 };
 
+// Found where a server answers or a plugin needs none; a Wayland session without Qt's plugin is
+// told apart from no session at all.
 TEST_F(Display, FoundWhereAServerAnswersOrAPluginNeedsNone) {
     const QByteArray none; // unset
     const QByteArray wayland = "wayland-7";
+    using platform::DisplayStatus;
+    constexpr DisplayStatus Found = DisplayStatus::Found;
+    constexpr DisplayStatus NotFound = DisplayStatus::NotFound;
+    constexpr DisplayStatus NoPlugin = DisplayStatus::WaylandPluginMissing;
     const struct {
         const char* name;
         QByteArray display, wayland, platform;
         std::vector<const char*> arguments;
         bool waylandPlugin;
-        bool available;
+        DisplayStatus status;
     } cases[] = {
-        {"Nothing", none, none, none, {}, true, false},
-        {"EmptyDisplay", "", "", none, {}, true, false},
-        {"X11", m_served, none, none, {}, false, true},
-        {"X11WithScreen", m_served + ".0", none, none, {}, false, true},
-        {"X11UnixHost", "unix" + m_served, none, none, {}, false, true},
-        {"X11OverTcp", m_servedTcp, none, none, {}, false, true},
-        {"X11NobodyServes", m_dead, none, none, {}, true, false},
-        {"X11NobodyServesOverTcp", "127.0.0.1" + m_dead, none, none, {}, true, false},
-        {"X11Unreadable", "nonsense", none, none, {}, true, false},
-        {"Wayland", none, wayland, none, {}, true, true},
-        {"WaylandWithoutItsPlugin", none, wayland, none, {}, false, false},
-        {"WaylandWithoutASocket", none, "wayland-8", none, {}, true, false},
-        {"WaylandByItsPath", none, runtime() + "/wayland-7", none, {}, true, true},
-        {"DeadX11ButWayland", m_dead, wayland, none, {}, true, true},
-        {"Offscreen", none, none, "offscreen", {}, false, true},
-        {"VncWithOptions", none, none, "vnc:size=800x600", {}, false, true},
-        {"XcbWithoutDisplay", none, wayland, "xcb", {}, true, false},
-        {"XcbNobodyServes", m_dead, none, "xcb", {}, true, false},
-        {"WaylandAskedWithoutItsVariable", m_served, none, "wayland", {}, true, false},
-        {"WaylandEglWithoutPlugin", m_served, wayland, "wayland-egl", {}, false, false},
-        {"ListWithOneThatStarts", none, none, "wayland;xcb;offscreen", {}, true, true},
-        {"ListWithNoneThatStarts", m_dead, none, "wayland;xcb", {}, true, false},
-        {"PlatformArgument", none, none, none, {"-platform", "minimal"}, false, true},
-        {"ArgumentBeforeVariable", m_served, none, "offscreen", {"-platform", "xcb:x=1"}, false, true},
-        {"ArgumentNeedsDisplay", none, none, "offscreen", {"-platform", "xcb"}, false, false},
+        {"Nothing", none, none, none, {}, true, NotFound},
+        {"EmptyDisplay", "", "", none, {}, true, NotFound},
+        {"X11", m_served, none, none, {}, false, Found},
+        {"X11WithScreen", m_served + ".0", none, none, {}, false, Found},
+        {"X11UnixHost", "unix" + m_served, none, none, {}, false, Found},
+        {"X11OverTcp", m_servedTcp, none, none, {}, false, Found},
+        {"X11NobodyServes", m_dead, none, none, {}, true, NotFound},
+        {"X11NobodyServesOverTcp", "127.0.0.1" + m_dead, none, none, {}, true, NotFound},
+        {"X11Unreadable", "nonsense", none, none, {}, true, NotFound},
+        {"Wayland", none, wayland, none, {}, true, Found},
+        {"WaylandWithoutItsPlugin", none, wayland, none, {}, false, NoPlugin},
+        {"WaylandWithoutASocket", none, "wayland-8", none, {}, true, NotFound},
+        {"WaylandByItsPath", none, runtime() + "/wayland-7", none, {}, true, Found},
+        {"DeadX11ButWayland", m_dead, wayland, none, {}, true, Found},
+        {"Offscreen", none, none, "offscreen", {}, false, Found},
+        {"VncWithOptions", none, none, "vnc:size=800x600", {}, false, Found},
+        {"XcbWithoutDisplay", none, wayland, "xcb", {}, true, NotFound},
+        {"XcbNobodyServes", m_dead, none, "xcb", {}, true, NotFound},
+        {"WaylandAskedWithoutItsVariable", m_served, none, "wayland", {}, true, NotFound},
+        {"WaylandEglWithoutPlugin", m_served, wayland, "wayland-egl", {}, false, NoPlugin},
+        {"ListWithOneThatStarts", none, none, "wayland;xcb;offscreen", {}, true, Found},
+        {"ListWithNoneThatStarts", m_dead, none, "wayland;xcb", {}, true, NotFound},
+        {"PlatformArgument", none, none, none, {"-platform", "minimal"}, false, Found},
+        {"ArgumentBeforeVariable", m_served, none, "offscreen", {"-platform", "xcb:x=1"}, false, Found},
+        {"ArgumentNeedsDisplay", none, none, "offscreen", {"-platform", "xcb"}, false, NotFound},
+        {"WaylandWithoutItsPluginAndDeadX11", m_dead, wayland, none, {}, false, NoPlugin},
+        {"WaylandWithoutItsPluginButX11", m_served, wayland, none, {}, false, Found},
+        {"XcbAskedInAWaylandSessionWithoutPlugin", none, wayland, "xcb", {}, false, NotFound},
+        {"WaylandWithoutPluginOrSocket", none, "wayland-8", none, {}, false, NotFound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -99,15 +109,15 @@ TEST_F(Display, FoundWhereAServerAnswersOrAPluginNeedsNone) {
         for (const char* argument : c.arguments)
             argv.push_back(const_cast<char*>(argument));
         argv.push_back(nullptr);
-        EXPECT_EQ(platform::displayAvailable(int(argv.size()) - 1, argv.data(), plugins(c.waylandPlugin)),
-                  c.available);
+        EXPECT_EQ(platform::displayStatus(int(argv.size()) - 1, argv.data(), plugins(c.waylandPlugin)),
+                  c.status);
     }
 }
 
 TEST_F(Display, WaylandNeedsARuntimeFolderForASocketName) {
     const DisplayVariablesSet set({QByteArray(), "wayland-7", QByteArray(), QByteArray()});
     char* argv[] = {const_cast<char*>("brevlon"), nullptr};
-    EXPECT_FALSE(platform::displayAvailable(1, argv, plugins(true)));
+    EXPECT_EQ(platform::displayStatus(1, argv, plugins(true)), platform::DisplayStatus::NotFound);
 }
 #endif
 
@@ -116,10 +126,11 @@ TEST(Display, WindowsAlwaysHasOne) {
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         qunsetenv(name);
     char* plain[] = {const_cast<char*>("brevlon"), nullptr};
-    EXPECT_TRUE(platform::displayAvailable(1, plain));
+    EXPECT_EQ(platform::displayStatus(1, plain), platform::DisplayStatus::Found);
     char* xcb[] = {const_cast<char*>("brevlon"), const_cast<char*>("-platform"), const_cast<char*>("xcb"),
                    nullptr};
-    EXPECT_TRUE(platform::displayAvailable(3, xcb)) << "no X11 variables are looked at";
+    EXPECT_EQ(platform::displayStatus(3, xcb), platform::DisplayStatus::Found)
+        << "no X11 variables are looked at";
 }
 #endif
 

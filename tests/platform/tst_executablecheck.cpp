@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 #ifdef Q_OS_UNIX
 namespace {
@@ -182,15 +183,21 @@ TEST_F(ExecutableCheckTest, WindowsExecutableNeedsWineFromPath) {
 
 // The window shows the remedy below its cause; the command line prints the commands one a line.
 TEST_F(ExecutableCheckTest, Wine32RefusalKeepsItsWords) {
+    const auto linesFor = [](StartFailure failure) {
+        platform::ProgramCheck check;
+        check.failure = failure;
+        check.file = QStringLiteral("ucc.exe");
+        return check.lines();
+    };
     EXPECT_EQ(
-        platform::startFailureLines(StartFailure::Wine32Missing),
+        linesFor(StartFailure::Wine32Missing),
         (QStringList{"ucc.exe is a 32-bit Windows program, and this Wine cannot run 32-bit programs: its "
                      "32-bit part is missing. Nothing was started.",
                      "", "On Debian, install it as root with:", "dpkg --add-architecture i386",
                      "apt-get update", "apt-get install wine32"}));
-    EXPECT_EQ(platform::startFailureLines(StartFailure::NoWine),
+    EXPECT_EQ(linesFor(StartFailure::NoWine),
               QStringList{"ucc.exe is a Windows program, and Wine, which runs it here, was not found."});
-    EXPECT_TRUE(platform::startFailureLines(StartFailure::None).isEmpty());
+    EXPECT_TRUE(linesFor(StartFailure::None).isEmpty());
 }
 
 TEST_F(ExecutableCheckTest, ChildProcessTellsTheCauseOfAFailedStart) {
@@ -209,11 +216,16 @@ TEST_F(ExecutableCheckTest, ChildProcessTellsTheCauseOfAFailedStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         write("UT2004/System/ucc-bin", c.bytes, c.runnable);
+        std::optional<platform::ChildEnd> end;
         platform::ChildProcess child;
-        EXPECT_FALSE(child.start(path("UT2004/System/ucc-bin"), {"make"}));
-        EXPECT_EQ(child.startFailure(), c.failure);
-        EXPECT_TRUE(child.startCheck().text().startsWith(path("UT2004/System/ucc-bin")))
-            << child.startCheck().text().toStdString();
+        QObject::connect(&child, &platform::ChildProcess::done,
+                         [&end](const platform::ChildEnd& childEnd) { end = childEnd; });
+        child.start(path("UT2004/System/ucc-bin"), {"make"});
+        ASSERT_TRUE(end.has_value()) << "it is clear at once that it cannot start";
+        EXPECT_FALSE(end->started);
+        EXPECT_EQ(end->startCheck.failure, c.failure);
+        EXPECT_TRUE(end->startCheck.text().startsWith(path("UT2004/System/ucc-bin")))
+            << end->startCheck.text().toStdString();
     }
 }
 #endif

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -18,8 +19,9 @@ bool setModified(const QString& path, const QDateTime& time) {
 
 } // namespace
 
-// The log of a run is told from an earlier one by size, full-precision time and identity: a rewrite
-// within the same second, even with the same size, is a change.
+// The log of a run is told from an earlier one by size, full-precision times and identity: a rewrite
+// within the same second, even with the same size, is a change, and so is one that a coarse clock
+// stamps with the very time the file had.
 TEST(FileStamp, ChangesWithSizeTimeOrIdentity) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -34,12 +36,13 @@ TEST(FileStamp, ChangesWithSizeTimeOrIdentity) {
     };
     const Case cases[] = {
         {"untouched", [] {}, false},
-        {"the same bytes written with the same time",
+        {"the same bytes written again with the same time",
          [&] {
+             QThread::msleep(20); // past the coarse clock's tick that stamped the file's change
              testfiles::writeBytes(log, "Log: Success\r\n");
              setModified(log, second);
          },
-         false},
+         true},
         {"rewritten a millisecond later, same size",
          [&] {
              testfiles::writeBytes(log, "Log: Failure\r\n");

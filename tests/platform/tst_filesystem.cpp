@@ -1,6 +1,5 @@
 #include "platform/EnvironmentGuards.h"
 #include "platform/FileSystem.h"
-#include "platform/widgets/AppIcon.h"
 #include "support/EnvironmentGuard.h"
 #include "support/FullDisk.h"
 #include "support/TempFolder.h"
@@ -12,6 +11,10 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 
 using testfiles::readBytes;
 using testfiles::writeBytes;
@@ -84,6 +87,9 @@ TEST_F(FileSystemTest, TellsFilesFromFoldersWhateverTheCaseAndSeparators) {
         {text("System\\UT2004.ini\\x"), false, false},
         {text("System\\Missing.ini"), false, false},
         {text("Missing\\UT2004.ini"), false, false},
+        // The system would read these only up to the NUL, which is the existing System folder.
+        {text("System") + QChar(0) + "x/y", false, false},
+        {text("System\\UT2004.ini") + QChar(0), false, false},
         {"", false, false},
     };
     for (const Case& c : cases) {
@@ -192,10 +198,9 @@ TEST(FileSystemWine, DefaultPrefixIsDotWineInTheHomeFolder) {
 }
 #endif
 
-// A path text from the user or a file never names the program's embedded files, whatever it starts
-// with; a file of such a name in the current folder is still found.
+// A path text from the user or a file never names the program's embedded files (built into this
+// test too), whatever it starts with; a file of such a name in the current folder is still found.
 TEST_F(FileSystemTest, NeverLooksInTheProgramsResources) {
-    brevlonIcon(); // registers the embedded files
     ASSERT_TRUE(QFile::exists(":/brevlon.svg"));
     CurrentFolder current(m_dir.path());
     ASSERT_TRUE(current.ok());
@@ -255,6 +260,27 @@ TEST_F(FileSystemTest, WritesAndReadsBytesUnchanged) {
     EXPECT_TRUE(empty.ok);
     EXPECT_TRUE(empty.bytes.isEmpty());
 }
+
+#ifndef Q_OS_WIN
+// What lies at the path when the write begins is replaced: a link that another user swapped in
+// a moment before never leads the write into the file it names. A file keeps its permissions.
+TEST_F(FileSystemTest, ReplacesALinkInItsPlaceInsteadOfFollowingIt) {
+    writeBytes(real("elsewhere.ini"), "elsewhere");
+    ASSERT_TRUE(QFile::link(real("elsewhere.ini"), real("brevlon.ini")));
+    QString error;
+    ASSERT_TRUE(platform::writeFileAtomically(text("brevlon.ini"), "new", &error)) << error.toStdString();
+    EXPECT_FALSE(QFileInfo(real("brevlon.ini")).isSymLink());
+    EXPECT_EQ(readBytes(real("brevlon.ini")), "new");
+    EXPECT_EQ(readBytes(real("elsewhere.ini")), "elsewhere");
+
+    ASSERT_TRUE(QFile::setPermissions(real("brevlon.ini"), QFile::ReadOwner | QFile::WriteOwner));
+    ASSERT_TRUE(platform::writeFileAtomically(text("brevlon.ini"), "newer", &error)) << error.toStdString();
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(real("brevlon.ini")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(entries(""), (QStringList{"brevlon.ini", "elsewhere.ini"}));
+}
+#endif
 
 TEST_F(FileSystemTest, RefusedWriteLeavesEverythingAsItWas) {
 #ifdef Q_OS_WIN
@@ -396,4 +422,67 @@ TEST(FileSystemTemp, TempFolderFollowsTmpdir) {
     ASSERT_TRUE(dir.isValid());
     const TempFolderOverride temp(dir.path() + "/");
     EXPECT_EQ(platform::tempFolder(), QDir::toNativeSeparators(dir.path()));
+}
+
+// A name found in a listing is what the path text's lookup finds, in the layouts where the two
+// could part: other letter cases, a file and a folder whose names differ only so, links that lead
+// nowhere, names of several components, and a folder that is not there. Each file holds its own
+// path, so that reading tells which one was found.
+TEST_F(FileSystemTest, AListingFindsWhatThePathLookupFinds) {
+    for (const char* file :
+         {"System/UT2004.ini", "System/ucc.ini", "System/UCC.ini", "System/Both", "System/Deeper/Nested.log"})
+        writeBytes(real(file), file);
+    makeFolder("System/Folder.log");
+#ifndef Q_OS_WIN
+    // Windows holds no folder beside a file of the same name in other letter case, and no such link.
+    makeFolder("System/BOTH");
+    ASSERT_TRUE(QFile::link(real("System/nowhere"), real("System/Dangling.u")));
+#endif
+    const QString names[] = {"UT2004.ini",
+                             "ut2004.INI",
+                             "ucc.ini",
+                             "UCC.ini",
+                             "Ucc.Ini",
+                             "both",
+                             "Both",
+                             "BOTH",
+                             "folder.LOG",
+                             "Dangling.u",
+                             "dangling.U",
+                             "Missing.ini",
+                             "deeper/nested.log",
+                             "Deeper\\Missing",
+                             "..",
+                             ".",
+                             ""};
+    for (const QString& folder : {text("system\\"), text("System"), text("Missing\\")}) {
+        const platform::FolderListing listing(folder);
+        EXPECT_EQ(listing.exists(), platform::folderExists(folder));
+        EXPECT_EQ(listing.path(), platform::nativePath(folder));
+        const QString base = folder.endsWith('\\') ? folder : folder + "\\";
+        for (const QString& name : names) {
+            const QString path = base + name;
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_EQ(listing.entry(name).toStdString(), platform::nativePath(path).toStdString());
+#ifndef Q_OS_WIN
+            bool missing = false;
+            platform::nativePath(path, &missing);
+            EXPECT_EQ(missing, !listing.exists() || name == "Missing.ini" || name == "Deeper\\Missing");
+#endif
+            const QString listed = platform::nativePathAsListed(path);
+            EXPECT_EQ(listing.listedName(name).toStdString(),
+                      listed.mid(qMax(listed.lastIndexOf('/'), listed.lastIndexOf('\\')) + 1).toStdString());
+            const QString file = listing.file(name);
+            EXPECT_EQ(!file.isEmpty(), platform::fileExists(path));
+            if (!file.isEmpty()) {
+                EXPECT_EQ(readBytes(file), platform::readWholeFile(path).bytes);
+            }
+            const QString found = listing.folder(name);
+            EXPECT_EQ(!found.isEmpty(), platform::folderExists(path));
+            EXPECT_EQ(platform::fileNamesIn(found), platform::fileNamesIn(path));
+            const platform::FolderListing inner = listing.listing(name);
+            EXPECT_EQ(inner.exists(), platform::folderExists(path));
+            EXPECT_EQ(inner.fileNames(), platform::fileNamesIn(path));
+        }
+    }
 }

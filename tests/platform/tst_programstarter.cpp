@@ -84,6 +84,17 @@ TEST_F(RealStarter, AnExitWithAnErrorStatusSaysSo) {
     EXPECT_EQ(ScriptedMessageBoxes::current().shown().first().icon, platform::MessageIcon::Critical);
 }
 
+// The caller that asked to be told says it its own way: no box of the starter's.
+TEST_F(RealStarter, AnExitWithAnErrorStatusIsToldToTheCallerThatAsks) {
+    installEditor(4);
+    QStringList told;
+    ASSERT_TRUE(m_starter.startDetached("myeditor", {"X.uc"}, platform::StartedWindow::Normal,
+                                        [&told](const QString& how) { told.append(how); }));
+    EXPECT_EQ(argumentSeen(), "X.uc");
+    EXPECT_EQ(told, QStringList{"exited with status 4"});
+    EXPECT_TRUE(ScriptedMessageBoxes::current().shown().isEmpty());
+}
+
 TEST_F(RealStarter, AProgramThatIsNowhereDoesNotStart) {
     EXPECT_FALSE(m_starter.startDetached("no-such-editor", {"UCC.log"}));
     EXPECT_FALSE(m_starter.startDetached(QDir::toNativeSeparators(bin() + "/missing"), {}));
@@ -98,6 +109,36 @@ TEST_F(RealStarter, APathThatCmdExeWouldAlterNeverReachesABatchFile) {
               platform::cmdExeRefusal(QDir::toNativeSeparators(bin() + "/myeditor.cmd"), {file}));
     QTest::qWait(500);
     EXPECT_FALSE(QFileInfo::exists(recorded())) << "the batch file never ran";
+}
+
+// The log viewer's window opens maximised; other programs' windows open as they choose.
+TEST_F(RealStarter, AMaximisedStartAsksTheWindowToOpenMaximised) {
+    const QString folder = m_root.path() + "/viewer";
+    const QString program = QDir::toNativeSeparators(folder + "/fakeucc.exe");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::copy(FAKEUCC_PATH, program));
+    testfiles::writeBytes(folder + "/fakeucc-script.txt", "showwindow\n");
+    const struct {
+        const char* name;
+        platform::StartedWindow window;
+        QByteArray asked;
+    } cases[] = {
+        {"Maximised", platform::StartedWindow::Maximised, "maximised"},
+        {"Normal", platform::StartedWindow::Normal, "default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder + "/showwindow.txt");
+        ASSERT_TRUE(m_starter.startDetached(program, {"UCC.log"}, c.window));
+        QByteArray asked;
+        for (int i = 0; i < 200 && asked.isEmpty(); ++i) {
+            QTest::qWait(50);
+            asked = testfiles::readBytes(folder + "/showwindow.txt").trimmed();
+        }
+        EXPECT_EQ(asked, c.asked);
+        QTest::qWait(300); // its end seen, before the next start
+    }
+    EXPECT_TRUE(ScriptedMessageBoxes::current().shown().isEmpty());
 }
 #endif
 

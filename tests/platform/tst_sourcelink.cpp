@@ -86,10 +86,8 @@ TEST_F(SourceLinkTest, LinksTheGamesPackageFolderToTheSourcesAndRemovesItAgain) 
         if (made == Outcome::Failed && runsUnderWine())
             GTEST_SKIP() << "Wine makes no junctions: " << m_error.toStdString();
         ASSERT_EQ(made, Outcome::Linked) << m_error.toStdString();
-        EXPECT_TRUE(guard.linked());
         EXPECT_TRUE(isLink(link()));
         EXPECT_EQ(testfiles::readBytes(link() + "/Classes/X.uc"), "class X extends Object;\r\n");
-        EXPECT_EQ(guard.packageName(), "MyPkg");
         EXPECT_EQ(guard.folder().link, native("game/MyPkg"));
         EXPECT_EQ(guard.folder().source, native("src/MyPkg"));
         EXPECT_TRUE(guard.folder().made);
@@ -103,7 +101,6 @@ TEST_F(SourceLinkTest, LinksTheGamesPackageFolderToTheSourcesAndRemovesItAgain) 
 #endif
 
         ASSERT_TRUE(guard.remove());
-        EXPECT_FALSE(guard.linked());
         EXPECT_FALSE(isLink(link()) || QFileInfo::exists(link()));
         EXPECT_TRUE(records().isEmpty());
         ASSERT_EQ(make(guard), Outcome::Linked) << m_error.toStdString();
@@ -124,7 +121,6 @@ TEST_F(SourceLinkTest, ARealFolderOfThatNameIsNeverTouched) {
         ASSERT_EQ(make(guard), Outcome::Refused);
         EXPECT_EQ(m_error, native("game/MyPkg") + " exists and is not " + native("src/MyPkg") +
                                ": move it away or compile there");
-        EXPECT_FALSE(guard.linked());
     }
     EXPECT_FALSE(isLink(link()));
     EXPECT_EQ(testfiles::readBytes(real("game/MyPkg/Classes/Old.uc")), "old");
@@ -142,8 +138,8 @@ TEST_F(SourceLinkTest, SourcesKeptInTheGameFolderNeedNoLink) {
     {
         SourceLink guard;
         ASSERT_EQ(make(guard, "game/MyPkg"), Outcome::SameFolder) << m_error.toStdString();
-        EXPECT_FALSE(guard.linked());
-        EXPECT_EQ(guard.packageName(), "MyPkg");
+        EXPECT_EQ(guard.folder().link, native("game/MyPkg"));
+        EXPECT_FALSE(guard.folder().made);
     }
     EXPECT_FALSE(isLink(link()));
     EXPECT_EQ(testfiles::readBytes(real("game/MyPkg/Classes/Y.uc")), "y");
@@ -165,7 +161,6 @@ TEST_F(SourceLinkTest, NothingToLinkFromOrTo) {
         QString error;
         EXPECT_EQ(guard.make(c.game, c.source, &error), Outcome::Failed);
         EXPECT_TRUE(error.startsWith("Unable to find directory: ")) << error.toStdString();
-        EXPECT_FALSE(guard.linked());
     }
 }
 
@@ -177,7 +172,6 @@ TEST_F(SourceLinkTest, NoLinkWithoutItsRecord) {
     EXPECT_TRUE(
         m_error.startsWith("Unable to write " + QDir::toNativeSeparators(platform::madeLinksFolder())))
         << m_error.toStdString();
-    EXPECT_FALSE(guard.linked());
     EXPECT_FALSE(isLink(link()) || QFileInfo::exists(link()));
 }
 
@@ -208,7 +202,6 @@ TEST_F(SourceLinkTest, TheUsersOwnLinkStays) {
         {
             SourceLink guard;
             ASSERT_EQ(make(guard), c.outcome) << m_error.toStdString();
-            EXPECT_FALSE(guard.linked());
             if (c.outcome == Outcome::SameFolder) {
                 EXPECT_EQ(guard.folder().link, QDir::toNativeSeparators(users));
                 EXPECT_EQ(guard.folder().source, native("src/MyPkg"));

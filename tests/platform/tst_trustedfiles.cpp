@@ -1,8 +1,10 @@
 #include "platform/TrustedFiles.h"
+#include "support/OtherUser.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 
 #ifndef Q_OS_WIN
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #endif
 
@@ -124,22 +127,46 @@ struct stat statusOf(const QString& path) {
     return status;
 }
 
-// A folder that every user may write to (sticky, as /tmp) and one of the user's own.
+// A folder that every user may write to (sticky, as /tmp) and one of the user's own; with a second
+// user, also a game installed for the group of both and a folder of that user's.
 struct Folders {
-    Folders() {
+    explicit Folders(const OtherUser* other = nullptr) {
         EXPECT_TRUE(dir.isValid() && QDir().mkpath(shared("")) && QDir().mkpath(home("")));
         EXPECT_EQ(::chmod(QFile::encodeName(shared("")).constData(), 01777), 0);
+        if (!other)
+            return;
+        EXPECT_TRUE(QDir().mkpath(games("")) && other->shareWithGroup(games("")));
+        EXPECT_TRUE(QDir().mkpath(theirs("")));
+        EXPECT_EQ(::chown(QFile::encodeName(theirs("")).constData(), other->uid(), other->gid()), 0);
+        EXPECT_EQ(::chmod(QFile::encodeName(theirs("")).constData(), 0755), 0);
     }
     QString shared(const QString& name) const { return dir.path() + "/tmp/" + name; }
     QString home(const QString& name) const { return dir.path() + "/home/" + name; }
+    QString games(const QString& name) const { return dir.path() + "/games/" + name; }
+    QString theirs(const QString& name) const { return dir.path() + "/theirs/" + name; }
 
     QTemporaryDir dir;
 };
 
+// What a case lays out with: the folders, the second user, and a way to give a link to that user.
+struct Layout {
+    const Folders& folders;
+    const OtherUser& other;
+    std::function<void(const QString&)> giveAway;
+
+    // The second user lays the link in a folder of the layout, as that user could.
+    void laidByThem(const QString& target, const QString& link) const {
+        const QFileInfo info(link);
+        ASSERT_TRUE(other.run("ln", {"-s", target, info.fileName()}, info.absolutePath()))
+            << link.toStdString();
+        ASSERT_EQ(info.symLinkTarget(), target);
+    }
+};
+
 struct LinkCase {
     const char* name;
-    // Lays out the links and files, and gives the path to write; "theirs" things are another user's.
-    std::function<QString(const Folders&, const std::function<void(const QString&)>& theirs)> plant;
+    // Lays out the links and files, and gives the path to write.
+    std::function<QString(const Layout&)> plant;
     bool refused;
     const char* written; // the file that gets the bytes when the write is not refused
 };
@@ -147,58 +174,89 @@ struct LinkCase {
 } // namespace
 
 TEST(SafeWrite, FollowsOnlyLinksThatNoOtherUserCouldHaveLaid) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "links of two users need root; the single-user rule is checked below";
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString() << "; the single-user rule is checked below";
+    const OtherUser& other = *user;
     const LinkCase cases[] = {
         {"plantedLinkInAStickyFolder",
-         [](const Folders& t, const auto& theirs) {
-             QFile::link(t.home(".bashrc"), t.shared("build.json"));
-             theirs(t.shared("build.json"));
-             return t.shared("build.json");
+         [](const Layout& l) {
+             l.laidByThem(l.folders.home(".bashrc"), l.folders.shared("build.json"));
+             return l.folders.shared("build.json");
+         },
+         true, nullptr},
+        {"plantedLinkInAGameOfTheirGroup",
+         [](const Layout& l) {
+             l.laidByThem(l.folders.home(".bashrc"), l.folders.games("report.json"));
+             return l.folders.games("report.json");
+         },
+         true, nullptr},
+        {"plantedLinkInTheirOwnFolder",
+         [](const Layout& l) {
+             l.laidByThem(l.folders.home(".bashrc"), l.folders.theirs("report.json"));
+             return l.folders.theirs("report.json");
          },
          true, nullptr},
         {"ownLinkInAStickyFolder",
-         [](const Folders& t, const auto&) {
-             QFile::link(t.home("report.json"), t.shared("mine.json"));
-             return t.shared("mine.json");
+         [](const Layout& l) {
+             QFile::link(l.folders.home("report.json"), l.folders.shared("mine.json"));
+             return l.folders.shared("mine.json");
          },
          false, "report.json"},
+        {"ownLinkInAGameOfTheGroup",
+         [](const Layout& l) {
+             QFile::link(l.folders.home("report.json"), l.folders.games("mine.json"));
+             return l.folders.games("mine.json");
+         },
+         false, "report.json"},
+        {"theirLinkInAFolderOnlyTheUserMayWrite",
+         [](const Layout& l) {
+             QFile::link(l.folders.home(".bashrc"), l.folders.home("build.json"));
+             l.giveAway(l.folders.home("build.json"));
+             return l.folders.home("build.json");
+         },
+         false, ".bashrc"},
         {"linkToAnotherUsersFile",
-         [](const Folders& t, const auto& theirs) {
-             writeBytes(t.home("theirs.json"), "theirs\n");
-             theirs(t.home("theirs.json"));
-             QFile::link(t.home("theirs.json"), t.home("link.json"));
-             return t.home("link.json");
+         [](const Layout& l) {
+             writeBytes(l.folders.home("theirs.json"), "theirs\n");
+             l.giveAway(l.folders.home("theirs.json"));
+             QFile::link(l.folders.home("theirs.json"), l.folders.home("link.json"));
+             return l.folders.home("link.json");
          },
          true, nullptr},
         {"ownLinkThroughAPlantedOne",
-         [](const Folders& t, const auto& theirs) {
-             QFile::link(t.home(".bashrc"), t.shared("planted"));
-             theirs(t.shared("planted"));
-             QFile::link(t.shared("planted"), t.home("build.json"));
-             return t.home("build.json");
+         [](const Layout& l) {
+             l.laidByThem(l.folders.home(".bashrc"), l.folders.games("planted"));
+             QFile::link(l.folders.games("planted"), l.folders.home("build.json"));
+             return l.folders.home("build.json");
          },
          true, nullptr},
         {"ownLinkToNothingYet",
-         [](const Folders& t, const auto&) {
-             QFile::link(t.home("made.json"), t.home("new.json"));
-             return t.home("new.json");
+         [](const Layout& l) {
+             QFile::link(l.folders.home("made.json"), l.folders.home("new.json"));
+             return l.folders.home("new.json");
          },
          false, "made.json"},
     };
     const QByteArray bashrc = "alias ls='ls --color'\n";
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Folders t;
+        const Folders t(&other);
         writeBytes(t.home(".bashrc"), bashrc);
         writeBytes(t.home("report.json"), "earlier\n");
-        const QString path = c.plant(t, [](const QString& link) {
-            ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), 65534, 65534), 0);
-        });
+        const Layout layout{
+            t, other, [&other](const QString& path) {
+                ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), other.uid(), other.gid()), 0);
+            }};
+        const QString path = c.plant(layout);
+        if (::testing::Test::HasFatalFailure())
+            return;
         QString error;
         EXPECT_EQ(platform::writeFileSafely(path, Json, &error), !c.refused) << error.toStdString();
         EXPECT_EQ(error.contains("symbolic link"), c.refused) << error.toStdString();
-        EXPECT_EQ(testfiles::readBytes(t.home(".bashrc")), bashrc);
+        EXPECT_EQ(testfiles::readBytes(t.home(".bashrc")),
+                  c.written == QByteArray(".bashrc") ? Json : bashrc);
         EXPECT_TRUE(S_ISLNK(statusOf(path).st_mode));
         if (c.written) {
             EXPECT_EQ(testfiles::readBytes(t.home(c.written)), Json);
@@ -221,7 +279,7 @@ TEST(SafeWrite, RefusesALinkInAStickyFolderThatIsNotTheWritersOwn) {
     EXPECT_EQ(testfiles::readBytes(home(".bashrc")), Json);
 }
 
-TEST(SafeWrite, ReplacesARegularFileAndWritesDevicesAndPipesInPlace) {
+TEST(SafeWrite, ReplacesARegularFileAndWritesPipesInPlace) {
     const Folders f;
     const auto home = [&](const QString& name) { return f.home(name); };
     writeBytes(home("report.json"), "earlier\n");
@@ -230,9 +288,6 @@ TEST(SafeWrite, ReplacesARegularFileAndWritesDevicesAndPipesInPlace) {
     ASSERT_TRUE(platform::writeFileSafely(home("report.json"), Json, &error)) << error.toStdString();
     EXPECT_EQ(testfiles::readBytes(home("report.json")), Json);
     EXPECT_NE(statusOf(home("report.json")).st_ino, before);
-
-    ASSERT_TRUE(platform::writeFileSafely("/dev/null", Json, &error)) << error.toStdString();
-    EXPECT_TRUE(S_ISCHR(statusOf("/dev/null").st_mode));
 
     const QString fifo = home("report.fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -247,5 +302,21 @@ TEST(SafeWrite, ReplacesARegularFileAndWritesDevicesAndPipesInPlace) {
     EXPECT_TRUE(written) << error.toStdString();
     EXPECT_EQ(received, Json);
     EXPECT_TRUE(S_ISFIFO(statusOf(fifo).st_mode));
+}
+
+TEST(SafeWrite, WritesADeviceInPlace) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a device of the test's own needs root";
+    const Folders f;
+    // The test's own device that discards what it is given, as the machine's /dev/null does.
+    const QString device = f.home("null");
+    ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    if (!QFile(device).open(QIODevice::WriteOnly))
+        GTEST_SKIP() << "the test's folder lies on a file system without devices (nodev)";
+    QString error;
+    ASSERT_TRUE(platform::writeFileSafely(device, Json, &error)) << error.toStdString();
+    const struct stat after = statusOf(device);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, makedev(1, 3));
 }
 #endif

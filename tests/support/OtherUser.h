@@ -60,6 +60,23 @@ public:
                                                      arguments);
     }
 
+    // Runs program as this user in folder, which the user need not reach from the root (it is entered
+    // before the user changes); true when it exited 0.
+    bool run(const QString& program, const QStringList& arguments, const QString& folder) const {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        start(process, program, arguments);
+        return process.waitForFinished(10000) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+
+    // The folder as a game installed for a group is: the administrator's, writable by this user's
+    // group, new entries in the group (root:games, mode 2775).
+    bool shareWithGroup(const QString& folder) const {
+        const QByteArray path = QFile::encodeName(folder);
+        return ::chown(path.constData(), 0, m_gid) == 0 && ::chmod(path.constData(), 02775) == 0;
+    }
+
     // Lets every user pass through the folders from folder upwards, as far as one already lets them.
     static void openTheWayTo(const QString& folder) {
         for (QDir dir(folder);;) {

@@ -11,13 +11,17 @@ public:
     struct Start {
         QString program;
         QStringList arguments;
+        platform::StartedWindow window;
+        platform::StartedProgramFailed failed; // call it as the program's failure would
     };
 
     RecordingProgramStarter() { platform::installProgramStarter(this); }
     ~RecordingProgramStarter() override { platform::installProgramStarter(nullptr); }
 
-    bool startDetached(const QString& program, const QStringList& arguments) override {
-        m_starts.append({program, arguments});
+    bool startDetached(const QString& program, const QStringList& arguments,
+                       platform::StartedWindow window = platform::StartedWindow::Normal,
+                       platform::StartedProgramFailed failed = {}) override {
+        m_starts.append({program, arguments, window, failed});
         return m_succeed;
     }
     void failStarts() { m_succeed = false; }

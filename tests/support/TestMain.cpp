@@ -1,8 +1,14 @@
-// Test main: a QApplication (offscreen), the scripted message boxes, and folders of the test's own
-// as the temporary, home and configuration folders, so no test reads or writes the user's files.
+// Test main: a QApplication (offscreen) for the programs with windows, a QCoreApplication for the
+// others, the scripted message boxes, and folders of the test's own as the temporary, home and
+// configuration folders, so no test reads or writes the user's files.
+#include "support/FakeInstallationPlaces.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#ifdef BREVLON_TEST_WINDOWS
 #include <QApplication>
+#else
+#include <QCoreApplication>
+#endif
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -60,12 +66,20 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
         qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");
 #endif
+#ifdef BREVLON_TEST_WINDOWS
     QApplication app(argc, argv);
+#else
+    QCoreApplication app(argc, argv);
+#endif
     ScriptedMessageBoxes boxes;
     platform::installMessageBoxes(&boxes);
     ScriptedMessageBoxes::setCurrent(&boxes);
+    // The search for the games sees only the test's own folders.
+    const IsolatedInstallationPlaces places;
+    platform::installInstallationPlaces(&places);
     testing::InitGoogleTest(&argc, argv);
     const int rc = RUN_ALL_TESTS();
     platform::installMessageBoxes(nullptr);
+    platform::installInstallationPlaces(nullptr);
     return rc;
 }

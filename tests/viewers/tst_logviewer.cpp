@@ -21,7 +21,7 @@ struct FakeHost : ViewerHost {
     QString selected = QStringLiteral("Old.log");
     QString portLog;
 
-    QString directoryText() const override { return directory; }
+    modUCC::Installation installation() const override { return modUCC::Installation::find(directory); }
     QString iniText() const override { return ini; }
     QString logListText() const override { return logList; }
     void setSelectedLog(const QString& name) override { selected = name; }
@@ -83,6 +83,7 @@ protected:
         for (const auto& start : m_starter.starts()) {
             EXPECT_EQ(start.program, m_bin + "/xdg-open");
             EXPECT_EQ(start.arguments.size(), 1) << start.arguments.join('|').toStdString();
+            EXPECT_EQ(start.window, platform::StartedWindow::Maximised) << "the log fills the screen";
             files += start.arguments;
         }
         return files;
@@ -297,6 +298,7 @@ TEST(LogViewerOnWindows, NotepadShowsTheLogAsOneArgument) {
     ASSERT_EQ(starter.starts().size(), 2) << "nothing for a missing log";
     for (const auto& start : starter.starts()) {
         EXPECT_EQ(start.program, notepad);
+        EXPECT_EQ(start.window, platform::StartedWindow::Maximised);
         ASSERT_EQ(start.arguments.size(), 1);
         EXPECT_EQ(start.arguments.first().compare(game + "\\System\\UCC.log", Qt::CaseInsensitive), 0)
             << start.arguments.first().toStdString();

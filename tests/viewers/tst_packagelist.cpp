@@ -24,7 +24,7 @@ struct FakeHost : ViewerHost {
     QString directory;
     QString ini;
 
-    QString directoryText() const override { return directory; }
+    modUCC::Installation installation() const override { return modUCC::Installation::find(directory); }
     QString iniText() const override { return ini; }
     QString logListText() const override { return {}; }
     void setSelectedLog(const QString&) override {}
@@ -296,12 +296,14 @@ TEST_F(PackageListTest, SystemFolderTypedAsTheDirectoryCannotBeRead) {
                                   QDir::toNativeSeparators(m_game + "/System/System/ut2004.ini"));
 }
 
+// A file without its read mark is not read, by root either.
 TEST_F(PackageListTest, UnreadableConfigurationGivesTheMessageAndAnEmptyList) {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows has no permission bits that make a file unreadable";
+#endif
     writeSystemFile("UT2004.ini", testfiles::crlfLines({"EditPackages=Core"}));
     const QString path = m_game + "/System/UT2004.ini";
-    QFile::setPermissions(path, QFileDevice::WriteOwner);
-    if (QFile file(path); file.open(QIODevice::ReadOnly))
-        GTEST_SKIP() << "file permissions do not stop this user from reading";
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
     expectOneMessageBeforeOpening("Unable to read " + path);
 }
 

@@ -6,16 +6,32 @@
 //   lines BYTES    writes BYTES bytes of typical compiler lines to standard output, as fast as it can
 //   repeat N TEXT  writes TEXT to standard output N times, as fast as it can
 //   loglines BYTES as lines, and the same lines to UCC.log, as the compiler logs what it prints
+//   varied BYTES   writes BYTES bytes of lines as a large build writes them: CR LF, most of them
+//                  the compiler's progress through many classes, one in 50 a warning of its own
+//                  (another class's file, another line); the same lines go to UCC.log with the
+//                  prefixes the log gives them ("Log: ", "Warning: ")
 //   log TEXT       appends TEXT to UCC.log beside the program (the run's first log command starts it anew)
+//   logname NAME   names the log NAME instead of UCC.log from then on, as a game names its own
+//                  (UT2004.log)
+//   both TEXT      writes TEXT to standard output and appends it to the log, as a game prints its log
+//   logrepeat N TEXT  appends TEXT to the log N times, as fast as it can
 //   logfile PATH   copies the file PATH over UCC.log beside the program
 //   build NAME     writes the package file NAME beside the program, as a compile that built it
 //   buildmissing NAME  the same unless the file is there already, as the compiler skips a package
 //                  whose file exists
+//   buildempty NAME  writes the package file NAME beside the program with nothing in it, as a compile
+//                  that a full disk cut short leaves it
+//   backdate MS    sets the modification time of UCC.log (where it writes it now) MS milliseconds back,
+//                  as a file system whose coarse clock stamps a file written just after the start of
+//                  the run with a time before it
 //   cat PATH       writes the file PATH (relative to the program's folder) to standard output, or
 //                  "no such file: PATH" and a line break
 //   linger         starts a grandchild that keeps running (for a minute) and waits until its pid is in
 //                  grandchild.pid
 //   cwd            appends the current folder, as one line, to cwd.txt beside the program
+//   showwindow     writes how its starter asked its window to open to showwindow.txt beside the
+//                  program: "maximised", "default" (the starter said nothing), or the number
+//                  asked for; always "default" outside Windows
 //   waitfor PATH   waits until the file PATH exists (a minute at most)
 //   prefdir PATH   acts as a native port: writes "WARNING: using preference directory: PATH" and an
 //                  LF to standard output, and writes UCC.log into the folder PATH from then on
@@ -30,13 +46,18 @@
 //                  "History:" to standard output and UCC.log, exit code 1
 //   exit CODE      ends at once with that exit code
 //   crash          ends at once as a crashed program does, by a signal, without a word
+//   when WORD      runs the commands that follow (until the next "when") only when the program's first
+//                  argument is WORD ("make", "server"); "when *" runs them whatever it is
 // TEXT takes the escapes \r, \n, \t, \\ and \xHH, and %CWD% for the current folder (UTF-8, as the
 // native compilers write paths). Every write is flushed at once.
 // Before the script runs, the program appends its arguments to args.txt beside it, as one line
 // with each argument in brackets ("[make] [ini=brevlon.ini]"), and writes its pid to child.pid.
+// A copy standing in for a game's program ("UT2004", "ut2004-bin") runs <its name>-script.txt
+// beside it when there is one ("UT2004-script.txt", the name without its ".exe").
 #include "ScriptMode.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -44,11 +65,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <utility>
 
 #ifdef Q_OS_WIN
 #include <QProcess>
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -168,6 +191,41 @@ void writeCompilerLines(qint64 total, FILE* log = nullptr) {
     std::fflush(stdout);
 }
 
+// One line of a large build's output, and the same line as the log writes it.
+std::pair<QByteArray, QByteArray> variedLine(qint64 index) {
+    // As many classes as a large mod has, in a few packages
+    const QByteArray actor = "Actor" + QByteArray::number(index % 997);
+    const QByteArray package = "Pkg" + QByteArray::number(index % 4);
+    if (index % 50 == 49) {
+        const QByteArray warning = "C:\\UT2004\\" + package + "\\Classes\\" + actor + ".uc(" +
+                                   QByteArray::number(index % 4999 + 1) + ") : Warning, 'Local" +
+                                   QByteArray::number(index) + "' : unreferenced local variable\r\n";
+        return {warning, "Warning: " + warning};
+    }
+    static const char* const shapes[] = {"Parsing ", "Compiling ", "Importing Defaults for ", "Analyzing "};
+    const QByteArray line = shapes[index % 4] + package + "." + actor + "\r\n";
+    return {line, "Log: " + line};
+}
+
+void writeVariedLines(qint64 total, FILE* log) {
+    QByteArray out;
+    QByteArray logged;
+    for (qint64 index = 0; total > 0; ++index) {
+        const auto [line, logLine] = variedLine(index);
+        out += line.left(total);
+        logged += logLine;
+        total -= qMin<qint64>(total, line.size());
+        if (out.size() >= 65536 || total == 0) {
+            std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+            if (log)
+                std::fwrite(logged.constData(), 1, size_t(logged.size()), log);
+            out.clear();
+            logged.clear();
+        }
+    }
+    std::fflush(stdout);
+}
+
 void writeRepeated(qint64 count, const QByteArray& text) {
     for (; count > 0; --count)
         std::fwrite(text.constData(), 1, size_t(text.size()), stdout);
@@ -187,6 +245,20 @@ void startLingeringGrandchild() {
         ::execv(path.constData(), argv);
         ::_exit(127);
     }
+#endif
+}
+
+// As the program's starter filled in the STARTUPINFO that its first ShowWindow reads.
+QByteArray askedShowWindow() {
+#ifdef Q_OS_WIN
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    GetStartupInfoW(&startup);
+    if (!(startup.dwFlags & STARTF_USESHOWWINDOW))
+        return "default";
+    return startup.wShowWindow == SW_SHOWMAXIMIZED ? "maximised" : QByteArray::number(startup.wShowWindow);
+#else
+    return "default";
 #endif
 }
 
@@ -220,6 +292,12 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
         appendToFile(logPath, bytes, !logStarted);
         logStarted = true;
     };
+    // To the log alone, as a game writes what it does not print.
+    auto toLog = [&](const QByteArray& bytes) {
+        appendToFile(logPath, bytes, !logStarted);
+        logStarted = true;
+    };
+    bool skipping = false; // in a "when" for another first argument
     for (QByteArray line : script.readAll().split('\n')) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -228,6 +306,12 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
         const qsizetype blank = line.indexOf(' ');
         const QByteArray command = blank < 0 ? line : line.left(blank);
         const QByteArray operand = blank < 0 ? QByteArray() : line.mid(blank + 1);
+        if (command == "when") {
+            skipping = operand != "*" && operand != arguments.value(0).toLocal8Bit();
+            continue;
+        }
+        if (skipping)
+            continue;
         if (command == "out") {
             write(stdout, expand(operand));
         } else if (command == "err") {
@@ -242,19 +326,43 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
             writeCompilerLines(operand.toLongLong(), log);
             if (log)
                 std::fclose(log);
+        } else if (command == "varied") {
+            FILE* log = std::fopen(QFile::encodeName(logPath).constData(), logStarted ? "ab" : "wb");
+            logStarted = true;
+            writeVariedLines(operand.toLongLong(), log);
+            if (log)
+                std::fclose(log);
         } else if (command == "repeat") {
             const qsizetype blankAfterCount = operand.indexOf(' ');
             writeRepeated(operand.left(blankAfterCount).toLongLong(),
                           blankAfterCount < 0 ? QByteArray() : unescape(operand.mid(blankAfterCount + 1)));
         } else if (command == "log") {
-            appendToFile(logPath, expand(operand), !logStarted);
-            logStarted = true;
+            toLog(expand(operand));
+        } else if (command == "logname") {
+            logPath = QFileInfo(logPath).absoluteDir().filePath(QString::fromUtf8(operand));
+        } else if (command == "both") {
+            both(expand(operand));
+        } else if (command == "logrepeat") {
+            const qsizetype blankAfterCount = operand.indexOf(' ');
+            const QByteArray text =
+                blankAfterCount < 0 ? QByteArray() : expand(operand.mid(blankAfterCount + 1));
+            QByteArray all;
+            for (qint64 n = operand.left(blankAfterCount).toLongLong(); n > 0; --n)
+                all.append(text);
+            toLog(all);
         } else if (command == "logfile") {
             QFile::remove(logPath);
             QFile::copy(QString::fromLocal8Bit(operand), logPath);
             logStarted = true;
         } else if (command == "build") {
             appendToFile(ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand), "package", true);
+        } else if (command == "buildempty") {
+            appendToFile(ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand), {}, true);
+        } else if (command == "backdate") {
+            QFile log(logPath);
+            if (log.open(QIODevice::ReadWrite))
+                log.setFileTime(QDateTime::currentDateTime().addMSecs(-operand.toLongLong()),
+                                QFileDevice::FileModificationTime);
         } else if (command == "buildmissing") {
             const QString package = ownFolder + QLatin1Char('/') + QString::fromLocal8Bit(operand);
             if (!QFileInfo::exists(package))
@@ -269,6 +377,8 @@ int runScript(const QString& scriptPath, const QString& ownFolder, const QString
                 QThread::msleep(10);
         } else if (command == "crash") {
             std::abort();
+        } else if (command == "showwindow") {
+            appendToFile(ownFolder + QStringLiteral("/showwindow.txt"), askedShowWindow() + '\n', true);
         } else if (command == "cwd") {
             appendToFile(ownFolder + QStringLiteral("/cwd.txt"), QDir::currentPath().toUtf8() + '\n', false);
         } else if (command == "prefdir") {

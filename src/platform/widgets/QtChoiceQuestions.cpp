@@ -1,6 +1,5 @@
 #include "platform/widgets/QtChoiceQuestions.h"
 
-#include <QApplication>
 #include <QInputDialog>
 
 namespace platform {
@@ -10,9 +9,8 @@ std::optional<QString> QtChoiceQuestions::ask(const ChoiceQuestion& question) {
     if (!items.contains(question.text))
         items.prepend(question.text);
     bool ok = false;
-    const QString answer =
-        QInputDialog::getItem(QApplication::activeWindow(), question.caption, question.label, items,
-                              int(items.indexOf(question.text)), true, &ok);
+    const QString answer = QInputDialog::getItem(dialogParent(), question.caption, question.label, items,
+                                                 int(items.indexOf(question.text)), true, &ok);
     if (!ok)
         return std::nullopt;
     return answer;

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "platform/FolderChooser.h"
+#include "platform/widgets/DialogOwner.h"
 
 namespace platform {
 
-// The desktop's folder chooser (QFileDialog), parented to the active window.
-class QtFolderChooser : public FolderChooser {
+// The desktop's folder chooser (QFileDialog), a child of its owner.
+class QtFolderChooser : public FolderChooser, public DialogOwner {
 public:
     QString chooseFolder(const QString& caption, const QString& startFolder) override;
 };

@@ -1,6 +1,5 @@
 #include "platform/widgets/QtMessageBoxes.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace platform {
@@ -14,8 +13,13 @@ MessageAnswer QtMessageBoxes::show(const MessageRequest& request) {
     const QMessageBox::StandardButtons buttons = request.buttons == MessageButtons::YesNo
                                                      ? QMessageBox::Yes | QMessageBox::No
                                                      : QMessageBox::StandardButtons(QMessageBox::Ok);
-    QMessageBox box(icon, request.caption, request.text, buttons, QApplication::activeWindow());
+    QMessageBox box(icon, request.caption, request.text, buttons, dialogParent());
     box.setTextFormat(Qt::PlainText); // a log line holding "<b>" is shown as written
+    if (request.buttons == MessageButtons::YesNo) {
+        // Else the first button in the desktop's order takes the focus: "No" under GNOME's
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    }
     const int pressed = box.exec();
     if (request.buttons == MessageButtons::Ok)
         return MessageAnswer::Ok;
