@@ -65,7 +65,7 @@ Timing measure(qsizetype size, int repetitions, const QString& systemFolder) {
     int listed = 0;
     const double scanMs = medianMilliseconds(repetitions, [&] {
         listed = 0;
-        modUCC::ScanEditPackages(config, 1000, [&](const modUCC::PackageEntry& entry) {
+        modUCC::scanEditPackages(config, 1000, [&](const modUCC::PackageEntry& entry) {
             listed += entry.commented ? 0 : 1;
             return true;
         });

@@ -74,7 +74,7 @@ int main() {
         return 1;
     const BenchPlaces places(dir.path());
     qsizetype found = 0;
-    const double time = medianMilliseconds(5, [&] { found = modUCC::FindInstallations(places).size(); });
+    const double time = medianMilliseconds(5, [&] { found = modUCC::findInstallations(places).size(); });
     std::printf(
         "installations found on a home of 70,000 files: %lld of 4, median of 5 %.1f ms (bar: 250 ms)\n",
         static_cast<long long>(found), time);

@@ -76,10 +76,10 @@ QString configurationIn(const QString& root) {
 double checkMilliseconds(int files, int repetitions) {
     QTemporaryDir dir;
     if (!dir.isValid() || !layOut(dir.path(), files) ||
-        modUCC::FirstOutdatedPackage(packageIn(dir.path()), configurationIn(dir.path())) != -1)
+        modUCC::firstOutdatedPackage(packageIn(dir.path()), configurationIn(dir.path())) != -1)
         return -1;
     return medianMilliseconds(repetitions, [&] {
-        modUCC::FirstOutdatedPackage(packageIn(dir.path()), configurationIn(dir.path()));
+        modUCC::firstOutdatedPackage(packageIn(dir.path()), configurationIn(dir.path()));
     });
 }
 
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
     }
     const QList<modUCC::PackageSources> packages = packageIn(dir.path());
     const QString configuration = configurationIn(dir.path());
-    if (modUCC::FirstOutdatedPackage(packages, configuration) != -1) {
+    if (modUCC::firstOutdatedPackage(packages, configuration) != -1) {
         std::fprintf(stderr, "the package should be up to date\n");
         return 1;
     }
@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
         started = started && brevlon.waitForFinished(30000) && brevlon.exitCode() == 0;
     });
     const double check =
-        medianMilliseconds(Repetitions, [&] { modUCC::FirstOutdatedPackage(packages, configuration); });
+        medianMilliseconds(Repetitions, [&] { modUCC::firstOutdatedPackage(packages, configuration); });
     // The whole command as a user runs it: it ends at the check, starting no compiler
     bool upToDate = true;
     const double command = medianMilliseconds(Repetitions, [&] {

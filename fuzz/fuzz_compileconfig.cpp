@@ -23,7 +23,7 @@ void require(bool condition) {
 // in that entry's kind of line end (CR LF or LF), and that line end once more at the very end.
 bool isSourcePlusEntry(const QByteArray& copy, const QByteArray& source, const QByteArray& entryLine) {
     QSet<qsizetype> lineEnds;
-    modUCC::ScanEditPackages(source, 1000, [&](const modUCC::PackageEntry& entry) {
+    modUCC::scanEditPackages(source, 1000, [&](const modUCC::PackageEntry& entry) {
         lineEnds.insert(entry.lineEnd - 1);
         return true;
     });

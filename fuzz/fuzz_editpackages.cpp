@@ -42,7 +42,7 @@ QList<qsizetype> keysWithALineEnd(const QByteArray& text) {
 
 void checkScan(const QByteArray& text, int passLimit) {
     QList<PackageEntry> entries;
-    modUCC::ScanEditPackages(text, passLimit, [&](const PackageEntry& entry) {
+    modUCC::scanEditPackages(text, passLimit, [&](const PackageEntry& entry) {
         entries.append(entry);
         return true;
     });

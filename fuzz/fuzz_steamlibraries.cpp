@@ -18,7 +18,7 @@ void require(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QByteArray text = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    const QStringList libraries = modUCC::SteamLibraryFolders(text);
+    const QStringList libraries = modUCC::steamLibraryFolders(text);
     require(QSet<QString>(libraries.begin(), libraries.end()).size() == libraries.size());
     for (const QString& library : libraries)
         require(!library.isEmpty());

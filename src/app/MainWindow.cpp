@@ -351,14 +351,14 @@ void MainWindow::restoreSettings() {
 void MainWindow::offerFoundInstallation() {
     if (platform::folderExists(DefaultDirectory))
         return;
-    const QList<modUCC::FoundInstallation> found = modUCC::FindInstallations();
+    const QList<modUCC::FoundInstallation> found = modUCC::findInstallations();
     if (found.isEmpty())
         return;
     const modUCC::FoundInstallation& first = found.first();
     m_directoryBox->setText(first.installation.folder());
     QString line = QStringLiteral("UT Directory: %1 found at %2 (%3).")
-                       .arg(modUCC::GameName(first.installation.game()),
-                            modUCC::WithoutTrailingSeparator(first.installation.folder()), first.place);
+                       .arg(modUCC::gameName(first.installation.game()),
+                            modUCC::withoutTrailingSeparator(first.installation.folder()), first.place);
     if (found.size() > 1)
         line += QStringLiteral(" File > Installations Found lists all %1 found.").arg(found.size());
     m_console->setPlainText(line);
@@ -366,7 +366,7 @@ void MainWindow::offerFoundInstallation() {
 
 void MainWindow::fillInstallationsMenu() {
     m_installationsMenu->clear();
-    const QList<modUCC::FoundInstallation> found = modUCC::FindInstallations();
+    const QList<modUCC::FoundInstallation> found = modUCC::findInstallations();
     if (found.isEmpty()) {
         QAction* none = m_installationsMenu->addAction(QStringLiteral("None found"));
         none->setObjectName(QStringLiteral("mnuNoInstallation"));
@@ -375,12 +375,12 @@ void MainWindow::fillInstallationsMenu() {
     }
     for (qsizetype i = 0; i < found.size(); ++i) {
         const modUCC::Installation& installation = found.at(i).installation;
-        QString folder = modUCC::WithoutTrailingSeparator(installation.folder());
+        QString folder = modUCC::withoutTrailingSeparator(installation.folder());
         // The first nine get a digit as their access key, as lists of recent files do
         const QString key = i < 9 ? QStringLiteral("&%1 ").arg(i + 1) : QString();
         QAction* item = m_installationsMenu->addAction(
             key + QString(folder).replace(QLatin1Char('&'), QLatin1String("&&")) + QStringLiteral(" (") +
-            modUCC::GameName(installation.game()) + QLatin1Char(')'));
+            modUCC::gameName(installation.game()) + QLatin1Char(')'));
         item->setObjectName(QStringLiteral("mnuInstallation%1").arg(i + 1));
         const QString directory = installation.folder();
         connect(item, &QAction::triggered, this, [this, directory] { takeGameFolder(directory, QString()); });
@@ -423,7 +423,7 @@ void MainWindow::refreshLogList() {
         m_logList->clear();
         m_logList->setEditText(QString());
     }
-    const QString folder = modUCC::AppendSystemFolder(m_directoryBox->text());
+    const QString folder = modUCC::appendSystemFolder(m_directoryBox->text());
     if (!platform::folderExists(folder))
         return;
     int selected = -1;
@@ -450,7 +450,7 @@ void MainWindow::fixDirectorySlashes() {
     if (m_job && m_job->plan().command == CompileCommand::CompilePackage)
         return;
     const QString text = m_directoryBox->text();
-    const QString fixed = modUCC::WithDirectorySeparators(text);
+    const QString fixed = modUCC::withDirectorySeparators(text);
     if (fixed == text)
         return;
     const int caret = m_directoryBox->cursorPosition();
@@ -468,7 +468,7 @@ void MainWindow::cleanUpDirectory() {
 
 void MainWindow::stripPackagePath() {
     const QString text = m_packageBox->text();
-    const QString name = modUCC::LastPathComponent(text);
+    const QString name = modUCC::lastPathComponent(text);
     if (name != text)
         m_packageBox->setText(name);
 }
@@ -574,7 +574,7 @@ CompileRequest MainWindow::takeRequest(CompileCommand command) const {
     // The sources dropped last stand for the package named after their folder
     const bool elsewhere =
         !m_sourceFolder.isEmpty() &&
-        modUCC::LastPathComponent(package).compare(
+        modUCC::lastPathComponent(package).compare(
             platform::folderName(m_sourceFolder) + QStringLiteral(".u"), Qt::CaseInsensitive) == 0;
     request.packages = {RequestedPackage{package, elsewhere ? m_sourceFolder : QString()}};
     request.deleteOldPackage = m_deleteOldPackageBox->isChecked();

@@ -25,7 +25,7 @@ QString tempFolderPath() {
 
 // The folder part of a path text, up to and with its last separator.
 QString folderPart(const QString& pathText) {
-    return pathText.left(pathText.size() - modUCC::LastPathComponent(pathText).size());
+    return pathText.left(pathText.size() - modUCC::lastPathComponent(pathText).size());
 }
 
 } // namespace
@@ -34,7 +34,7 @@ QString path() {
     if (platform::settingsFileInTempFolder())
         return tempFolderPath();
     const QString folder = platform::configFolder();
-    return folder + modUCC::DirectorySeparator(folder) + FileName;
+    return folder + modUCC::directorySeparator(folder) + FileName;
 }
 
 QString readPath() {

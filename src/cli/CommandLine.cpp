@@ -42,12 +42,12 @@ constexpr int InterruptPollMsecs = 50;
 const QStringList Commands = {QStringLiteral("compile"), QStringLiteral("make"),  QStringLiteral("packages"),
                               QStringLiteral("watch"),   QStringLiteral("games"), QStringLiteral("run")};
 
-const QCommandLineOption GameOption(QStringLiteral("game"), QStringLiteral("The game's folder."),
+const QCommandLineOption gameOption(QStringLiteral("game"), QStringLiteral("The game's folder."),
                                     QStringLiteral("DIR"));
-const QCommandLineOption IniOption(QStringLiteral("ini"),
+const QCommandLineOption iniOption(QStringLiteral("ini"),
                                    QStringLiteral("A custom configuration file in the game's System folder."),
                                    QStringLiteral("FILE"));
-const QCommandLineOption KeepOption(QStringLiteral("keep"),
+const QCommandLineOption keepOption(QStringLiteral("keep"),
                                     QStringLiteral("Keep the old package file (no \"Delete If Exists\")."));
 const QCommandLineOption
     NoEditPackagesOption(QStringLiteral("no-edit-packages"),
@@ -57,16 +57,16 @@ const QCommandLineOption
     CompilerOption(QStringLiteral("compiler"),
                    QStringLiteral("Run this compiler instead of the one found in the game's folder."),
                    QStringLiteral("PATH"));
-const QCommandLineOption ReportOption(QStringLiteral("report"),
+const QCommandLineOption reportOption(QStringLiteral("report"),
                                       QStringLiteral("Write a JSON summary of the compile to FILE."),
                                       QStringLiteral("FILE"));
-const QCommandLineOption QuietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
+const QCommandLineOption quietOption(QStringList{QStringLiteral("q"), QStringLiteral("quiet")},
                                      QStringLiteral("Print only the problems and the result, not the "
                                                     "compiler's output."));
-const QCommandLineOption NoWaitOption(
+const QCommandLineOption noWaitOption(
     QStringLiteral("no-wait"),
     QStringLiteral("Exit with status 2 when another compile runs in the game's folder, instead of waiting."));
-const QCommandLineOption IfChangedOption(
+const QCommandLineOption ifChangedOption(
     QStringLiteral("if-changed"),
     QStringLiteral("Compile only when a source or the configuration is newer than a package."));
 
@@ -74,20 +74,20 @@ const QCommandLineOption
     ServerOption(QStringLiteral("server"),
                  QStringLiteral("Start the game's dedicated server (its compiler given server and the URL) "
                                 "instead of the game."));
-const QCommandLineOption SourcesOption(
+const QCommandLineOption sourcesOption(
     QStringLiteral("sources"),
     QStringLiteral("The sources of a package kept outside the game (the folder holding Classes), where "
                    "its warnings lead."),
     QStringLiteral("DIR"));
-const QCommandLineOption RunOption(
+const QCommandLineOption runOption(
     QStringLiteral("run"),
     QStringLiteral("When the compile succeeded, run the game (with --server its server) with the URL that "
                    "follows, or the one kept in brevlon.conf."));
 
 // The options of compile and watch.
-const QList<QCommandLineOption> CompileOptions = {GameOption,           IniOption,      KeepOption,
-                                                  NoEditPackagesOption, CompilerOption, NoWaitOption,
-                                                  ReportOption,         QuietOption,    IfChangedOption};
+const QList<QCommandLineOption> CompileOptions = {gameOption,           iniOption,      keepOption,
+                                                  NoEditPackagesOption, CompilerOption, noWaitOption,
+                                                  reportOption,         quietOption,    ifChangedOption};
 
 QString statusName(CommandResult::Status status) {
     switch (status) {
@@ -245,7 +245,7 @@ public:
             printMessage(refused);
             return NotCompiled;
         }
-        if (!m_parser.isSet(GameOption)) {
+        if (!m_parser.isSet(gameOption)) {
             printMessage(QStringLiteral("%1 needs --game DIR").arg(m_command));
             return NotCompiled;
         }
@@ -345,7 +345,7 @@ QString namedCompiler(const QCommandLineParser& options) {
 // The end of a compile whose --ini FILE is not in System; a result without LastError otherwise.
 CommandResult missingConfiguration(const CompileRequest& request, const modUCC::Installation& installation) {
     CommandResult result;
-    result.lastError = modUCC::MissingConfigurationMessage(installation, request.customIni);
+    result.lastError = modUCC::missingConfigurationMessage(installation, request.customIni);
     if (!result.lastError.isEmpty())
         result.messages.append(makeMessage({result.lastError}));
     return result;
@@ -380,8 +380,8 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result, cons
     // After a closed output pipe the program ends quietly, as a program that pipe fed usually does.
     if (!line.isEmpty() && !(result.status == CommandResult::Status::Stopped && platform::outputClosed()))
         printMessage(prefix + line);
-    if (options.isSet(ReportOption)) {
-        const QString reportPath = options.value(ReportOption);
+    if (options.isSet(reportOption)) {
+        const QString reportPath = options.value(reportOption);
         QString error;
         if (!platform::writeFileSafely(reportPath, reportJson(result), &error)) {
             printMessage(
@@ -396,7 +396,7 @@ int finishCompile(const CommandLineHost& host, const CommandResult& result, cons
 // The host of a compile, quiet with -q, waiting for another compile in the game folder unless
 // --no-wait.
 CommandLineHost hostFor(const QCommandLineParser& options) {
-    return CommandLineHost(options.isSet(QuietOption), !options.isSet(NoWaitOption));
+    return CommandLineHost(options.isSet(quietOption), !options.isSet(noWaitOption));
 }
 
 // A package as the command line names it: the package file, or the folder of its sources, which
@@ -404,7 +404,7 @@ CommandLineHost hostFor(const QCommandLineParser& options) {
 std::optional<RequestedPackage> requestedPackage(const QString& argument) {
     if (!platform::folderExists(argument))
         // As the package box leaves it: the file name without any folder part.
-        return RequestedPackage{modUCC::LastPathComponent(argument), QString()};
+        return RequestedPackage{modUCC::lastPathComponent(argument), QString()};
     if (!platform::isPackageFolder(argument)) {
         printMessage(QStringLiteral("%1 holds no Classes folder: name a package's folder or its .u file")
                          .arg(platform::nativePath(argument)));
@@ -419,18 +419,18 @@ std::optional<CompileRequest> packageRequest(const CommandParser& parser) {
     CompileRequest request;
     request.command = CompileCommand::CompilePackage;
     request.words = commandLineWords();
-    request.directory = options.value(GameOption);
-    request.customIni = options.value(IniOption);
+    request.directory = options.value(gameOption);
+    request.customIni = options.value(iniOption);
     for (const QString& argument : parser.positionals()) {
         const std::optional<RequestedPackage> package = requestedPackage(argument);
         if (!package)
             return std::nullopt;
         request.packages.append(*package);
     }
-    request.deleteOldPackage = !options.isSet(KeepOption);
+    request.deleteOldPackage = !options.isSet(keepOption);
     request.addToEditPackages = !options.isSet(NoEditPackagesOption);
     request.compiler = namedCompiler(options);
-    request.onlyIfChanged = options.isSet(IfChangedOption);
+    request.onlyIfChanged = options.isSet(ifChangedOption);
     return request;
 }
 
@@ -505,7 +505,7 @@ QString runUrl(const QStringList& given) {
 // holds no sources.
 std::optional<QList<RequestedPackage>> outsidePackages(const QCommandLineParser& options) {
     QList<RequestedPackage> packages;
-    for (const QString& folder : options.values(SourcesOption)) {
+    for (const QString& folder : options.values(sourcesOption)) {
         if (!platform::isPackageFolder(folder)) {
             printMessage(QStringLiteral("%1 holds no Classes folder: --sources names a package's folder")
                              .arg(platform::nativePath(folder)));
@@ -545,7 +545,7 @@ int compileCommand(QStringList arguments) {
     CommandParser parser(QStringLiteral("compile"),
                          QStringLiteral("Compiles packages in one compiler run, as \"Compile File\" does "
                                         "for one."),
-                         CompileOptions + QList<QCommandLineOption>{RunOption, ServerOption},
+                         CompileOptions + QList<QCommandLineOption>{runOption, ServerOption},
                          Positionals::Packages);
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
@@ -647,13 +647,13 @@ int makeCommand(const QStringList& arguments) {
         QStringLiteral("make"),
         QStringLiteral("Runs the game's compiler with the plain make, as \"Run default UCC Make\" "
                        "does."),
-        {GameOption, CompilerOption, NoWaitOption, ReportOption, QuietOption});
+        {gameOption, CompilerOption, noWaitOption, reportOption, quietOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
     CompileRequest request;
     request.command = CompileCommand::DefaultMake;
     request.words = commandLineWords();
-    request.directory = parser.options().value(GameOption);
+    request.directory = parser.options().value(gameOption);
     request.compiler = namedCompiler(parser.options());
     CommandLineHost host = hostFor(parser.options());
     const CommandResult result = runCompile(request, findInstallation(request), host);
@@ -663,17 +663,17 @@ int makeCommand(const QStringList& arguments) {
 int packagesCommand(const QStringList& arguments) {
     CommandParser parser(QStringLiteral("packages"),
                          QStringLiteral("Lists the packages the game's configuration builds, one a line."),
-                         {GameOption, IniOption});
+                         {gameOption, iniOption});
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
-    const modUCC::Installation installation = modUCC::Installation::find(parser.options().value(GameOption));
+    const modUCC::Installation installation = modUCC::Installation::find(parser.options().value(gameOption));
     // The configuration compile --ini FILE starts from, not the package list window's.
     const modUCC::PackageListing listing =
-        modUCC::ListCompilePackages(installation, parser.options().value(IniOption));
+        modUCC::listCompilePackages(installation, parser.options().value(iniOption));
     if (listing.noConfiguration) {
         printMessage(QStringLiteral("no game configuration in %1: --game names the game's folder, --ini a "
                                     "file in its System folder")
-                         .arg(modUCC::WithoutTrailingSeparator(installation.systemFolder())));
+                         .arg(modUCC::withoutTrailingSeparator(installation.systemFolder())));
         return NotCompiled;
     }
     if (!listing.failure.isEmpty()) {
@@ -694,7 +694,7 @@ int runGameCommand(const QStringList& arguments) {
                          QStringLiteral("Starts the game, or its dedicated server, with a URL, and shows "
                                         "its output and its log; each script warning is printed as a "
                                         "problem line at its function, once, and counted."),
-                         {GameOption, ServerOption, CompilerOption, SourcesOption, QuietOption},
+                         {gameOption, ServerOption, CompilerOption, sourcesOption, quietOption},
                          Positionals::OptionalUrl);
     if (const int status = parser.parse(arguments); status >= 0)
         return status;
@@ -703,13 +703,13 @@ int runGameCommand(const QStringList& arguments) {
         return NotCompiled;
     RunRequest request;
     request.words = commandLineWords();
-    request.directory = parser.options().value(GameOption);
+    request.directory = parser.options().value(gameOption);
     request.url = runUrl(parser.positionals());
     request.server = parser.options().isSet(ServerOption);
     request.compiler = namedCompiler(parser.options());
     request.packages = *packages;
     // A run takes no game folder's lock, so it never waits for one
-    CommandLineHost host(parser.options().isSet(QuietOption), false);
+    CommandLineHost host(parser.options().isSet(quietOption), false);
     return runGame(request, request.installation(), host);
 }
 

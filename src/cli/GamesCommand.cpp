@@ -17,8 +17,8 @@ enum ExitStatus { Listed = 0, NoneFound = 1, BadArguments = 2 };
 QString gameLine(const modUCC::FoundInstallation& found) {
     const modUCC::Installation& installation = found.installation;
     const modUCC::CompilerSearch& compiler = installation.compiler();
-    return modUCC::WithoutTrailingSeparator(installation.folder()) + QLatin1Char('\t') +
-           modUCC::GameName(installation.game()) + QLatin1Char('\t') +
+    return modUCC::withoutTrailingSeparator(installation.folder()) + QLatin1Char('\t') +
+           modUCC::gameName(installation.game()) + QLatin1Char('\t') +
            (compiler.found() ? compiler.compiler.program : QStringLiteral("no compiler")) + QLatin1Char('\n');
 }
 
@@ -49,7 +49,7 @@ int gamesCommand(const QStringList& arguments) {
         printMessage(QStringLiteral("games takes no arguments besides its options"));
         return BadArguments;
     }
-    const QList<modUCC::FoundInstallation> found = modUCC::FindInstallations();
+    const QList<modUCC::FoundInstallation> found = modUCC::findInstallations();
     if (found.isEmpty()) {
         printMessage(QStringLiteral("no installation of Unreal, Unreal Tournament, Unreal Tournament 2003 or "
                                     "Unreal Tournament 2004 found"));

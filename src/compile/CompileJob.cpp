@@ -118,7 +118,7 @@ void CompileJob::take(const QString& text) {
 
 std::optional<Problem> CompileJob::takeLine(QStringView line) {
     if (m_lineStart < PreferenceLineScanChars && m_run.preferenceFolder.isEmpty())
-        m_run.preferenceFolder = modUCC::PreferenceFolderNamedIn(line.toString());
+        m_run.preferenceFolder = modUCC::preferenceFolderNamedIn(line.toString());
     m_run.stops.addLine(line);
     return m_problems.addLine(line);
 }

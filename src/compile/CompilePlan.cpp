@@ -68,8 +68,8 @@ CompilePlan planFor(const CompileRequest& request, const modUCC::Installation& i
 }
 
 // The configuration to name on the command line, or nothing; a message when the compile must stop.
-std::optional<Message> chooseConfiguration(const modUCC::ConfigurationChoice& choice, CompilePlan& plan) {
-    plan.consoleNote = modUCC::ConfigurationFallbackNote(choice);
+std::optional<Message> prepareConfiguration(const modUCC::ConfigurationChoice& choice, CompilePlan& plan) {
+    plan.consoleNote = modUCC::configurationFallbackNote(choice);
     // A native port may keep the game's configuration in its preference folder instead.
     const QString& systemFolder = plan.installation.systemFolder();
     const QString sourceFolder = choice.folder == systemFolder ? QString() : choice.folder;
@@ -112,7 +112,7 @@ bool namesAConfigurationInSystem(const CompilePlan& plan) {
 // Whether a package's sources are there to build it again: a .uc file in its Classes folder.
 bool hasSources(const QString& sourcesFolder) {
     const QStringList names = platform::fileNamesIn(
-        sourcesFolder + modUCC::DirectorySeparator(sourcesFolder) + QStringLiteral("Classes"));
+        sourcesFolder + modUCC::directorySeparator(sourcesFolder) + QStringLiteral("Classes"));
     return std::any_of(names.begin(), names.end(), [](const QString& name) {
         return name.endsWith(QLatin1String(".uc"), Qt::CaseInsensitive);
     });
@@ -128,7 +128,7 @@ std::optional<Message> packageWithoutSources(const CompilePlan& plan) {
             continue;
         const QString name =
             planned.fileName.endsWith(QLatin1String(".u")) ? planned.fileName.chopped(2) : planned.fileName;
-        const QString classes = planned.sourcesFolder + modUCC::DirectorySeparator(planned.sourcesFolder) +
+        const QString classes = planned.sourcesFolder + modUCC::directorySeparator(planned.sourcesFolder) +
                                 QStringLiteral("Classes");
         return makeMessage({QStringLiteral("No sources for %1 in %2: %3 was kept.")
                                 .arg(name, platform::nativePath(classes), planned.fileName)},
@@ -238,7 +238,7 @@ qsizetype firstToBuild(const QList<PlannedPackage>& packages,
     // The file the compiler builds: beside itself, which is the last of the places it may write it
     for (const PlannedPackage& planned : packages)
         sources.append({planned.locations.constLast(), planned.sourcesFolder});
-    return modUCC::FirstOutdatedPackage(sources, configuration.path);
+    return modUCC::firstOutdatedPackage(sources, configuration.path);
 }
 
 // Links the game's package folders to the sources kept elsewhere; a message when one cannot be.
@@ -272,7 +272,7 @@ QList<PlannedPackage> plannedPackages(const CompileRequest& request,
         const QString& package = requested.fileName;
         PlannedPackage planned;
         // Always directly in the System folder, whatever folder part the name carries.
-        planned.fileName = modUCC::LastPathComponent(package);
+        planned.fileName = modUCC::lastPathComponent(package);
         planned.baseName = package.size() > 2 ? package.left(package.size() - 2) : QString();
         planned.locations = installation.packageFiles(planned.fileName);
         planned.sourcesFolder = sourcesFolder(installation, requested);
@@ -299,7 +299,7 @@ void planArguments(CompilePlan& plan) {
     if (namesAConfigurationInSystem(plan)) {
         const QString configPath = plan.installation.inSystemFolder(plan.configName);
         plan.arguments.append(
-            modUCC::ConfigurationArgument(plan.installation.compiler().compiler, configPath));
+            modUCC::configurationArgument(plan.installation.compiler().compiler, configPath));
         plan.configuration = configPath;
     } else {
         plan.configName.clear();
@@ -348,13 +348,13 @@ Preparation preparePackage(const CompileRequest& request, const modUCC::Installa
     plan.deleteOldPackage = request.deleteOldPackage;
     plan.addToEditPackages = request.addToEditPackages;
     plan.packages = plannedPackages(request, installation);
-    const QString customIni = modUCC::CompleteIniName(request.customIni);
+    const QString customIni = modUCC::completeIniName(request.customIni);
     if (const std::optional<Message> twice = packageNamedTwice(plan.packages))
         return stop(customIni, twice);
 
     if (const std::optional<Message> busy = lockGameFolder(host, plan))
         return stop(customIni, busy);
-    const modUCC::ConfigurationChoice configuration = modUCC::ChooseConfiguration(installation, customIni);
+    const modUCC::ConfigurationChoice configuration = modUCC::chooseConfiguration(installation, customIni);
     const qsizetype firstBuilt = request.onlyIfChanged ? firstToBuild(plan.packages, configuration) : 0;
     if (firstBuilt < 0)
         return upToDate(plan.packages, customIni);
@@ -363,7 +363,7 @@ Preparation preparePackage(const CompileRequest& request, const modUCC::Installa
     notePackagesThere(firstBuilt, plan);
     if (const std::optional<Message> kept = packageWithoutSources(plan))
         return failure(*kept, customIni);
-    if (const std::optional<Message> refused = chooseConfiguration(configuration, plan))
+    if (const std::optional<Message> refused = prepareConfiguration(configuration, plan))
         return failure(*refused, customIni);
     planArguments(plan);
     // A stop asked for meanwhile (while a large configuration was written) deletes nothing either
@@ -393,7 +393,7 @@ modUCC::Installation findInstallation(const CompileRequest& request) {
 QString sourcesFolder(const modUCC::Installation& installation, const RequestedPackage& package) {
     if (!package.sourceFolder.isEmpty())
         return package.sourceFolder;
-    const QString fileName = modUCC::LastPathComponent(package.fileName);
+    const QString fileName = modUCC::lastPathComponent(package.fileName);
     return installation.inFolder(fileName.size() > 2 ? fileName.chopped(2) : QString());
 }
 

@@ -22,7 +22,7 @@ RunPreparation notStarted(const Message& message) {
 // game's System folder, the game's preference folders; each once.
 QStringList logPlaces(const modUCC::Installation& installation, const QString& programFolder,
                       const QString& logName) {
-    QStringList folders{programFolder + modUCC::DirectorySeparator(programFolder),
+    QStringList folders{programFolder + modUCC::directorySeparator(programFolder),
                         installation.systemFolder()};
     folders.append(installation.preferenceFolders());
     QStringList logs;
@@ -41,7 +41,7 @@ QStringList logPlaces(const modUCC::Installation& installation, const QString& p
 QHash<QString, QString> outsideSources(const QList<RequestedPackage>& packages) {
     QHash<QString, QString> sources;
     for (const RequestedPackage& package : packages) {
-        const QString name = modUCC::LastPathComponent(package.fileName);
+        const QString name = modUCC::lastPathComponent(package.fileName);
         if (!package.sourceFolder.isEmpty() && name.endsWith(QLatin1String(".u"), Qt::CaseInsensitive))
             sources.insert(name.chopped(2), package.sourceFolder);
     }
@@ -71,7 +71,7 @@ RunPreparation prepareRun(const RunRequest& request, const modUCC::Installation&
         if (!search.found())
             return notStarted(makeMessage({search.failure}, platform::MessageIcon::None, ErrorCaption));
         program = search.program;
-        logName = modUCC::GameLogName(search.game);
+        logName = modUCC::gameLogName(search.game);
     }
     RunPlan plan;
     plan.gameFolder = installation.folder();

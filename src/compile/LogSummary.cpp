@@ -33,8 +33,8 @@ LineKind classify(QStringView line) {
 // it has none (a final "/" stays in place).
 QString systemLogPath(const modUCC::Installation& installation) {
     const QString& directory = installation.typed();
-    const QChar separator = modUCC::DirectorySeparator(directory);
-    return modUCC::AppendSystemFolder(directory.endsWith(separator) ? directory : directory + separator) +
+    const QChar separator = modUCC::directorySeparator(directory);
+    return modUCC::appendSystemFolder(directory.endsWith(separator) ? directory : directory + separator) +
            QStringLiteral("UCC.log");
 }
 
@@ -68,7 +68,7 @@ QString runLogPath(const RunLogSearch& search) {
 
 LogStamps stampRunLogs(const modUCC::Installation& installation) {
     QStringList logs{systemLogPath(installation)};
-    for (const QString& folder : installation.otherLogFolders() + modUCC::EveryPreferenceFolder())
+    for (const QString& folder : installation.otherLogFolders() + modUCC::everyPreferenceFolder())
         logs.append(folder + QStringLiteral("UCC.log"));
     LogStamps stamps;
     for (const QString& log : logs) {

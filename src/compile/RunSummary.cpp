@@ -22,7 +22,7 @@ constexpr qsizetype ShownFailureLines = 10;
 bool configurationLists(const QString& configPath, const QString& baseName) {
     const platform::ReadResult config = platform::readWholeFile(configPath);
     bool listed = false;
-    modUCC::ScanEditPackages(config.bytes, EditPackagesScanPasses, [&](const modUCC::PackageEntry& entry) {
+    modUCC::scanEditPackages(config.bytes, EditPackagesScanPasses, [&](const modUCC::PackageEntry& entry) {
         listed = !entry.commented && platform::fromGameText(entry.name) == baseName;
         return !listed;
     });
@@ -67,7 +67,7 @@ Message skipped(const CompilePlan& plan, const PlannedPackage& planned, const Ru
                          .arg(planned.baseName));
     else if (!after.listed && plan.addToEditPackages)
         // The box was on, yet the configuration gave no entry to add the package after.
-        lines.append(modUCC::NoEntriesMessage(files.configText, plan.configName, planned.baseName));
+        lines.append(modUCC::noEntriesMessage(files.configText, plan.configName, planned.baseName));
     else if (!after.listed)
         lines.append(plan.words->notListedNorAdded(planned.baseName, plan.configName));
     return makeMessage(lines);

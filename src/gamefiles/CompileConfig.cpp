@@ -72,7 +72,7 @@ QByteArray withEntries(const QByteArray& text, qsizetype lastLineEnd, const QLis
 
 } // namespace
 
-QString NoEntriesMessage(const QByteArray& configText, const QString& configName,
+QString noEntriesMessage(const QByteArray& configText, const QString& configName,
                          const QString& packageBaseName) {
     const QString cause = likelyCause(configText);
     return QStringLiteral("No EditPackages entries found in %1%2: %3 could not be added.")
@@ -92,7 +92,7 @@ ListedConfig listPackagesIn(const QByteArray& text, const QString& textName,
     // The names no uncommented entry lists yet, in the order given; the scan ends once all are found.
     QList<QByteArray> missing = baseNames;
     qsizetype lastLineEnd = 0;
-    ScanEditPackages(text, CompileConfigPassLimit, [&](const PackageEntry& entry) {
+    scanEditPackages(text, CompileConfigPassLimit, [&](const PackageEntry& entry) {
         lastLineEnd = entry.lineEnd;
         if (!entry.commented)
             missing.removeAll(entry.name);
@@ -101,10 +101,10 @@ ListedConfig listPackagesIn(const QByteArray& text, const QString& textName,
     ListedConfig listed;
     if (missing.isEmpty())
         return listed;
-    const qsizetype firstKey = FirstKeyPosition(text);
+    const qsizetype firstKey = firstKeyPosition(text);
     if (firstKey == 0 || lastLineEnd <= firstKey)
         listed.notListed =
-            NoEntriesMessage(text, textName, unlistedNames(packageBaseNames, baseNames, missing));
+            noEntriesMessage(text, textName, unlistedNames(packageBaseNames, baseNames, missing));
     else
         listed.copy = withEntries(text, lastLineEnd, missing);
     return listed;

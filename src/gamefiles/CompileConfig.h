@@ -36,7 +36,7 @@ CompileConfigResult PrepareCompileConfig(const QString& systemFolder, const QStr
 // What to say when a configuration gave no entry after which the package could be added, with the
 // likely cause the text shows (an empty file, UTF-16, CR-only line ends, the key in another letter
 // case): "No EditPackages entries found in UT2004.ini (CR-only line ends?): MyPkg could not be added."
-QString NoEntriesMessage(const QByteArray& configText, const QString& configName,
+QString noEntriesMessage(const QByteArray& configText, const QString& configName,
                          const QString& packageBaseName);
 
 // The same for several packages compiled in one run: each one that no uncommented entry lists

@@ -66,7 +66,7 @@ CompilerSearch searchCompiler(const platform::FolderListing& gameFolder,
         return search;
     search.failure =
         QStringLiteral("No compiler found in %1: looked for %2")
-            .arg(WithoutTrailingSeparator(gameFolder.path()), search.lookedFor.join(QStringLiteral(", ")));
+            .arg(withoutTrailingSeparator(gameFolder.path()), search.lookedFor.join(QStringLiteral(", ")));
     return search;
 }
 
@@ -89,7 +89,7 @@ CompilerLocation firstProgramIn(const platform::FolderListing& gameFolder,
     return {};
 }
 
-QString ConfigurationArgument(const CompilerLocation& compiler, const QString& configPath) {
+QString configurationArgument(const CompilerLocation& compiler, const QString& configPath) {
     const QString config = QDir::fromNativeSeparators(platform::nativePathAsListed(configPath));
     QString relative = QDir(QDir::fromNativeSeparators(compiler.folder)).relativeFilePath(config);
     if (compiler.kind == CompilerLocation::Kind::WindowsThroughWine)

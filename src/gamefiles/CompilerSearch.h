@@ -44,6 +44,6 @@ CompilerLocation firstProgramIn(const platform::FolderListing& gameFolder,
 // "ini=" and the configuration file's path as the compiler finds it from its folder: the bare name
 // when the file lies there ("ini=brevlon.ini"), else the path from there ("ini=../System/brevlon.ini",
 // with "\" for a Windows program).
-QString ConfigurationArgument(const CompilerLocation& compiler, const QString& configPath);
+QString configurationArgument(const CompilerLocation& compiler, const QString& configPath);
 
 } // namespace modUCC

@@ -12,15 +12,15 @@ constexpr qsizetype ShortestCustomName = 5;
 
 } // namespace
 
-QString CompleteIniName(const QString& iniText) {
+QString completeIniName(const QString& iniText) {
     if (iniText.size() > 1 && !iniText.endsWith(QLatin1String(".ini")))
         return iniText + QStringLiteral(".ini");
     return iniText;
 }
 
-ConfigurationChoice ChooseConfiguration(const Installation& installation, const QString& iniText) {
+ConfigurationChoice chooseConfiguration(const Installation& installation, const QString& iniText) {
     ConfigurationChoice choice;
-    const QString custom = CompleteIniName(iniText);
+    const QString custom = completeIniName(iniText);
     if (custom.size() >= ShortestCustomName && installation.systemHolds(custom)) {
         choice.folder = installation.systemFolder();
         choice.path = installation.inSystemFolder(custom);
@@ -38,19 +38,19 @@ ConfigurationChoice ChooseConfiguration(const Installation& installation, const 
     return choice;
 }
 
-QString MissingConfigurationMessage(const Installation& installation, const QString& iniText) {
-    const ConfigurationChoice choice = ChooseConfiguration(installation, iniText);
+QString missingConfigurationMessage(const Installation& installation, const QString& iniText) {
+    const ConfigurationChoice choice = chooseConfiguration(installation, iniText);
     if (choice.missingCustom.isEmpty())
         return {};
     const QString& systemFolder = installation.systemFolder();
-    const QString shownFolder = WithoutTrailingSeparator(systemFolder);
+    const QString shownFolder = withoutTrailingSeparator(systemFolder);
     if (platform::entryKind(systemFolder + choice.missingCustom) == platform::EntryKind::None)
         return QStringLiteral("%1 was not found in %2.").arg(choice.missingCustom, shownFolder);
     return QStringLiteral("%1 in %2 is not a regular file.")
         .arg(installation.systemListedName(choice.missingCustom), shownFolder);
 }
 
-QString ConfigurationFallbackNote(const ConfigurationChoice& choice) {
+QString configurationFallbackNote(const ConfigurationChoice& choice) {
     if (choice.missingCustom.isEmpty())
         return {};
     const QString used =

@@ -27,7 +27,7 @@ bool IsCommentedOut(const QByteArray& text, qsizetype position) {
     return marked(";") || marked("\\\\") || marked("//");
 }
 
-void ScanEditPackages(const QByteArray& text, int passLimit,
+void scanEditPackages(const QByteArray& text, int passLimit,
                       const std::function<bool(const PackageEntry&)>& handleEntry) {
     const QByteArray key(EditPackagesKey);
     qsizetype searchStart = 0;
@@ -50,7 +50,7 @@ void ScanEditPackages(const QByteArray& text, int passLimit,
     }
 }
 
-qsizetype FirstKeyPosition(const QByteArray& text) {
+qsizetype firstKeyPosition(const QByteArray& text) {
     return text.indexOf(QByteArray(EditPackagesKey)) + 1;
 }
 

@@ -24,10 +24,10 @@ bool IsCommentedOut(const QByteArray& text, qsizetype position);
 
 // Reports the entries that have a line end, in text order, until the handler returns false or
 // passLimit searches have found a key (a key without a line end uses up its pass too).
-void ScanEditPackages(const QByteArray& text, int passLimit,
+void scanEditPackages(const QByteArray& text, int passLimit,
                       const std::function<bool(const PackageEntry&)>& handleEntry);
 
 // Position of the first key in the text, with or without a line end; 0 when there is none.
-qsizetype FirstKeyPosition(const QByteArray& text);
+qsizetype firstKeyPosition(const QByteArray& text);
 
 } // namespace modUCC

@@ -7,11 +7,11 @@
 
 namespace modUCC {
 
-QList<FoundInstallation> FindInstallations(const platform::InstallationPlaces& places,
+QList<FoundInstallation> findInstallations(const platform::InstallationPlaces& places,
                                            platform::Machine machine) {
     QList<FoundInstallation> found;
     QSet<QString> seen;
-    for (const PlaceToLook& place : PlacesToLook(places)) {
+    for (const PlaceToLook& place : placesToLook(places)) {
         const QString real = platform::realFolder(place.folder);
         if (real.isEmpty() || seen.contains(real))
             continue;

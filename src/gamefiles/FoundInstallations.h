@@ -15,11 +15,11 @@ struct FoundInstallation {
     QString place; // "Steam library /home/me/.local/share/Steam", "home folder"
 };
 
-// The installations of the games on the machine: each folder of PlacesToLook whose System folder
+// The installations of the games on the machine: each folder of placesToLook whose System folder
 // holds one of the games' configurations or packages, once however many ways lead to it. Those
-// with a compiler for the machine come first; otherwise in the order PlacesToLook gives.
+// with a compiler for the machine come first; otherwise in the order placesToLook gives.
 QList<FoundInstallation>
-FindInstallations(const platform::InstallationPlaces& places = platform::installationPlaces(),
+findInstallations(const platform::InstallationPlaces& places = platform::installationPlaces(),
                   platform::Machine machine = platform::runningMachine());
 
 } // namespace modUCC

@@ -36,14 +36,14 @@ template <typename Files> const GameFile* firstIn(const platform::FolderListing&
 } // namespace
 
 bool namesSystemFolder(const QString& directory) {
-    return NormalizeDir(directory).endsWith(QStringLiteral("system") + DirectorySeparator(directory),
+    return NormalizeDir(directory).endsWith(QStringLiteral("system") + directorySeparator(directory),
                                             Qt::CaseInsensitive);
 }
 
 bool DetectGame(const QString& directory, QString& iniName) {
     if (!platform::folderExists(directory))
         return false;
-    const QString searched = namesSystemFolder(directory) ? directory : SystemFolder(directory);
+    const QString searched = namesSystemFolder(directory) ? directory : systemFolder(directory);
     const QString found = configurationIn(platform::FolderListing(searched));
     if (found.isEmpty())
         return false;
@@ -63,7 +63,7 @@ Game gameIn(const platform::FolderListing& folder) {
     return own ? own->game : Game::Unknown;
 }
 
-QString ConfigNameOf(Game game) {
+QString configNameOf(Game game) {
     for (const GameFile& file : ConfigFiles) {
         if (file.game == game)
             return QString::fromLatin1(file.name);
@@ -71,7 +71,7 @@ QString ConfigNameOf(Game game) {
     return {};
 }
 
-QString GameName(Game game) {
+QString gameName(Game game) {
     switch (game) {
     case Game::UT2004:
         return QStringLiteral("Unreal Tournament 2004");

@@ -28,10 +28,10 @@ enum class Game { Unknown, UT2004, UT2003, UnrealTournament, Unreal };
 Game gameIn(const platform::FolderListing& folder);
 
 // The game's main configuration file, such as "ut2004.ini"; empty for Unknown.
-QString ConfigNameOf(Game game);
+QString configNameOf(Game game);
 
 // The game's name for the user: "Unreal Tournament 2004", "Unreal Tournament 2003", "Unreal
 // Tournament", "Unreal"; empty for Unknown.
-QString GameName(Game game);
+QString gameName(Game game);
 
 } // namespace modUCC

@@ -33,12 +33,12 @@ GameProgramSearch searchGameProgram(const platform::FolderListing& gameFolder,
     }
     if (!search.found())
         search.failure = QStringLiteral("No game program found in %1: looked for %2")
-                             .arg(WithoutTrailingSeparator(gameFolder.path()),
+                             .arg(withoutTrailingSeparator(gameFolder.path()),
                                   search.lookedFor.join(QStringLiteral(", ")));
     return search;
 }
 
-QString GameLogName(Game game) {
+QString gameLogName(Game game) {
     switch (game) {
     case Game::UT2004:
         return QStringLiteral("UT2004.log");

@@ -32,6 +32,6 @@ GameProgramSearch searchGameProgram(const platform::FolderListing& gameFolder,
 
 // The log that the game's program writes, named after it: "UT2004.log", "UnrealTournament.log";
 // empty for an unknown game. The compiler writes "UCC.log", also when it runs the server.
-QString GameLogName(Game game);
+QString gameLogName(Game game);
 
 } // namespace modUCC

@@ -17,7 +17,7 @@ QString withSeparator(const QString& folder) {
 
 // The first of the preference folders that holds the game's configuration.
 ConfigurationFile preferenceConfiguration(Game game, const QStringList& preferenceFolders) {
-    const QString name = ConfigNameOf(game);
+    const QString name = configNameOf(game);
     for (const QString& folder : preferenceFolders) {
         const platform::FolderListing listing(folder);
         const QString path = listing.file(name);
@@ -36,14 +36,14 @@ Installation Installation::find(const QString& typed, const QString& namedCompil
     const platform::FolderListing game(NormalizeDir(typed));
     installation.m_exists = game.exists();
     installation.m_folder = withSeparator(game.path());
-    installation.m_systemListing =
-        game.exists() ? game.listing(QStringLiteral("System")) : platform::FolderListing(SystemFolder(typed));
+    installation.m_systemListing = game.exists() ? game.listing(QStringLiteral("System"))
+                                                 : platform::FolderListing(modUCC::systemFolder(typed));
     installation.m_systemFolder = withSeparator(installation.m_systemListing.path());
     if (game.exists()) {
         const platform::FolderListing& searched =
             namesSystemFolder(typed) ? game : installation.m_systemListing;
         installation.m_game = gameIn(searched);
-        installation.m_preferenceFolders = PreferenceFoldersOf(installation.m_game);
+        installation.m_preferenceFolders = preferenceFoldersOf(installation.m_game);
         const QString configuration = configurationIn(searched);
         installation.m_configuration =
             configuration.isEmpty()
@@ -77,7 +77,7 @@ QString Installation::systemListedName(const QString& name) const {
 QStringList Installation::packageFiles(const QString& fileName) const {
     QStringList files{inSystemFolder(fileName)};
     const QString& compilerFolder = m_compiler.compiler.folder;
-    if (!compilerFolder.isEmpty() && WithoutTrailingSeparator(m_systemFolder) != compilerFolder)
+    if (!compilerFolder.isEmpty() && withoutTrailingSeparator(m_systemFolder) != compilerFolder)
         files.append(withSeparator(compilerFolder) + fileName);
     return files;
 }
@@ -85,7 +85,7 @@ QStringList Installation::packageFiles(const QString& fileName) const {
 QStringList Installation::otherLogFolders() const {
     QStringList folders = m_preferenceFolders;
     const QString& compilerFolder = m_compiler.compiler.folder;
-    if (!compilerFolder.isEmpty() && WithoutTrailingSeparator(m_systemFolder) != compilerFolder)
+    if (!compilerFolder.isEmpty() && withoutTrailingSeparator(m_systemFolder) != compilerFolder)
         folders.append(withSeparator(compilerFolder));
     return folders;
 }

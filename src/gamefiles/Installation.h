@@ -57,7 +57,7 @@ public:
     // The game's configuration: the one DetectGame finds, in System; else, when the game folder
     // exists, the one in the game's preference folder; its name is empty when there is neither.
     const ConfigurationFile& configuration() const { return m_configuration; }
-    // The System folders of the game's preference folders (PreferenceFoldersOf), each ending in "/".
+    // The System folders of the game's preference folders (preferenceFoldersOf), each ending in "/".
     const QStringList& preferenceFolders() const { return m_preferenceFolders; }
     const CompilerSearch& compiler() const { return m_compiler; }
     // The program that plays the game (searchGameProgram): what Run starts.

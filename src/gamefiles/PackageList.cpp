@@ -22,7 +22,7 @@ PackageListing listPackagesIn(const QString& iniPath) {
     }
     // One pass more than are read, to learn whether an entry follows the last one read.
     int entries = 0;
-    ScanEditPackages(config.bytes, PackageListLimit + 1, [&](const PackageEntry& entry) {
+    scanEditPackages(config.bytes, PackageListLimit + 1, [&](const PackageEntry& entry) {
         if (++entries > PackageListLimit) {
             listing.truncated = true;
             return false;
@@ -36,7 +36,7 @@ PackageListing listPackagesIn(const QString& iniPath) {
 
 } // namespace
 
-PackageListing ListEditPackages(const Installation& installation, const QString& iniText) {
+PackageListing listEditPackages(const Installation& installation, const QString& iniText) {
     const ConfigurationFile& game = installation.configuration();
     if (!game.name.isEmpty())
         // A directory that is itself the System folder lets detection succeed while this path
@@ -51,11 +51,11 @@ PackageListing ListEditPackages(const Installation& installation, const QString&
     return listPackagesIn(installation.inSystemFolder(iniText));
 }
 
-PackageListing ListCompilePackages(const Installation& installation, const QString& iniText) {
-    const ConfigurationChoice choice = ChooseConfiguration(installation, iniText);
+PackageListing listCompilePackages(const Installation& installation, const QString& iniText) {
+    const ConfigurationChoice choice = chooseConfiguration(installation, iniText);
     PackageListing listing;
     if (!choice.missingCustom.isEmpty())
-        listing.failure = MissingConfigurationMessage(installation, iniText);
+        listing.failure = missingConfigurationMessage(installation, iniText);
     else if (choice.name.isEmpty()) {
         listing.failure = NoConfiguration;
         listing.noConfiguration = true;

@@ -20,10 +20,10 @@ struct PackageListing {
 
 // The package list window's: the game's configuration, else the custom file named by iniText in
 // the System folder.
-PackageListing ListEditPackages(const Installation& installation, const QString& iniText);
+PackageListing listEditPackages(const Installation& installation, const QString& iniText);
 
 // The packages of the configuration a compile with the custom configuration iniText starts from
-// (ChooseConfiguration); a failure when iniText names a file System does not hold.
-PackageListing ListCompilePackages(const Installation& installation, const QString& iniText);
+// (chooseConfiguration); a failure when iniText names a file System does not hold.
+PackageListing listCompilePackages(const Installation& installation, const QString& iniText);
 
 } // namespace modUCC

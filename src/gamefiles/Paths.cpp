@@ -7,7 +7,7 @@ namespace modUCC {
 QString NormalizeDir(const QString& text) {
     if (text.isEmpty())
         return text;
-    const QChar separator = DirectorySeparator(text);
+    const QChar separator = directorySeparator(text);
     const QChar other = separator == QLatin1Char('/') ? QLatin1Char('\\') : QLatin1Char('/');
     QString result = text;
     if (result.endsWith(other))
@@ -17,9 +17,9 @@ QString NormalizeDir(const QString& text) {
     return result;
 }
 
-QString WithDirectorySeparators(const QString& text) {
+QString withDirectorySeparators(const QString& text) {
     QString result = text;
-    if (DirectorySeparator(text) == QLatin1Char('/'))
+    if (directorySeparator(text) == QLatin1Char('/'))
         result.replace(QLatin1Char('\\'), QLatin1Char('/'));
     else
         result.replace(QLatin1Char('/'), QLatin1Char('\\'));
@@ -30,24 +30,24 @@ bool PathExists(const QString& path, bool isFolder) {
     return isFolder ? platform::folderExists(path) : platform::fileExists(path);
 }
 
-QChar DirectorySeparator(const QString& directoryText) {
+QChar directorySeparator(const QString& directoryText) {
     return platform::isUnixPathText(directoryText) ? QLatin1Char('/') : QLatin1Char('\\');
 }
 
-QString AppendSystemFolder(const QString& directoryText) {
-    return directoryText + QStringLiteral("System") + DirectorySeparator(directoryText);
+QString appendSystemFolder(const QString& directoryText) {
+    return directoryText + QStringLiteral("System") + directorySeparator(directoryText);
 }
 
-QString SystemFolder(const QString& directoryText) {
-    return AppendSystemFolder(NormalizeDir(directoryText));
+QString systemFolder(const QString& directoryText) {
+    return appendSystemFolder(NormalizeDir(directoryText));
 }
 
-QString LastPathComponent(const QString& text) {
+QString lastPathComponent(const QString& text) {
     const qsizetype cut = qMax(text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/')));
     return text.mid(cut + 1);
 }
 
-QString WithoutTrailingSeparator(const QString& path) {
+QString withoutTrailingSeparator(const QString& path) {
     QString result = path;
     while (result.size() > 1 && (result.endsWith(QLatin1Char('/')) || result.endsWith(QLatin1Char('\\'))))
         result.chop(1);
@@ -58,7 +58,7 @@ QString GetTempFolder() {
     QString folder = platform::tempFolder();
     if (folder.isEmpty())
         return folder;
-    const QChar separator = DirectorySeparator(folder);
+    const QChar separator = directorySeparator(folder);
     if (!folder.endsWith(separator))
         folder += separator;
     return folder;

@@ -76,7 +76,7 @@ QString in(const QString& folder, const QString& name) {
         return {};
     if (folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
         return folder + name;
-    return folder + DirectorySeparator(folder) + name;
+    return folder + directorySeparator(folder) + name;
 }
 
 // The folder part of a Windows program's path, above its System folder ("C:\UT2004\System\UT2004.exe"
@@ -184,7 +184,7 @@ public:
         systemFolders();
         for (const QString& drive : m_places.windowsDrives())
             windowsDrive(drive,
-                         QStringLiteral("drive ") + platform::nativePath(WithoutTrailingSeparator(drive)));
+                         QStringLiteral("drive ") + platform::nativePath(withoutTrailingSeparator(drive)));
         return m_found;
     }
 
@@ -262,7 +262,7 @@ private:
         for (const QString& folder : {m_listings.folderIn(steam, QStringLiteral("steamapps")),
                                       m_listings.folderIn(steam, QStringLiteral("config"))}) {
             const QString list = m_listings.fileIn(folder, "libraryfolders.vdf");
-            for (const QString& library : SteamLibraryFolders(configBytes(list)))
+            for (const QString& library : steamLibraryFolders(configBytes(list)))
                 steamLibrary(library);
         }
     }
@@ -418,7 +418,7 @@ private:
 
 } // namespace
 
-QList<PlaceToLook> PlacesToLook(const platform::InstallationPlaces& places) {
+QList<PlaceToLook> placesToLook(const platform::InstallationPlaces& places) {
     return Search(places).run();
 }
 

@@ -23,6 +23,6 @@ struct PlaceToLook {
 // folders and the folders directly in some of them are listed, each once: no disk is walked. The
 // folders of one listing come in the order of their names. A folder may come more than once, by
 // several ways.
-QList<PlaceToLook> PlacesToLook(const platform::InstallationPlaces& places);
+QList<PlaceToLook> placesToLook(const platform::InstallationPlaces& places);
 
 } // namespace modUCC

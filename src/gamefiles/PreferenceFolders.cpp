@@ -6,7 +6,7 @@
 
 namespace modUCC {
 
-QStringList PreferenceFoldersOf(Game game) {
+QStringList preferenceFoldersOf(Game game) {
     const QString home = platform::gamePreferencesHome();
     if (home.isEmpty())
         return {};
@@ -32,14 +32,14 @@ QStringList PreferenceFoldersOf(Game game) {
     return folders;
 }
 
-QStringList EveryPreferenceFolder() {
+QStringList everyPreferenceFolder() {
     QStringList folders;
     for (const Game game : {Game::UT2004, Game::UT2003, Game::UnrealTournament, Game::Unreal})
-        folders.append(PreferenceFoldersOf(game));
+        folders.append(preferenceFoldersOf(game));
     return folders;
 }
 
-QString PreferenceFolderNamedIn(const QString& output) {
+QString preferenceFolderNamedIn(const QString& output) {
     static const QRegularExpression line(QStringLiteral("^WARNING: using preference directory: (.+?)\\r?$"),
                                          QRegularExpression::MultilineOption);
     // The ports say it before anything else: look at the start of the output only.

@@ -13,13 +13,13 @@ namespace modUCC {
 // The System folders of the game's preference folders, each ending in "/", the newer port's
 // first: UT2004 ~/.ut2004, UT2003 ~/.ut2003, Unreal Tournament ~/.utpg then ~/.loki/ut, Unreal
 // ~/.Unreal. None for an unknown game, nor on Windows.
-QStringList PreferenceFoldersOf(Game game);
+QStringList preferenceFoldersOf(Game game);
 
 // Those of every game, in the order of the games above.
-QStringList EveryPreferenceFolder();
+QStringList everyPreferenceFolder();
 
 // The preference folder a port's output names on its first lines ("WARNING: using preference
 // directory: /home/me/.utpg/System/"), ending in "/"; empty when it names none.
-QString PreferenceFolderNamedIn(const QString& output);
+QString preferenceFolderNamedIn(const QString& output);
 
 } // namespace modUCC

@@ -135,7 +135,7 @@ QString pathOf(const Entry& library) {
 
 } // namespace
 
-QStringList SteamLibraryFolders(const QByteArray& vdf) {
+QStringList steamLibraryFolders(const QByteArray& vdf) {
     Reader reader(platform::fromUtf8Text(vdf));
     QStringList folders;
     for (const Entry& top : reader.entries(0)) {

@@ -9,6 +9,6 @@ namespace modUCC {
 // numbered entry's "path" (the form since 2021), or the numbered entry itself in the older form
 // ("1" "D:\\SteamLibrary"). Escapes are undone ("C:\\\\Steam" names C:\Steam); what does not
 // parse ends the list there.
-QStringList SteamLibraryFolders(const QByteArray& vdf);
+QStringList steamLibraryFolders(const QByteArray& vdf);
 
 } // namespace modUCC

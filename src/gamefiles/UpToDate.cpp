@@ -37,7 +37,7 @@ bool sourcesWrittenSince(const QString& folder, qint64 time) {
 
 } // namespace
 
-qsizetype FirstOutdatedPackage(const QList<PackageSources>& packages, const QString& configurationPath) {
+qsizetype firstOutdatedPackage(const QList<PackageSources>& packages, const QString& configurationPath) {
     qint64 builtAfter = 0; // the configuration's time, then that of each package built before
     if (!configurationPath.isEmpty()) {
         const std::optional<qint64> configuration = modified(configurationPath);

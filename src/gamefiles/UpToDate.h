@@ -17,6 +17,6 @@ struct PackageSources {
 // its sources and than the configuration (empty: none), and is no older than the file of any
 // package before it, which it may use; once one must be built, so must every one after it.
 // A configuration or a sources folder that cannot be found leaves nothing up to date.
-qsizetype FirstOutdatedPackage(const QList<PackageSources>& packages, const QString& configurationPath);
+qsizetype firstOutdatedPackage(const QList<PackageSources>& packages, const QString& configurationPath);
 
 } // namespace modUCC

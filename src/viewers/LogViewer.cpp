@@ -58,7 +58,7 @@ void viewUccLog(ViewerHost& host) {
         return;
     }
     // The directory text is used as typed: without a final "\" this names no file.
-    openInViewer(modUCC::AppendSystemFolder(host.installation().typed()) + QStringLiteral("ucc.log"));
+    openInViewer(modUCC::appendSystemFolder(host.installation().typed()) + QStringLiteral("ucc.log"));
 }
 
 void rememberSelectedLog(ViewerHost& host) {

@@ -59,7 +59,7 @@ void PackageListDialog::centreOnScreen() {
 
 void PackageListDialog::load(const ViewerHost& host) {
     m_packageList->clear();
-    const modUCC::PackageListing listing = modUCC::ListEditPackages(host.installation(), host.iniText());
+    const modUCC::PackageListing listing = modUCC::listEditPackages(host.installation(), host.iniText());
     if (!listing.failure.isEmpty())
         platform::showMessage(listing.failure);
     m_packageList->addItems(listing.names);

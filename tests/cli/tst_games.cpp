@@ -53,7 +53,7 @@ protected:
     // What the machine has beside the test's files.
     QList<modUCC::FoundInstallation> foundOnTheMachine() const {
         QDir().mkpath(path("empty"));
-        return modUCC::FindInstallations(MachineWithEmptyHome(path("empty")));
+        return modUCC::findInstallations(MachineWithEmptyHome(path("empty")));
     }
 
 private:

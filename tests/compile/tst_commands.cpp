@@ -735,7 +735,7 @@ TEST_F(CommandTest, NativePortsConfigurationAndLogInItsOwnGamesPreferenceFolder)
         EXPECT_EQ(result.log.path, QFileInfo(preferences + "UCC.log").absoluteFilePath());
         EXPECT_EQ(boxes(), (QStringList{Confirmation, " Failure - 1 error(s)"}));
         EXPECT_EQ(
-            modUCC::ListEditPackages(modUCC::Installation::find(host.directory), QString()).names.first(),
+            modUCC::listEditPackages(modUCC::Installation::find(host.directory), QString()).names.first(),
             c.folder == QLatin1String("/.utpg/System/") ? "Botpack" : "Core");
     }
 }

@@ -430,7 +430,7 @@ TEST(CompileConfigThroughALink, ABrevlonIniThatIsALinkIsFollowedOnlyWhenNoOtherU
 }
 #endif
 
-TEST(NoEntriesMessage, NamesTheLikelyCause) {
+TEST(noEntriesMessage, NamesTheLikelyCause) {
     const struct {
         QByteArray text;
         const char* cause;
@@ -446,7 +446,7 @@ TEST(NoEntriesMessage, NamesTheLikelyCause) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(
-            modUCC::NoEntriesMessage(c.text, "UT2004.ini", "MyPkg"),
+            modUCC::noEntriesMessage(c.text, "UT2004.ini", "MyPkg"),
             QString("No EditPackages entries found in UT2004.ini%1: MyPkg could not be added.").arg(c.cause));
     }
 }

@@ -262,7 +262,7 @@ TEST_F(CompilerSearchTest, ConfigurationAndPackageAreWhereTheCompilerLooksFromIt
 #else
         const QString argument = c.argument;
 #endif
-        EXPECT_EQ(modUCC::ConfigurationArgument(search.compiler, game() + "/system/BREVLON.INI"), argument);
+        EXPECT_EQ(modUCC::configurationArgument(search.compiler, game() + "/system/BREVLON.INI"), argument);
         EXPECT_EQ(installation.packageFiles("MyPkg.u"), c.packages);
     }
 }
@@ -286,7 +286,7 @@ TEST_F(CompilerSearchTest, TheCompilerInItsOwnFolderOpensTheConfigurationItIsGiv
         installStandIn(layout.program);
         const modUCC::CompilerSearch search = findCompiler(game(), {}, layout.machine);
         ASSERT_TRUE(search.found());
-        const QString argument = modUCC::ConfigurationArgument(search.compiler, real("System/brevlon.ini"));
+        const QString argument = modUCC::configurationArgument(search.compiler, real("System/brevlon.ini"));
         const std::unique_ptr<QProcess> run = runIn(search.compiler, argument);
         EXPECT_EQ(run->exitCode(), 0) << run->readAll().toStdString();
         EXPECT_EQ(testfiles::readBytes(search.compiler.folder + "/ini.txt"),

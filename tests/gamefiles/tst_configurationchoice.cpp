@@ -73,16 +73,16 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
         for (const QString& file : c.files)
             testfiles::writeBytes(place(file), "[Engine.Engine]\r\n");
         const modUCC::Installation installation = modUCC::Installation::find(game);
-        const modUCC::ConfigurationChoice choice = modUCC::ChooseConfiguration(installation, c.ini);
+        const modUCC::ConfigurationChoice choice = modUCC::chooseConfiguration(installation, c.ini);
         EXPECT_EQ(choice.name, c.name);
         if (!c.folder.isEmpty()) {
             EXPECT_EQ(QDir(choice.folder).absolutePath(), QDir(place(c.folder)).absolutePath());
         }
-        EXPECT_EQ(modUCC::ConfigurationFallbackNote(choice), c.note);
-        const QString missing = modUCC::MissingConfigurationMessage(installation, c.ini);
+        EXPECT_EQ(modUCC::configurationFallbackNote(choice), c.note);
+        const QString missing = modUCC::missingConfigurationMessage(installation, c.ini);
         EXPECT_EQ(missing.isEmpty(), c.note.isEmpty());
         if (!missing.isEmpty()) {
-            EXPECT_EQ(missing, modUCC::CompleteIniName(c.ini) + " was not found in " +
+            EXPECT_EQ(missing, modUCC::completeIniName(c.ini) + " was not found in " +
                                    QDir::toNativeSeparators(game + "/System") + ".");
         }
     }
@@ -90,11 +90,11 @@ TEST(ConfigurationChoice, ACustomFileInSystemWinsElseTheGamesWithANote) {
 
 TEST(ConfigurationChoice, NothingIsMissingWithoutAGameFolder) {
     const modUCC::Installation none = modUCC::Installation::find("/no/such/game");
-    EXPECT_TRUE(modUCC::ChooseConfiguration(none, "Nope").missingCustom.isEmpty());
-    EXPECT_TRUE(modUCC::MissingConfigurationMessage(none, "Nope").isEmpty());
-    EXPECT_EQ(modUCC::CompleteIniName("Nope"), "Nope.ini");
-    EXPECT_EQ(modUCC::CompleteIniName("Nope.ini"), "Nope.ini");
-    EXPECT_EQ(modUCC::CompleteIniName("N"), "N");
+    EXPECT_TRUE(modUCC::chooseConfiguration(none, "Nope").missingCustom.isEmpty());
+    EXPECT_TRUE(modUCC::missingConfigurationMessage(none, "Nope").isEmpty());
+    EXPECT_EQ(modUCC::completeIniName("Nope"), "Nope.ini");
+    EXPECT_EQ(modUCC::completeIniName("Nope.ini"), "Nope.ini");
+    EXPECT_EQ(modUCC::completeIniName("N"), "N");
 }
 
 #ifndef Q_OS_WIN
@@ -108,7 +108,7 @@ TEST(ConfigurationChoice, ACustomConfigurationThatIsAPipeIsNoRegularFile) {
     for (const char* typed : {"Pipe", "pipe.ini"}) {
         SCOPED_TRACE(typed);
         EXPECT_EQ(
-            modUCC::MissingConfigurationMessage(modUCC::Installation::find(root.path() + "/UT2004"), typed),
+            modUCC::missingConfigurationMessage(modUCC::Installation::find(root.path() + "/UT2004"), typed),
             "Pipe.ini in " + system + " is not a regular file.");
     }
 }

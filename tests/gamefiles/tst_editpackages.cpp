@@ -7,7 +7,7 @@
 
 using modUCC::IsCommentedOut;
 using modUCC::PackageEntry;
-using modUCC::ScanEditPackages;
+using modUCC::scanEditPackages;
 
 namespace {
 
@@ -30,7 +30,7 @@ void PrintTo(const Entry& e, std::ostream* os) {
 
 QList<Entry> scan(const QByteArray& text, int passLimit) {
     QList<Entry> entries;
-    ScanEditPackages(text, passLimit, [&](const PackageEntry& e) {
+    scanEditPackages(text, passLimit, [&](const PackageEntry& e) {
         entries.append({e.keyPosition, e.lineEnd, e.name, e.commented});
         return true;
     });
@@ -177,7 +177,7 @@ TEST(EditPackagesScan, CommentedEntriesUseUpPassesToo) {
 
 TEST(EditPackagesScan, EndsWhenTheHandlerSaysSo) {
     QList<QByteArray> seen;
-    ScanEditPackages(numberedEntries(5), 1000, [&](const PackageEntry& e) {
+    scanEditPackages(numberedEntries(5), 1000, [&](const PackageEntry& e) {
         seen.append(e.name);
         return e.name != "P2";
     });
@@ -201,11 +201,11 @@ TEST(EditPackagesScan, FindsEntriesBeyondSixteenBitPositions) {
     EXPECT_EQ(entries[1], (Entry{commented + 1, commented + 17, "Old", true}));
     EXPECT_EQ(entries[2].name, "Last");
     EXPECT_GT(entries[0].keyPosition, 65536);
-    EXPECT_EQ(modUCC::FirstKeyPosition(text), core);
+    EXPECT_EQ(modUCC::firstKeyPosition(text), core);
 }
 
-TEST(FirstKeyPosition, CountsKeysWithoutALineEnd) {
-    EXPECT_EQ(modUCC::FirstKeyPosition("[A]\r\nEditPackages=Foo"), 6);
-    EXPECT_EQ(modUCC::FirstKeyPosition(";EditPackages=Foo\r\n"), 2);
-    EXPECT_EQ(modUCC::FirstKeyPosition("editpackages=Foo\r\n"), 0);
+TEST(firstKeyPosition, CountsKeysWithoutALineEnd) {
+    EXPECT_EQ(modUCC::firstKeyPosition("[A]\r\nEditPackages=Foo"), 6);
+    EXPECT_EQ(modUCC::firstKeyPosition(";EditPackages=Foo\r\n"), 2);
+    EXPECT_EQ(modUCC::firstKeyPosition("editpackages=Foo\r\n"), 0);
 }

@@ -12,7 +12,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-using modUCC::FindInstallations;
+using modUCC::findInstallations;
 using modUCC::FoundInstallation;
 using modUCC::Game;
 
@@ -54,7 +54,7 @@ bool operator==(const Found& a, const Found& b) {
 
 QList<Found> found(const Machine& machine, platform::Machine kind = platform::Machine::LinuxX86_64) {
     QList<Found> all;
-    for (const FoundInstallation& one : FindInstallations(machine.places, kind)) {
+    for (const FoundInstallation& one : findInstallations(machine.places, kind)) {
         const modUCC::CompilerSearch& compiler = one.installation.compiler();
         all.append({machine.relative(one.installation.folder()), one.installation.game(),
                     compiler.found() ? machine.relative(compiler.compiler.program) : QString(), one.place});
@@ -66,7 +66,7 @@ QList<Found> found(const Machine& machine, platform::Machine kind = platform::Ma
 
 // A folder counts when its System folder holds a game's configuration or packages; the game is the
 // one they tell, the compiler the machine's first candidate there.
-TEST(FindInstallations, SaysWhichGameAndWhichCompilerEachHasThoseWithACompilerFirst) {
+TEST(findInstallations, SaysWhichGameAndWhichCompilerEachHasThoseWithACompilerFirst) {
     Machine machine;
     for (const char* file : {"Games/a-unreal/System/UnrealI.u", "Games/b-ut2004/System/UT2004.ini",
                              "Games/b-ut2004/System64/ucc-bin", "Games/b-ut2004/System/ucc-bin",
@@ -83,7 +83,7 @@ TEST(FindInstallations, SaysWhichGameAndWhichCompilerEachHasThoseWithACompilerFi
                             {"Games/d-ut2003", Game::UT2003, "", place}}));
 }
 
-TEST(FindInstallations, AFolderComesOnceHoweverManyWaysLeadToIt) {
+TEST(findInstallations, AFolderComesOnceHoweverManyWaysLeadToIt) {
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "Windows makes shortcuts, not symbolic links";
 #endif
@@ -103,7 +103,7 @@ TEST(FindInstallations, AFolderComesOnceHoweverManyWaysLeadToIt) {
     EXPECT_EQ(all.at(1).folder, ".wine/drive_c/UnrealTournament");
 }
 
-TEST(FindInstallations, NothingOnAMachineWithoutTheGames) {
+TEST(findInstallations, NothingOnAMachineWithoutTheGames) {
     Machine machine;
     machine.write("Games/Other/System/Other.ini");
     machine.write("Documents/ut2004/System/UT2004.ini");

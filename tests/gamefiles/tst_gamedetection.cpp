@@ -200,7 +200,7 @@ TEST(PreferenceFolders, EachGameUsesItsOwnOnly) {
         EXPECT_EQ(configuration.folder, c.folder);
         EXPECT_EQ(configuration.name, c.iniName);
     }
-    EXPECT_EQ(modUCC::PreferenceFoldersOf(modUCC::Game::UnrealTournament),
+    EXPECT_EQ(modUCC::preferenceFoldersOf(modUCC::Game::UnrealTournament),
               (QStringList{h + "/.utpg/System/", h + "/.loki/ut/System/"}));
 }
 

@@ -213,12 +213,12 @@ TEST_F(GameProgramsTest, TheProgramFoundTellsAGameThatNothingElseTells) {
               false);
 }
 
-TEST(GameLogName, EachGameLogsUnderItsName) {
-    EXPECT_EQ(modUCC::GameLogName(Game::UT2004), "UT2004.log");
-    EXPECT_EQ(modUCC::GameLogName(Game::UT2003), "UT2003.log");
-    EXPECT_EQ(modUCC::GameLogName(Game::UnrealTournament), "UnrealTournament.log");
-    EXPECT_EQ(modUCC::GameLogName(Game::Unreal), "Unreal.log");
-    EXPECT_EQ(modUCC::GameLogName(Game::Unknown), "");
+TEST(gameLogName, EachGameLogsUnderItsName) {
+    EXPECT_EQ(modUCC::gameLogName(Game::UT2004), "UT2004.log");
+    EXPECT_EQ(modUCC::gameLogName(Game::UT2003), "UT2003.log");
+    EXPECT_EQ(modUCC::gameLogName(Game::UnrealTournament), "UnrealTournament.log");
+    EXPECT_EQ(modUCC::gameLogName(Game::Unreal), "Unreal.log");
+    EXPECT_EQ(modUCC::gameLogName(Game::Unknown), "");
 }
 
 } // namespace

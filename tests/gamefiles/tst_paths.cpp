@@ -65,8 +65,8 @@ TEST(LinuxPaths, TakeSlashAsTheirSeparator) {
         SCOPED_TRACE(c.text.toStdString());
         EXPECT_EQ(NormalizeDir(c.text), c.normalized);
         EXPECT_EQ(NormalizeDir(c.normalized), c.normalized);
-        EXPECT_EQ(modUCC::WithDirectorySeparators(c.text), c.slashesFixed);
-        EXPECT_EQ(modUCC::SystemFolder(c.text), c.systemFolder);
+        EXPECT_EQ(modUCC::withDirectorySeparators(c.text), c.slashesFixed);
+        EXPECT_EQ(modUCC::systemFolder(c.text), c.systemFolder);
     }
 }
 
@@ -84,8 +84,8 @@ TEST(DriveLetterPaths, KeepTheirBackslashes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
-        EXPECT_EQ(modUCC::WithDirectorySeparators(c.text), c.slashesFixed);
-        EXPECT_EQ(modUCC::SystemFolder(c.text), c.systemFolder);
+        EXPECT_EQ(modUCC::withDirectorySeparators(c.text), c.slashesFixed);
+        EXPECT_EQ(modUCC::systemFolder(c.text), c.systemFolder);
     }
 }
 
@@ -166,7 +166,7 @@ TEST_F(GetTempFolderTest, IsAFolderThatFileNamesAppendTo) {
     ASSERT_TRUE(dir.isValid());
     const TempFolderOverride temp(dir.path());
     const QString folder = GetTempFolder();
-    ASSERT_TRUE(folder.endsWith(modUCC::DirectorySeparator(folder)));
+    ASSERT_TRUE(folder.endsWith(modUCC::directorySeparator(folder)));
     EXPECT_TRUE(PathExists(folder, true));
     testfiles::writeBytes(dir.path() + "/ucc.ini", "[Brevlon]\r\n");
     EXPECT_TRUE(PathExists(folder + "ucc.ini", false));

@@ -13,7 +13,7 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-using modUCC::PlacesToLook;
+using modUCC::placesToLook;
 using modUCC::PlaceToLook;
 
 namespace {
@@ -90,7 +90,7 @@ TEST_P(EachWay, FindsTheGameWhereItsInstallerOrLauncherPutsIt) {
     if (c.drive)
         machine.places.drives = {machine.path("c")};
 
-    const QList<PlaceToLook> found = PlacesToLook(machine.places);
+    const QList<PlaceToLook> found = placesToLook(machine.places);
 
     if (c.found.isEmpty()) {
         EXPECT_TRUE(found.isEmpty()) << machine.foundFolders(found).join(", ").toStdString();
@@ -400,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                 ""}),
     [](const ::testing::TestParamInfo<WayCase>& row) { return std::string(row.param.label); });
 
-TEST(PlacesToLook, LooksAtASteamLibraryOnceWhateverWayLeadsToIt) {
+TEST(placesToLook, LooksAtASteamLibraryOnceWhateverWayLeadsToIt) {
 #ifdef Q_OS_WIN
     GTEST_SKIP() << "Windows makes shortcuts, not symbolic links";
 #endif
@@ -413,20 +413,20 @@ TEST(PlacesToLook, LooksAtASteamLibraryOnceWhateverWayLeadsToIt) {
     if (!QFile::link(machine.path("home/.local/share/Steam"), machine.path("home/.steam/steam")))
         GTEST_SKIP() << "no symbolic links here";
 
-    const QList<PlaceToLook> found = PlacesToLook(machine.places);
+    const QList<PlaceToLook> found = placesToLook(machine.places);
 
     EXPECT_EQ(machine.foundFolders(found),
               QStringList{"home/.local/share/Steam/steamapps/common/Unreal Tournament 2004"});
 }
 
-TEST(PlacesToLook, GoesFromTheInstallersToTheStoresToTheHomeToThePrefixesToTheSystem) {
+TEST(placesToLook, GoesFromTheInstallersToTheStoresToTheHomeToThePrefixesToTheSystem) {
     MachineLayout machine;
     for (const char* game : {"sys/opt/ut2004", "home/.wine/drive_c/UT2004", "home/ut2004",
                              "home/.local/share/Steam/steamapps/common/Unreal Tournament 2004", "retail"})
         machine.write(QString(game) + "/System/UT2004.ini");
     machine.places.registry[key(InstalledApps, "UT2004")]["Folder"] = machine.path("retail");
 
-    EXPECT_EQ(machine.foundFolders(PlacesToLook(machine.places)),
+    EXPECT_EQ(machine.foundFolders(placesToLook(machine.places)),
               QStringList({"retail", "home/.local/share/Steam/steamapps/common/Unreal Tournament 2004",
                            "home/ut2004", "home/.wine/drive_c/UT2004", "sys/opt/ut2004"}));
 }

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-using modUCC::SteamLibraryFolders;
+using modUCC::steamLibraryFolders;
 
 namespace {
 
@@ -73,7 +73,7 @@ struct Case {
 
 } // namespace
 
-TEST(SteamLibraryFolders, ListsEachLibraryOfTheFile) {
+TEST(steamLibraryFolders, ListsEachLibraryOfTheFile) {
     const Case cases[] = {
         {"since 2021", LinuxList, {"/home/me/.local/share/Steam", "/mnt/games/SteamLibrary"}},
         {"escaped backslashes", WindowsList, {"C:\\Program Files (x86)\\Steam", "D:\\SteamLibrary"}},
@@ -104,12 +104,12 @@ TEST(SteamLibraryFolders, ListsEachLibraryOfTheFile) {
         {"cut after a key", "\"libraryfolders\" { \"0\" { \"path\" \"/a\" } \"1\"", {"/a"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(SteamLibraryFolders(c.vdf), c.libraries) << c.label;
+        EXPECT_EQ(steamLibraryFolders(c.vdf), c.libraries) << c.label;
 }
 
-TEST(SteamLibraryFolders, NestingDeeperThanSteamWritesEndsTheList) {
+TEST(steamLibraryFolders, NestingDeeperThanSteamWritesEndsTheList) {
     QByteArray deep = "\"libraryfolders\" { \"0\" { \"path\" \"/a\" } \"1\" ";
     for (int i = 0; i < 100000; ++i)
         deep += "{ \"x\" ";
-    EXPECT_EQ(SteamLibraryFolders(deep), QStringList{"/a"});
+    EXPECT_EQ(steamLibraryFolders(deep), QStringList{"/a"});
 }

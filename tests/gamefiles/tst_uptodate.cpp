@@ -14,7 +14,7 @@
 #include <windows.h>
 #endif
 
-using modUCC::FirstOutdatedPackage;
+using modUCC::firstOutdatedPackage;
 
 namespace {
 
@@ -55,7 +55,7 @@ public:
 #endif
     }
     qsizetype firstOutdated(const QString& configuration) const {
-        return FirstOutdatedPackage(
+        return firstOutdatedPackage(
             {{native("game/System/A.u"), native("src/A")}, {native("game/System/B.u"), native("src/B")}},
             configuration);
     }
@@ -149,5 +149,5 @@ TEST(UpToDate, WithoutAConfigurationOnlyTheSourcesCount) {
     packages.age("game/System/Game.ini", 0);
     EXPECT_EQ(packages.firstOutdated(QString()), -1);
     EXPECT_EQ(packages.firstOutdated(packages.native("game/System/Game.ini")), 0);
-    EXPECT_EQ(FirstOutdatedPackage({}, QString()), -1);
+    EXPECT_EQ(firstOutdatedPackage({}, QString()), -1);
 }
