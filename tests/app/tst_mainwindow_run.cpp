@@ -99,7 +99,14 @@ TEST_F(RunWindow, F5CompilesWhatChangedThenRunsTheGameWithItsWarningsMarked) {
     EXPECT_FALSE(lines.contains("Compiling MyPkg")) << "the game's output replaced the compile's";
     const qsizetype modifyPlayer = lineOf("Warning: " + QString::fromLatin1(standin::ModifyPlayer));
     const qsizetype spawnCopy = lineOf("Warning: " + QString::fromLatin1(standin::SpawnCopy));
-    ASSERT_TRUE(modifyPlayer >= 0 && spawnCopy >= 0);
+    const QString beginState = QString::fromLatin1(standin::BeginState);
+#ifdef Q_OS_WIN
+    // Printed and logged: Windows keeps no order between the two, and either copy may be the one shown
+    const qsizetype beginStateLine = qMax(lineOf(beginState), lineOf("Warning: " + beginState));
+#else
+    const qsizetype beginStateLine = lineOf(beginState);
+#endif
+    ASSERT_TRUE(modifyPlayer >= 0 && spawnCopy >= 0 && beginStateLine >= 0);
     EXPECT_EQ(console()->lines().severity(modifyPlayer), Problem::Severity::Warning);
     EXPECT_EQ(console()->lines().severity(spawnCopy), std::nullopt) << "no sources of the game's Engine";
     EXPECT_EQ(
@@ -119,7 +126,7 @@ TEST_F(RunWindow, F5CompilesWhatChangedThenRunsTheGameWithItsWarningsMarked) {
               QStringList({"--line", QString::number(standin::ModifyPlayerLine), file("MyMutator.uc")}));
     // The thousand repeats are one stop: the next is the next warning
     QTest::keyClick(&window(), Qt::Key_F8);
-    EXPECT_EQ(caretLine(), QString::fromLatin1(standin::BeginState));
+    EXPECT_EQ(console()->caret().line, beginStateLine);
     EXPECT_EQ(lastEditorArguments(),
               QStringList({"--line", QString::number(standin::BeginStateLine), file("MyController.uc")}));
     caretToLine(0);
@@ -127,7 +134,7 @@ TEST_F(RunWindow, F5CompilesWhatChangedThenRunsTheGameWithItsWarningsMarked) {
     EXPECT_EQ(caretLine(), "ScriptWarning: " + QString::fromLatin1(standin::Tick));
     EXPECT_EQ(lastEditorArguments(),
               QStringList({"--line", QString::number(standin::TickLine), file("MyMutator.uc")}));
-    caretToLine(lineOf(QString::fromLatin1(standin::BeginState)));
+    caretToLine(beginStateLine);
     QTest::keyClick(console(), Qt::Key_Return);
     EXPECT_EQ(lastEditorArguments(),
               QStringList({"--line", QString::number(standin::BeginStateLine), file("MyController.uc")}));

@@ -101,11 +101,18 @@ TEST_F(Run, EachWarningOnceAtItsFunctionAndItsCountAtTheEnd) {
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, "brevlon: the game ended: 4 script warnings\n");
     const QStringList out = run.out.split('\n');
+    const QString beginState = QString::fromLatin1(standin::BeginState);
+    const QString browse = QStringLiteral("Browse: DM-Rankin?mutator=MyPkg.MyMutator");
     // The game's lines, each once though it printed and logged them
     EXPECT_EQ(out.count("Warning: " + QString::fromLatin1(standin::ModifyPlayer)), 1001);
-    EXPECT_EQ(out.count(QString::fromLatin1(standin::BeginState)), 1);
-    EXPECT_EQ(out.count("Warning: " + QString::fromLatin1(standin::BeginState)), 0);
-    EXPECT_EQ(out.count("Browse: DM-Rankin?mutator=MyPkg.MyMutator"), 1);
+    EXPECT_EQ(out.count(beginState) + out.count("Warning: " + beginState), 1);
+    EXPECT_EQ(out.count(browse) + out.count("Log: " + browse), 1);
+#ifndef Q_OS_WIN
+    // Here the pipe is read as it fills and the log only at each look, so the printed copy comes
+    // first; Windows keeps no order between the two, and either copy may be the one shown
+    EXPECT_EQ(out.count(beginState), 1);
+    EXPECT_EQ(out.count(browse), 1);
+#endif
     EXPECT_EQ(out.count("Init: Version: 3374 (128.29)"), 1) << "the log's own lines";
     EXPECT_EQ(out.count("Warning: " + QString::fromLatin1(standin::SpawnCopy)), 4)
         << "the game's own package: plain lines";

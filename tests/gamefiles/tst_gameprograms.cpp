@@ -45,8 +45,9 @@ TEST_F(GameProgramsTest, TheFirstProgramOfTheGameAndMachineWins) {
         const char* config; // in System, telling the game; nullptr: none
         Machine machine;
         QStringList files;
-        QString found; // relative to the game folder; empty when none
+        QString found; // as on disk, relative to the game folder; empty when none
         Kind kind;
+        QString windowsFound = {}; // where Windows spells it otherwise: as the search names it
     } cases[] = {
         {"UT2004 3374 on x86-64 before the Epic port",
          "UT2004.ini",
@@ -137,7 +138,8 @@ TEST_F(GameProgramsTest, TheFirstProgramOfTheGameAndMachineWins) {
          Machine::LinuxX86_64,
          {"System/UT2004-BIN"},
          "System/UT2004-BIN",
-         Kind::Native},
+         Kind::Native,
+         "System/ut2004-bin"},
         {"another game's program is not this one's",
          "UT2004.ini",
          Machine::LinuxX86_64,
@@ -171,11 +173,14 @@ TEST_F(GameProgramsTest, TheFirstProgramOfTheGameAndMachineWins) {
             continue;
         }
         ASSERT_TRUE(search.found()) << search.failure.toStdString();
-#ifndef Q_OS_WIN
+#ifdef Q_OS_WIN
+        const QString found = c.windowsFound.isEmpty() ? c.found : c.windowsFound;
+#else
+        const QString found = c.found;
         EXPECT_EQ(search.program.kind, c.kind);
 #endif
-        EXPECT_EQ(search.program.program, native(c.found));
-        EXPECT_EQ(search.program.folder, QDir::toNativeSeparators(QFileInfo(real(c.found)).absolutePath()));
+        EXPECT_EQ(search.program.program, native(found));
+        EXPECT_EQ(search.program.folder, QDir::toNativeSeparators(QFileInfo(real(found)).absolutePath()));
     }
 }
 
