@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTextLayout>
+#include <limits>
 
 namespace {
 
@@ -224,8 +225,13 @@ void ConsoleView::updateScrollBars() {
     QScrollBar* vertical = verticalScrollBar();
     vertical->setPageStep(shown);
     vertical->setRange(0, int(qMin<qsizetype>(INT_MAX, qMax<qsizetype>(0, m_lines.count() - shown))));
+    // A cut line's mark is drawn after its text: room for the widest mark there may be
+    const qint64 markWidth =
+        m_lines.longestLine() >= ConsoleLines::MaxLineChars
+            ? fontMetrics().horizontalAdvance(cutMark(std::numeric_limits<qint64>::max()))
+            : 0;
     const qint64 textWidth =
-        qMax<qint64>(qint64(m_lines.longestLine()) * charWidth(), m_widestDrawn) + 2 * Margin + 1;
+        qMax<qint64>(qint64(m_lines.longestLine()) * charWidth(), m_widestDrawn) + markWidth + 2 * Margin + 1;
     QScrollBar* horizontal = horizontalScrollBar();
     horizontal->setPageStep(viewport()->width());
     horizontal->setRange(0, int(qMin<qint64>(INT_MAX, qMax<qint64>(0, textWidth - viewport()->width()))));

@@ -283,6 +283,10 @@ TEST_F(ConsoleViewTest, ALineThatNeverEndsIsShownCut) {
     view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
     const int end = view.rectOf({1, ConsoleLines::MaxLineChars}).left();
     EXPECT_LT(end, view.viewport()->width());
+    // Scrolled to the end, the whole mark is in sight
+    const QString mark =
+        QStringLiteral(" [cut here: %1 more characters not shown]").arg(view.lines().cutChars(1));
+    EXPECT_LE(end + view.fontMetrics().horizontalAdvance(mark), view.viewport()->width());
     QImage image(view.viewport()->size(), QImage::Format_RGB32);
     view.viewport()->render(&image);
     const QRect band = view.rectOf({1, 0});
