@@ -2,10 +2,10 @@
 // bytes of the input choose the cuts), read, decoded and shown frame by frame as the runner does,
 // the console box ends with the same text as when the output arrives in one piece.
 #include "app/ConsoleFeed.h"
+#include "app/ConsoleView.h"
 #include "compile/ConsoleDecoder.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
 #include <cstdint>
 #include <cstdlib>
 
@@ -17,12 +17,12 @@ void require(bool condition) {
 }
 
 QString boxTextAfter(const QList<QByteArray>& pieces) {
-    static QPlainTextEdit box;
+    static ConsoleView box;
     ConsoleDecoder decoder;
     ConsoleFeed feed(&box);
     for (const QByteArray& piece : pieces) {
         feed.write(decoder.decode(piece));
-        feed.update(false);
+        feed.update();
     }
     feed.write(decoder.finish());
     feed.finish();

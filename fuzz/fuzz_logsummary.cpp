@@ -34,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     .arg(summary.errors));
 
     const QString text = platform::fromGameText(log);
-    for (const Problem& problem : collectProblems(text, {}, QString())) {
+    ProblemResolver resolver;
+    const ProblemSet problems = readProblems(text, resolver);
+    for (const Problem& problem : problems.list()) {
         require(problem.line >= 0);
         require(text.contains(problem.pathText + QLatin1Char('(')));
         require(text.contains(problem.text));
