@@ -89,7 +89,7 @@ StoredLines unreadable(const QString& pathText, const QString& error) {
 } // namespace
 
 StoredLines readLines(const QString& pathText) {
-    const platform::ReadResult read = platform::readFileStart(pathText, MaxBytes);
+    const platform::ReadResult read = platform::readKeptFile(pathText, MaxBytes);
     StoredLines stored;
     stored.path = pathText;
     // A folder in the way is said when the defaults are saved.

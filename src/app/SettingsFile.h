@@ -51,8 +51,10 @@ QString readPath();
 // A last line without a line end counts as a line.
 QStringList splitLines(const QByteArray& bytes);
 
-// The lines of the file at the path; a folder there is no file. A file larger than MaxBytes is read up to its
-// last line end within them, and is unreadable unless the five lines are whole there.
+// The lines of the file at the path; a folder there is no file, and where another user could have
+// put the file there (a shared folder on the way) only the user's own regular file is read. A file larger
+// than MaxBytes is read up to its last line end within them, and is unreadable unless the five lines are
+// whole there.
 StoredLines readLines(const QString& pathText);
 
 // The lines the window restores: those of readPath(). The temporary folder's file of earlier

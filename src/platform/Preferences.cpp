@@ -16,7 +16,7 @@ constexpr qsizetype MaxBytes = 4 * 1024 * 1024;
 
 // The file's text; false when a file is there that could not be read whole, and is then kept.
 bool readText(QByteArray* text, QString* error) {
-    const ReadResult read = readFileStart(preferencesPath(), MaxBytes);
+    const ReadResult read = readKeptFile(preferencesPath(), MaxBytes);
     if (read.missing)
         return true;
     if (!read.ok || read.truncated) {

@@ -8,7 +8,8 @@ namespace platform {
 // Preferences beyond the settings file's five lines (the source editor, the window's geometry, a
 // compiler named outright): "brevlon.conf" in the user's configuration folder, in the INI form of
 // QSettings. It is read whole up to 4 MiB (a larger file is not the program's, and is never
-// replaced), and written whole through a checked atomic write, so a full disk keeps the old file.
+// replaced; so is one that another user could have put in a shared folder), and written whole through a
+// checked atomic write, so a full disk keeps the old file.
 QString preferencesPath();
 
 // A QString or a QByteArray; invalid when the file does not hold the key.

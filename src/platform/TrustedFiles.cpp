@@ -128,6 +128,29 @@ QByteArray parentFolder(const QByteArray& path) {
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
 }
 
+// Whether the entry in a sticky folder belongs to the user or the administrator, so that nobody
+// else may remove or rename it.
+bool keptBySticky(const QByteArray& folder, const QByteArray& entry, uint ownerId) {
+    struct stat folderStatus = {};
+    struct stat entryStatus = {};
+    return ::stat(folder.constData(), &folderStatus) == 0 && (folderStatus.st_mode & S_ISVTX) &&
+           ::lstat(entry.constData(), &entryStatus) == 0 &&
+           (entryStatus.st_uid == ownerId || entryStatus.st_uid == 0);
+}
+
+// Whether another user could put an entry of theirs on the path: a folder on the way is shared.
+bool exposedPath(const QByteArray& path, uint ownerId) {
+    QByteArray entry = path;
+    for (;;) {
+        const QByteArray folder = parentFolder(entry);
+        if (sharedFolder(folder, ownerId) && !keptBySticky(folder, entry, ownerId))
+            return true;
+        if (folder == "/" || folder == ".")
+            return false;
+        entry = folder;
+    }
+}
+
 // Writes the whole of bytes into what the path leads to, as it is, checking that it is still the
 // object looked at (expected) once opened.
 bool writeInPlace(const QByteArray& path, const QByteArray& bytes, const struct stat& expected,
@@ -288,6 +311,17 @@ ReadResult readTrustedFile(const QString& pathText, qsizetype maxBytes, std::opt
     return readFile(pathText, maxBytes, true);
 #else
     return readFile(pathText, maxBytes, ownerId.value_or(currentUserId()));
+#endif
+}
+
+ReadResult readKeptFile(const QString& pathText, qsizetype maxBytes) {
+#ifdef Q_OS_WIN
+    return readFileStart(pathText, maxBytes);
+#else
+    const QByteArray path = QFile::encodeName(resolvePath(pathText));
+    if (!path.isEmpty() && exposedPath(path, currentUserId()))
+        return readTrustedFile(pathText, maxBytes);
+    return readFileStart(pathText, maxBytes);
 #endif
 }
 

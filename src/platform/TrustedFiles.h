@@ -22,6 +22,12 @@ ReadResult readFileStart(const QString& pathText, qsizetype maxBytes);
 ReadResult readTrustedFile(const QString& pathText, qsizetype maxBytes,
                            std::optional<uint> ownerId = std::nullopt);
 
+// A file the program keeps for itself (the settings, "brevlon.conf"): read as readFileStart, but
+// as readTrustedFile where another user could have put it there, because a folder on the way is
+// shared (a sticky one such as /tmp aside when the next entry on the way is the user's or the
+// administrator's, which nobody else may then replace). On Windows, as readFileStart.
+ReadResult readKeptFile(const QString& pathText, qsizetype maxBytes);
+
 // Writes a file that the user named (a report, "brevlon.ini"): a regular file, or a missing one, is
 // replaced atomically (writeFileAtomically); a path that is no regular file (a device, a pipe,
 // /dev/stdout) is written in place. A symbolic link is followed only when no link on the way lies

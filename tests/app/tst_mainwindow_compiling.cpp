@@ -4,6 +4,7 @@
 #include "platform/FileSystem.h"
 #include "platform/GameFolderLock.h"
 #include "support/HeldFifo.h"
+#include "support/OtherUser.h"
 
 #include <QAbstractScrollArea>
 #include <QAction>
@@ -360,6 +361,34 @@ TEST_F(Compiling, TheCompilerNamedInThePreferencesRunsInsteadOfTheGames) {
         EXPECT_TRUE(game.recordedRuns().isEmpty());
     }
 }
+
+#ifndef Q_OS_WIN
+// A brevlon.conf that another user laid in a configuration folder shared with a group names no
+// compiler: the game's runs, never theirs.
+TEST_F(Compiling, ACompilerNamedByAnotherUserNeverRuns) {
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString();
+    game.installCompiler("log Log: Success - 0 error(s), 0 warning(s)\\r\\n\n");
+    const QString tools = game.rootPath() + "/Tools";
+    GameFolder::installCompilerIn(
+        tools, "out theirs\\r\\n\nlog Log: Success - 0 error(s), 0 warning(s)\\r\\n\n", "their-ucc");
+    const QString named = tools + "/named.conf";
+    testfiles::writeBytes(named, "[compiler]\npath=" + QFile::encodeName(tools + "/their-ucc") + "\n");
+    const QString folder = platform::configFolder();
+    ASSERT_TRUE(QDir().mkpath(folder) && user->shareWithGroup(folder));
+    ASSERT_TRUE(user->run("ln", {"-s", named, "brevlon.conf"}, folder));
+    shownWindow();
+    control<QLineEdit>("TxtDirectory")->setText(game.directory());
+    QTest::mouseClick(control<QPushButton>("cmdDefaultMake"), Qt::LeftButton);
+    ASSERT_TRUE(waitForCompile());
+    EXPECT_FALSE(QFile::exists(tools + "/args.txt"));
+    EXPECT_EQ(game.recordedRuns().size(), 1);
+    EXPECT_TRUE(QFile::remove(folder + "/brevlon.conf"));
+    EXPECT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+#endif
 
 TEST_F(Compiling, EscWithoutACompileDoesNothing) {
     shownWindow();

@@ -146,6 +146,53 @@ TEST(SettingsWrite, NeverFollowsALinkThatAnotherUserLaid) {
 #endif
 
 #ifndef Q_OS_WIN
+// In a folder shared with a group, a file that another user could have put there is not read, and
+// is kept; the user's own link in a folder of their own is read.
+TEST(SettingsRead, FromASharedFolderOnlyTheUsersOwnFile) {
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString();
+    const OtherUser& other = *user;
+    QTemporaryDir dir;
+    const QString named = dir.path() + "/named.ini";
+    const QStringList lines{settingsfile::headerLine(), "Theirs.u", "/home/other/ut/", "", "UCC.log"};
+    const QByteArray text = settingsfile::format({"Theirs.u", "/home/other/ut/", "", "UCC.log"});
+    testfiles::writeBytes(named, text);
+    const struct {
+        const char* label;
+        bool shared;
+        QStringList plant; // run as the other user in the folder; empty: the user links it
+        QString error;
+    } cases[] = {
+        {"another user's link", true, {"ln", "-s", named, "ucc.ini"}, "It is a symbolic link."},
+        {"another user's file",
+         true,
+         {"sh", "-c", "cat > ucc.ini <<'E'\n" + QString::fromLatin1(text) + "E\n"},
+         "It belongs to another user."},
+        {"the user's own link", false, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QString folder = dir.path() + "/" + c.label;
+        const QString path = folder + "/ucc.ini";
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.shared) {
+            ASSERT_TRUE(other.shareWithGroup(folder));
+        }
+        if (c.plant.isEmpty())
+            ASSERT_TRUE(QFile::link(named, path));
+        else
+            ASSERT_TRUE(other.run(c.plant.first(), c.plant.mid(1), folder));
+        const settingsfile::StoredLines read = settingsfile::readLines(path);
+        EXPECT_EQ(read.outcome, c.shared ? Outcome::Unreadable : Outcome::Read);
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.lines, c.shared ? QStringList() : lines);
+    }
+}
+#endif
+
+#ifndef Q_OS_WIN
 TEST(SettingsLocation, IsTheConfigurationFolderAfterOneReadOfTheTemporaryOne) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/tmp"));

@@ -64,4 +64,52 @@ TEST_F(PreferencesTest, NeverFollowALinkThatAnotherUserLaid) {
     EXPECT_TRUE(message.contains("symbolic link")) << message.toStdString();
     EXPECT_EQ(testfiles::readBytes(victim), "alias ls='ls --color'\n");
 }
+
+// In a configuration folder shared with a group, a brevlon.conf that another user could have put
+// there names no compiler, and is kept as it is; the user's own link in a folder of their own is read.
+TEST_F(PreferencesTest, AreReadFromASharedFolderOnlyWhenTheUsersOwn) {
+    QString whyNot;
+    const std::optional<OtherUser> user = OtherUser::get(&whyNot);
+    if (!user)
+        GTEST_SKIP() << whyNot.toStdString();
+    const OtherUser& other = *user;
+    const QString folder = platform::configFolder();
+    const QString named = m_dir.path() + "/named.conf";
+    const QByteArray text = "[compiler]\npath=/home/other/evil-ucc\n";
+    testfiles::writeBytes(named, text);
+    const struct {
+        const char* label;
+        bool shared;
+        QStringList plant; // run as the other user in the folder; empty: the user links it
+        QString error;
+    } cases[] = {
+        {"another user's link", true, {"ln", "-s", named, "brevlon.conf"}, "It is a symbolic link."},
+        {"another user's file",
+         true,
+         {"sh", "-c", "cat > brevlon.conf <<'E'\n" + QString::fromLatin1(text) + "E\n"},
+         "It belongs to another user."},
+        {"the user's own link", false, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
+        if (c.shared) {
+            ASSERT_TRUE(other.shareWithGroup(folder));
+        }
+        if (c.plant.isEmpty())
+            ASSERT_TRUE(QFile::link(named, platform::preferencesPath()));
+        else
+            ASSERT_TRUE(other.run(c.plant.first(), c.plant.mid(1), folder));
+        const QByteArray planted = testfiles::readBytes(platform::preferencesPath());
+        EXPECT_EQ(planted, text);
+        EXPECT_EQ(platform::preferredCompiler(), c.shared ? "" : "/home/other/evil-ucc");
+        QString message;
+        EXPECT_EQ(platform::setPreference("window/geometry", QByteArray("g"), &message), !c.shared);
+        if (c.shared) {
+            EXPECT_EQ(message, "Unable to write " + platform::nativePath(platform::preferencesPath()) + ": " +
+                                   c.error);
+            EXPECT_EQ(testfiles::readBytes(platform::preferencesPath()), planted);
+        }
+    }
+}
 #endif
