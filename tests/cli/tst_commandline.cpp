@@ -56,6 +56,24 @@ protected:
             out += process.readAllStandardOutput();
         return out.contains("started");
     }
+#ifdef Q_OS_UNIX
+    // A character device of the test's own, as the machine has one at (major, minor), so that a
+    // fault of the code under test can never replace the machine's; empty, with why, when none
+    // can be made here.
+    QString ownDevice(const QString& name, unsigned major, unsigned minor, QString* why) const {
+        if (::geteuid() != 0) {
+            *why = "making a device of the test's own needs root";
+            return {};
+        }
+        const QString device = game.rootPath() + "/" + name;
+        if (::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(major, minor)) != 0 ||
+            !QFile(device).open(QIODevice::WriteOnly)) {
+            *why = "the test's folder lies on a file system without devices (nodev)";
+            return {};
+        }
+        return device;
+    }
+#endif
 
     GameFolder game;
 };
@@ -366,14 +384,12 @@ TEST_F(CommandLine, AReportThatCannotBeWrittenKeepsTheOldOneAndGivesStatusTwo) {
 
 #ifdef Q_OS_UNIX
 TEST_F(CommandLine, TheReportGoesIntoADeviceInPlace) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "making a device of the test's own needs root";
     game.installCompiler(SuccessScript);
     // The test's own device that discards what it is given, as the machine's /dev/null does.
-    const QString device = game.rootPath() + "/null";
-    ASSERT_EQ(::mknod(QFile::encodeName(device).constData(), S_IFCHR | 0666, makedev(1, 3)), 0);
-    if (!QFile(device).open(QIODevice::WriteOnly))
-        GTEST_SKIP() << "the test's folder lies on a file system without devices (nodev)";
+    QString why;
+    const QString device = ownDevice("null", 1, 3, &why);
+    if (device.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     const Outcome toDevice = brevlon(QStringList{"compile", "MyPkg.u", "--report", device} + gameArgs());
     EXPECT_EQ(toDevice.exitCode, 0) << toDevice.err.toStdString();
     struct stat after = {};
@@ -384,7 +400,11 @@ TEST_F(CommandLine, TheReportGoesIntoADeviceInPlace) {
 
 TEST_F(CommandLine, TheReportGoesIntoStandardOutputAndNeverThroughAPlantedLink) {
     game.installCompiler(SuccessScript);
-    const Outcome toOutput = brevlon(QStringList{"make", "--report", "/dev/stdout"} + gameArgs());
+    // A link of the test's own into /proc, as /dev/stdout is, so that a fault can never replace
+    // the machine's.
+    const QString standardOutput = game.rootPath() + "/stdout";
+    ASSERT_TRUE(QFile::link("/proc/self/fd/1", standardOutput));
+    const Outcome toOutput = brevlon(QStringList{"make", "--report", standardOutput} + gameArgs());
     EXPECT_EQ(toOutput.exitCode, 0) << toOutput.err.toStdString();
     const qsizetype json = toOutput.out.indexOf("{");
     ASSERT_GE(json, 0) << toOutput.out.toStdString();
@@ -1064,9 +1084,13 @@ TEST_F(CommandLine, TerminateDuringTheSummaryEndsTheRunAsStopped) {
 #endif
 
 #ifdef Q_OS_LINUX
-// A write to standard output or error that fails (/dev/full: the disk is full) fails the command;
-// it is said on standard error when that still works.
+// A write to standard output or error that fails (a device like /dev/full: the disk is full) fails
+// the command; it is said on standard error when that still works.
 TEST_F(CommandLine, AFailedWriteToStandardOutputOrErrorGivesStatusTwo) {
+    QString why;
+    const QString full = ownDevice("full", 1, 7, &why);
+    if (full.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     game.installCompiler(SuccessScript);
     const struct {
         const char* label;
@@ -1083,9 +1107,9 @@ TEST_F(CommandLine, AFailedWriteToStandardOutputOrErrorGivesStatusTwo) {
         QProcess process;
         process.setProcessEnvironment(withoutDisplay());
         if (c.errorFull)
-            process.setStandardErrorFile("/dev/full");
+            process.setStandardErrorFile(full);
         else
-            process.setStandardOutputFile("/dev/full");
+            process.setStandardOutputFile(full);
         process.start(QStringLiteral(BREVLON_PATH), c.arguments);
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 2);
