@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "platform/Descriptors.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -172,25 +174,11 @@ bool replaceFile(const QString& path, const QByteArray& bytes, FileAccess access
     return true;
 }
 #else
-QString systemError() {
-    return QString::fromLocal8Bit(strerror(errno));
-}
-
 // Writes the whole of bytes, syncs and closes the file; a file system that reserves blocks only
 // when the data reach the disk says so at the sync, and one that cannot sync at all is no failure.
 bool writeAllAndClose(int fd, const QByteArray& bytes, QString* error) {
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = n < 0 ? systemError() : QStringLiteral("Nothing more could be written.");
-            ::close(fd);
-            return false;
-        }
-        written += n;
-    }
+    if (!writeAll(fd, bytes, error))
+        return false;
     if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
         *error = systemError();
         ::close(fd);

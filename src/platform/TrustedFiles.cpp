@@ -1,5 +1,7 @@
 #include "platform/TrustedFiles.h"
 
+#include "platform/Descriptors.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -109,9 +111,6 @@ ReadResult readFile(const QString& pathText, qsizetype maxBytes, std::optional<u
 #endif
 
 #ifndef Q_OS_WIN
-QString systemError() {
-    return QString::fromLocal8Bit(strerror(errno));
-}
 
 // Whether anyone but the user may put or replace entries in the folder: its group or everyone may
 // write to it, or it belongs to another user (the administrator, who may write anywhere, aside).
@@ -167,18 +166,8 @@ bool writeInPlace(const QByteArray& path, const QByteArray& bytes, const struct 
         *error = QStringLiteral("The path was changed while it was written.");
         return false;
     }
-    qsizetype written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            *error = n < 0 ? systemError() : QStringLiteral("Nothing more could be written.");
-            ::close(fd);
-            return false;
-        }
-        written += n;
-    }
+    if (!writeAll(fd, bytes, error))
+        return false;
     if (::close(fd) != 0) {
         *error = systemError();
         return false;
