@@ -159,35 +159,17 @@ TEST(SettingsRead, FromASharedFolderOnlyTheUsersOwnFile) {
     const QStringList lines{settingsfile::headerLine(), "Theirs.u", "/home/other/ut/", "", "UCC.log"};
     const QByteArray text = settingsfile::format({"Theirs.u", "/home/other/ut/", "", "UCC.log"});
     testfiles::writeBytes(named, text);
-    const struct {
-        const char* label;
-        bool shared;
-        QStringList plant; // run as the other user in the folder; empty: the user links it
-        QString error;
-    } cases[] = {
-        {"another user's link", true, {"ln", "-s", named, "ucc.ini"}, "It is a symbolic link."},
-        {"another user's file",
-         true,
-         {"sh", "-c", "cat > ucc.ini <<'E'\n" + QString::fromLatin1(text) + "E\n"},
-         "It belongs to another user."},
-        {"the user's own link", false, {}, ""},
-    };
-    for (const auto& c : cases) {
+    for (const OtherUser::PlantingCase& c : OtherUser::plantings()) {
         SCOPED_TRACE(c.label);
         const QString folder = dir.path() + "/" + c.label;
         const QString path = folder + "/ucc.ini";
         ASSERT_TRUE(QDir().mkpath(folder));
-        if (c.shared) {
-            ASSERT_TRUE(other.shareWithGroup(folder));
-        }
-        if (c.plant.isEmpty())
-            ASSERT_TRUE(QFile::link(named, path));
-        else
-            ASSERT_TRUE(other.run(c.plant.first(), c.plant.mid(1), folder));
+        ASSERT_TRUE(other.plant(c.planting, folder, "ucc.ini", named));
+        const bool shared = c.planting != OtherUser::Planting::OwnLink;
         const settingsfile::StoredLines read = settingsfile::readLines(path);
-        EXPECT_EQ(read.outcome, c.shared ? Outcome::Unreadable : Outcome::Read);
-        EXPECT_EQ(read.error, c.error);
-        EXPECT_EQ(read.lines, c.shared ? QStringList() : lines);
+        EXPECT_EQ(read.outcome, shared ? Outcome::Unreadable : Outcome::Read);
+        EXPECT_EQ(read.error, c.refusal);
+        EXPECT_EQ(read.lines, shared ? QStringList() : lines);
     }
 }
 #endif

@@ -77,37 +77,19 @@ TEST_F(PreferencesTest, AreReadFromASharedFolderOnlyWhenTheUsersOwn) {
     const QString named = m_dir.path() + "/named.conf";
     const QByteArray text = "[compiler]\npath=/home/other/evil-ucc\n";
     testfiles::writeBytes(named, text);
-    const struct {
-        const char* label;
-        bool shared;
-        QStringList plant; // run as the other user in the folder; empty: the user links it
-        QString error;
-    } cases[] = {
-        {"another user's link", true, {"ln", "-s", named, "brevlon.conf"}, "It is a symbolic link."},
-        {"another user's file",
-         true,
-         {"sh", "-c", "cat > brevlon.conf <<'E'\n" + QString::fromLatin1(text) + "E\n"},
-         "It belongs to another user."},
-        {"the user's own link", false, {}, ""},
-    };
-    for (const auto& c : cases) {
+    for (const OtherUser::PlantingCase& c : OtherUser::plantings()) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkpath(folder));
-        if (c.shared) {
-            ASSERT_TRUE(other.shareWithGroup(folder));
-        }
-        if (c.plant.isEmpty())
-            ASSERT_TRUE(QFile::link(named, platform::preferencesPath()));
-        else
-            ASSERT_TRUE(other.run(c.plant.first(), c.plant.mid(1), folder));
+        ASSERT_TRUE(other.plant(c.planting, folder, "brevlon.conf", named));
+        const bool shared = c.planting != OtherUser::Planting::OwnLink;
         const QByteArray planted = testfiles::readBytes(platform::preferencesPath());
         EXPECT_EQ(planted, text);
-        EXPECT_EQ(platform::preferredCompiler(), c.shared ? "" : "/home/other/evil-ucc");
+        EXPECT_EQ(platform::preferredCompiler(), shared ? "" : "/home/other/evil-ucc");
         QString message;
-        EXPECT_EQ(platform::setPreference("window/geometry", QByteArray("g"), &message), !c.shared);
-        if (c.shared) {
+        EXPECT_EQ(platform::setPreference("window/geometry", QByteArray("g"), &message), !shared);
+        if (shared) {
             EXPECT_EQ(message, "Unable to write " + platform::nativePath(platform::preferencesPath()) + ": " +
-                                   c.error);
+                                   c.refusal);
             EXPECT_EQ(testfiles::readBytes(platform::preferencesPath()), planted);
         }
     }

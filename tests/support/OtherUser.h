@@ -4,7 +4,9 @@
 
 #ifndef Q_OS_WIN
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -75,6 +77,39 @@ public:
     bool shareWithGroup(const QString& folder) const {
         const QByteArray path = QFile::encodeName(folder);
         return ::chown(path.constData(), 0, m_gid) == 0 && ::chmod(path.constData(), 02775) == 0;
+    }
+
+    // How a file comes to lie in a configuration folder: laid by this user in a folder shared with a
+    // group (a link to another file, or a file of this user's), or the test user's own link in a
+    // folder of their own.
+    enum class Planting { Link, File, OwnLink };
+    struct PlantingCase {
+        const char* label;
+        Planting planting;
+        QString refusal; // why a reader refuses what lies there; empty: it is read
+    };
+    static QList<PlantingCase> plantings() {
+        return {{"another user's link", Planting::Link, QStringLiteral("It is a symbolic link.")},
+                {"another user's file", Planting::File, QStringLiteral("It belongs to another user.")},
+                {"the user's own link", Planting::OwnLink, QString()}};
+    }
+
+    // Lays name in folder as the planting says: a link to target, or a file holding target's text;
+    // the folder is shared with this user's group unless the link is the test user's own.
+    bool plant(Planting planting, const QString& folder, const QString& name, const QString& target) const {
+        if (planting == Planting::OwnLink)
+            return QFile::link(target, folder + QLatin1Char('/') + name);
+        if (!shareWithGroup(folder))
+            return false;
+        if (planting == Planting::Link)
+            return run(QStringLiteral("ln"), {QStringLiteral("-s"), target, name}, folder);
+        QFile source(target);
+        if (!source.open(QIODevice::ReadOnly))
+            return false;
+        return run(QStringLiteral("sh"),
+                   {QStringLiteral("-c"),
+                    QStringLiteral("cat > '%1' <<'E'\n%2E\n").arg(name, QString::fromUtf8(source.readAll()))},
+                   folder);
     }
 
     // Lets every user pass through the folders from folder upwards, as far as one already lets them.
