@@ -35,7 +35,6 @@ void GameRunJob::start() {
     m_running = true;
     // A stop asked for meanwhile (the compile before the run) starts nothing
     if (m_host.stopRequested()) {
-        m_stopping = true;
         end(RunResult::Status::Stopped, {});
         return;
     }
@@ -125,7 +124,7 @@ std::optional<Problem> GameRunJob::problemOf(const QString& line, bool* first) {
     if (!warning)
         return std::nullopt;
     if (!m_repeats.add(*warning))
-        return m_found.problemOn(line);
+        return m_found.problemOf(*warning);
     const std::optional<Problem> problem = m_sources.problemOf(*warning);
     if (problem) {
         m_found.add(*warning, *problem);

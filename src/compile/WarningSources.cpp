@@ -60,9 +60,11 @@ void FoundWarnings::add(const ScriptWarning& warning, const Problem& problem) {
 
 std::optional<Problem> FoundWarnings::problemOn(QStringView line) const {
     const std::optional<ScriptWarning> warning = parseScriptWarning(line);
-    if (!warning)
-        return std::nullopt;
-    const auto found = m_byKey.constFind(warning->key());
+    return warning ? problemOf(*warning) : std::nullopt;
+}
+
+std::optional<Problem> FoundWarnings::problemOf(const ScriptWarning& warning) const {
+    const auto found = m_byKey.constFind(warning.key());
     if (found == m_byKey.cend())
         return std::nullopt;
     return *found;

@@ -40,6 +40,8 @@ public:
     void add(const ScriptWarning& warning, const Problem& problem);
     // The problem of the warning that the line holds; nothing for any other line.
     std::optional<Problem> problemOn(QStringView line) const;
+    // The problem of a warning already read from its line; nothing for one not found.
+    std::optional<Problem> problemOf(const ScriptWarning& warning) const;
 
 private:
     QHash<QString, Problem> m_byKey;
