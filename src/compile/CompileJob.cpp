@@ -156,12 +156,13 @@ void CompileJob::end(RunRecord::Status status) {
     m_run.status = status;
     m_run.problems = m_problems.problems();
     const auto stopRequested = [this] { return m_host.stopRequested(); };
-    CommandResult result = summarizeRun(m_plan, m_run, readRunFiles(m_plan, m_run, stopRequested));
-    // Asked to stop while the summary read the files: the run ends as a stop at any other moment
+    RunFiles files = readRunFiles(m_plan, m_run, stopRequested);
+    // Asked to stop while the files were read: the run ends as a stop at any other moment
     if (status == RunRecord::Status::Finished && stopRequested()) {
         m_run.status = RunRecord::Status::Stopped;
-        result = summarizeRun(m_plan, m_run, RunFiles());
+        files = RunFiles();
     }
+    const CommandResult result = summarizeRun(m_plan, m_run, files);
     // The summary has resolved every path through the links: the game folder is given back now,
     // and the next compile in it may go on
     m_plan.links.reset();
