@@ -68,7 +68,10 @@ QString runLogPath(const RunLogSearch& search) {
 
 LogStamps stampRunLogs(const modUCC::Installation& installation) {
     QStringList logs{systemLogPath(installation)};
-    for (const QString& folder : installation.otherLogFolders() + modUCC::everyPreferenceFolder())
+    QStringList folders = installation.otherLogFolders() + modUCC::everyPreferenceFolder();
+    // The game's own preference folders are among every game's
+    folders.removeDuplicates();
+    for (const QString& folder : std::as_const(folders))
         logs.append(folder + QStringLiteral("UCC.log"));
     LogStamps stamps;
     for (const QString& log : logs) {
