@@ -272,7 +272,7 @@ void MainWindow::createMenus() {
     m_installationsMenu->setObjectName(QStringLiteral("mnuInstallations"));
     m_installationsMenu->menuAction()->setObjectName(QStringLiteral("mnuInstallations"));
     // Looked for again each time the menu opens: a game installed meanwhile is there too
-    connect(file, &QMenu::aboutToShow, this, [this] { fillInstallationsMenu(); });
+    connect(m_installationsMenu, &QMenu::aboutToShow, this, [this] { fillInstallationsMenu(); });
     m_resetItem = addAction(file, "mnuReset", QStringLiteral("&Reset Defaults"), [this] { resetDefaults(); });
     addSeparator(file, "mnuDash");
     addAction(file, "mnuQuit", QStringLiteral("&Quit"), [this] {
@@ -615,9 +615,8 @@ void MainWindow::runGame() {
     CompileRequest request = takeRequest(CompileCommand::CompilePackage);
     request.onlyIfChanged = true;
     // Run means to compile what changed: no question first
-    m_askBeforeCompile = false;
+    request.askFirst = false;
     Preparation preparation = prepareCompile(request, findInstallation(request), *this);
-    m_askBeforeCompile = true;
     if (preparation.customIni != request.customIni)
         m_customIniBox->setText(preparation.customIni);
     if (preparation.plan) {
@@ -805,7 +804,7 @@ QString MainWindow::iniText() const {
 }
 
 bool MainWindow::confirm(const Message& question) {
-    return !m_askBeforeCompile || platform::askYesNo(question.text(), question.caption);
+    return platform::askYesNo(question.text(), question.caption);
 }
 
 std::unique_ptr<OutputSink> MainWindow::openOutput() {

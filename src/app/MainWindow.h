@@ -178,5 +178,4 @@ private:
     FoundWarnings m_lastGameWarnings; // of the last game that ended
     // The compile running is Run's: the game follows it, with these packages' sources
     std::optional<QList<RequestedPackage>> m_runAfterCompile;
-    bool m_askBeforeCompile = true; // Run compiles without the question
 };

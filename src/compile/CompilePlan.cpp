@@ -341,7 +341,7 @@ Preparation preparePackage(const CompileRequest& request, const modUCC::Installa
         return stop(request.customIni, refused);
     if (const std::optional<Message> missing = missingDirectory(request, installation))
         return stop(request.customIni, missing);
-    if (!host.confirm(compileQuestion()))
+    if (request.askFirst && !host.confirm(compileQuestion()))
         return stop(request.customIni);
 
     CompilePlan plan = planFor(request, installation);

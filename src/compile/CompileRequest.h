@@ -29,5 +29,6 @@ struct CompileRequest {
     bool deleteOldPackage = false;    // Delete If Exists
     bool addToEditPackages = false;   // Add to EditPackages
     bool onlyIfChanged = false;       // nothing runs when every package is newer than what it is built from
+    bool askFirst = true;             // the question before the compile; Run compiles what changed without it
     QString compiler; // a compiler named outright (path text); empty: the game's is searched for
 };
