@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 // A game folder whose System/ucc.exe is the stand-in compiler building MyPkg.u as a large build
-// does: so many bytes of varied output (CR LF lines, one in 50 a warning of its own), the same
-// lines in UCC.log with the log's prefixes, then the log's success line.
+// does: so many bytes of varied output (CR LF lines, one in 50 a warning of its own naming a source
+// of four packages), the same lines in UCC.log with the log's prefixes, then the log's success line.
 class StandInBuild {
 public:
     explicit StandInBuild(qint64 bytes) : StandInBuild("varied " + QByteArray::number(bytes) + "\n") {}
@@ -17,6 +17,14 @@ public:
         QDir().mkpath(system());
         QDir().mkpath(folder() + QStringLiteral("/MyPkg/Classes"));
         write(folder() + QStringLiteral("/MyPkg/Classes/MyPkg.uc"), "class MyPkg extends Object;\r\n");
+        // The sources that the varied output's warnings name, so that their paths resolve as a real
+        // build's do
+        for (int package = 0; package < 4; ++package) {
+            const QString classes = folder() + QStringLiteral("/Pkg%1/Classes").arg(package);
+            QDir().mkpath(classes);
+            for (int actor = 0; actor < 997; ++actor)
+                write(classes + QStringLiteral("/Actor%1.uc").arg(actor), "class Actor extends Object;\r\n");
+        }
         write(system() + QStringLiteral("/UT2004.ini"), "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
         if (!QFile::copy(QStringLiteral(FAKEUCC_PATH), program()))
             qFatal("cannot copy the stand-in compiler");

@@ -195,14 +195,16 @@ void writeCompilerLines(qint64 total, FILE* log = nullptr) {
 std::pair<QByteArray, QByteArray> variedLine(qint64 index) {
     // As many classes as a large mod has, in a few packages
     const QByteArray actor = "Actor" + QByteArray::number(index % 997);
-    const QByteArray package = "Pkg" + QByteArray::number(index % 4);
     if (index % 50 == 49) {
-        const QByteArray warning = "C:\\UT2004\\" + package + "\\Classes\\" + actor + ".uc(" +
+        // Every package has its warnings, each path as the compiler gives it: from its own folder
+        const QByteArray package = "Pkg" + QByteArray::number(index / 50 % 4);
+        const QByteArray warning = "..\\" + package + "\\Classes\\" + actor + ".uc(" +
                                    QByteArray::number(index % 4999 + 1) + ") : Warning, 'Local" +
                                    QByteArray::number(index) + "' : unreferenced local variable\r\n";
         return {warning, "Warning: " + warning};
     }
     static const char* const shapes[] = {"Parsing ", "Compiling ", "Importing Defaults for ", "Analyzing "};
+    const QByteArray package = "Pkg" + QByteArray::number(index % 4);
     const QByteArray line = shapes[index % 4] + package + "." + actor + "\r\n";
     return {line, "Log: " + line};
 }
