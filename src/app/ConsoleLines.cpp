@@ -14,8 +14,9 @@ std::optional<Problem::Severity> ConsoleLines::severity(qsizetype line) const {
 qsizetype ConsoleLines::longestLine() const {
     if (!m_longestKnown) {
         m_longest = 0;
+        m_longestCount = 0;
         for (const Line& line : m_lines)
-            m_longest = qMax(m_longest, line.text.size());
+            countLength(line.text.size());
         m_longestKnown = true;
     }
     return m_longest;
@@ -83,6 +84,7 @@ void ConsoleLines::clear() {
     m_characters = 0;
     m_problemLines = 0;
     m_longest = 0;
+    m_longestCount = 1; // the empty line
     m_longestKnown = true;
     m_offsets.clear();
     m_dropped = 0;
@@ -113,11 +115,13 @@ void ConsoleLines::appendToLastLine(QStringView part) {
         return;
     Line& last = m_lines.back();
     const qsizetype kept = last.cutChars > 0 ? 0 : qMin(part.size(), MaxLineChars - last.text.size());
+    if (m_longestKnown && last.text.size() == m_longest)
+        --m_longestCount; // it grows past its length, which stays the longest
     last.text += part.first(kept);
     last.cutChars += part.size() - kept;
     m_characters += kept;
-    if (last.text.size() > m_longest)
-        m_longest = last.text.size();
+    if (m_longestKnown)
+        countLength(last.text.size());
 }
 
 void ConsoleLines::markLastLine(const Problem& problem) {
@@ -132,15 +136,25 @@ void ConsoleLines::setProblem(Line& line, std::shared_ptr<const Problem> problem
 void ConsoleLines::addLine(const Line& line) {
     m_characters += line.text.size();
     m_problemLines += line.problem != nullptr;
-    if (m_longestKnown && line.text.size() > m_longest)
-        m_longest = line.text.size();
+    if (m_longestKnown)
+        countLength(line.text.size());
 }
 
 void ConsoleLines::removeLine(const Line& line) {
     m_characters -= line.text.size();
     m_problemLines -= line.problem != nullptr;
-    if (line.text.size() >= m_longest)
+    // Only the last line of the longest length leaves the longest unknown
+    if (m_longestKnown && line.text.size() == m_longest && --m_longestCount == 0)
         m_longestKnown = false;
+}
+
+void ConsoleLines::countLength(qsizetype length) const {
+    if (length > m_longest) {
+        m_longest = length;
+        m_longestCount = 1;
+    } else if (length == m_longest) {
+        ++m_longestCount;
+    }
 }
 
 QString ConsoleLines::droppedNote(qint64 dropped, qsizetype kept) {

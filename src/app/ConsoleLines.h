@@ -98,6 +98,8 @@ private:
     void removeLine(const Line& line);
     void addLine(const Line& line);
     void lengthsChanged() { m_offsets.clear(); }
+    // Counts a line of the length towards the longest.
+    void countLength(qsizetype length) const;
     void buildOffsets() const;
     std::vector<Line> takeLines(qsizetype first, qsizetype count);
     void putLines(qsizetype at, std::vector<Line> lines);
@@ -106,6 +108,7 @@ private:
     qint64 m_characters = 0; // of all lines, without line breaks
     qsizetype m_problemLines = 0;
     mutable qsizetype m_longest = 0;
+    mutable qsizetype m_longestCount = 1; // lines of that length: the first one is empty
     mutable bool m_longestKnown = true;
     mutable std::vector<qint64> m_offsets; // where each line begins; empty until asked for
     qint64 m_dropped = 0;

@@ -1,6 +1,7 @@
 // The console's lines: offsets and places, the cut of a line that is too long, and edits taken back.
 #include "app/ConsoleLines.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,6 +36,50 @@ TEST(ConsoleLines, PlacesAndOffsetsAgreeWithTheText) {
         EXPECT_EQ(lines.text(at, lines.end()), text.mid(offset));
     }
     EXPECT_EQ(lines.longestLine(), 10);
+}
+
+// The longest line is known as the lines come, go when older ones are dropped, and are edited and
+// taken back, whichever lines share its length.
+TEST(ConsoleLines, TheLongestLineFollowsEveryChange) {
+    ConsoleLines lines;
+    const auto longestByHand = [&lines] {
+        qsizetype longest = 0;
+        for (qsizetype line = 0; line < lines.count(); ++line)
+            longest = qMax(longest, lines.length(line));
+        return longest;
+    };
+    lines.recordEdits(true);
+    const struct {
+        const char* label;
+        std::function<void()> change;
+    } steps[] = {
+        {"lines of one length", [&] { lines.append(u"abcd\nefgh\nij"); }},
+        {"the open line grows past them", [&] { lines.append(u"klmnop"); }},
+        {"a longer line and a note that drops lines",
+         [&] {
+             lines.append(QStringLiteral("\n") + QString(300, QLatin1Char('x')) +
+                          QStringLiteral("\nq\nr\ns\n"));
+             lines.keepLast(2);
+         }},
+        {"the longest dropped", [&] { lines.keepLast(1); }},
+        {"an edit makes the longest",
+         [&] {
+             lines.replace({0, 0}, {0, 0}, QString(500, QLatin1Char('y')), {});
+         }},
+        {"the edit taken back", [&] { lines.takeBackEdits(); }},
+        {"the note replaced again and again",
+         [&] {
+             for (int i = 0; i < 5; ++i) {
+                 lines.append(u"tt\n");
+                 lines.keepLast(1);
+             }
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.label);
+        step.change();
+        EXPECT_EQ(lines.longestLine(), longestByHand());
+    }
 }
 
 // A line past the limit keeps its beginning and counts the rest, however long it grows; the next
