@@ -29,15 +29,6 @@ constexpr int KillWaitMsecs = 5000;
 constexpr int PipeBytes = 1024 * 1024;
 #endif
 
-#ifndef Q_OS_WIN
-QString existingFile(const QString& pathText) {
-    const QString path = resolvePath(pathText);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return {};
-    return QFileInfo(path).absoluteFilePath();
-}
-#endif
-
 #ifdef Q_OS_WIN
 // A job whose processes all end when its last handle closes: the compiler's tree ends with
 // Brevlon, however Brevlon ends.
@@ -118,16 +109,12 @@ void ChildProcess::start(const QString& programPathText, const QStringList& argu
                                                           : workingFolder);
     m_process.start(programPathText, arguments);
 #else
-    const QString file = existingFile(programPathText);
-    if (file.isEmpty()) {
-        notStarted(StartFailure::NoProgram);
-        return;
-    }
-    m_check = checkProgram(file);
+    m_check = checkProgramAt(programPathText);
     if (!m_check.ok()) {
         notStarted(m_check.failure);
         return;
     }
+    const QString file = m_check.file;
     QStringList childArguments = arguments;
     QString program = file;
     if (m_check.throughWine()) {
