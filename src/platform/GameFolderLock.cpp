@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -39,9 +40,9 @@ enum class Outcome {
 struct Attempt {
     Outcome outcome = Outcome::Failed;
     qintptr handle = -1;
-    QString owner;     // the user name of what lies there; empty where the system keeps none
-    QString cause;     // the system's words, for Unopenable, NotMade and Failed
-    bool ours = false; // Taken, and the file is the user's own
+    std::optional<uint> ownerId; // of what lies there; none where the system keeps none
+    QString cause;               // the system's words, for Unopenable, NotMade and Failed
+    bool ours = false;           // Taken, and the file is the user's own
 };
 
 QString canonicalFolder(const QString& gameFolderText) {
@@ -148,7 +149,7 @@ Attempt obstacle(const QByteArray& path, int openError) {
     struct stat there;
     if (::lstat(path.constData(), &there) != 0)
         return attempt;
-    attempt.owner = userName(there.st_uid);
+    attempt.ownerId = there.st_uid;
     if (S_ISLNK(there.st_mode))
         attempt.outcome = Outcome::Link;
     else if (!S_ISREG(there.st_mode))
@@ -166,7 +167,7 @@ Attempt lockOpened(int fd, const QByteArray& path, bool& retry) {
         attempt.cause = qt_error_string(errno);
         return attempt;
     }
-    attempt.owner = userName(opened.st_uid);
+    attempt.ownerId = opened.st_uid;
     if (!S_ISREG(opened.st_mode)) {
         attempt.outcome = Outcome::NotAFile;
         return attempt;
@@ -236,23 +237,34 @@ QString sentenceEnd(const QString& cause) {
     return cause.endsWith(QLatin1Char('.')) ? cause : cause + QLatin1Char('.');
 }
 
+QString ownerName(uint ownerId) {
+#ifdef Q_OS_WIN
+    Q_UNUSED(ownerId);
+    return {};
+#else
+    return userName(ownerId);
+#endif
+}
+
 QString madeBy(const QString& owner) {
     return owner.isEmpty() ? QString() : QStringLiteral(", made by ") + owner + QLatin1Char(',');
 }
 
 // What holds the lock, for the message of a compile that waits or stops.
 QString holderOf(const Attempt& attempt, const QString& file) {
+    // Looked up only for the message: a user database may be far away
+    const QString owner = attempt.ownerId ? ownerName(*attempt.ownerId) : QString();
     switch (attempt.outcome) {
     case Outcome::Held:
-        return file + madeBy(attempt.owner) + QStringLiteral(" is held by another compile");
+        return file + madeBy(owner) + QStringLiteral(" is held by another compile");
     case Outcome::Link:
         return file + QStringLiteral(" is a link") +
-               (attempt.owner.isEmpty() ? QString() : QStringLiteral(" laid by ") + attempt.owner) +
+               (owner.isEmpty() ? QString() : QStringLiteral(" laid by ") + owner) +
                QStringLiteral(", not a lock");
     case Outcome::NotAFile:
-        return file + madeBy(attempt.owner) + QStringLiteral(" is not a regular file");
+        return file + madeBy(owner) + QStringLiteral(" is not a regular file");
     case Outcome::Unopenable:
-        return file + madeBy(attempt.owner) + QStringLiteral(" may not be opened: ") + attempt.cause;
+        return file + madeBy(owner) + QStringLiteral(" may not be opened: ") + attempt.cause;
     case Outcome::Taken:
     case Outcome::NotMade:
     case Outcome::Failed:
