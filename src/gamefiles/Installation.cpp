@@ -74,19 +74,24 @@ QString Installation::systemListedName(const QString& name) const {
     return m_systemListing.listedName(name);
 }
 
+QString Installation::compilerFolderBesideSystem() const {
+    const QString& compilerFolder = m_compiler.compiler.folder;
+    if (compilerFolder.isEmpty() || withoutTrailingSeparator(m_systemFolder) == compilerFolder)
+        return {};
+    return withSeparator(compilerFolder);
+}
+
 QStringList Installation::packageFiles(const QString& fileName) const {
     QStringList files{inSystemFolder(fileName)};
-    const QString& compilerFolder = m_compiler.compiler.folder;
-    if (!compilerFolder.isEmpty() && withoutTrailingSeparator(m_systemFolder) != compilerFolder)
-        files.append(withSeparator(compilerFolder) + fileName);
+    if (const QString beside = compilerFolderBesideSystem(); !beside.isEmpty())
+        files.append(beside + fileName);
     return files;
 }
 
 QStringList Installation::otherLogFolders() const {
     QStringList folders = m_preferenceFolders;
-    const QString& compilerFolder = m_compiler.compiler.folder;
-    if (!compilerFolder.isEmpty() && withoutTrailingSeparator(m_systemFolder) != compilerFolder)
-        folders.append(withSeparator(compilerFolder));
+    if (const QString beside = compilerFolderBesideSystem(); !beside.isEmpty())
+        folders.append(beside);
     return folders;
 }
 

@@ -70,6 +70,8 @@ public:
     QStringList otherLogFolders() const;
 
 private:
+    // The compiler's own folder with its separator, when it is not System (System64); else empty.
+    QString compilerFolderBesideSystem() const;
     QString m_typed;
     bool m_exists = false;
     QString m_folder;
