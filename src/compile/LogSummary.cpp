@@ -7,6 +7,7 @@
 #include "platform/TextCodec.h"
 
 #include <QSet>
+#include <optional>
 
 namespace {
 
@@ -38,13 +39,21 @@ QString systemLogPath(const modUCC::Installation& installation) {
            QStringLiteral("UCC.log");
 }
 
-// A log stamped just before the run is this run's when its stamp changed; one in a folder only the
-// output named is, as the compiler said it writes there.
-bool writtenDuringRun(const QString& path, const LogStamps& before) {
+// Whether a log is there and changed since its stamp of just before the run; nothing for one there
+// that was not stamped.
+std::optional<bool> changedSinceStamp(const QString& path, const LogStamps& before) {
     if (!platform::fileExists(path))
         return false;
     const auto stamp = before.constFind(platform::nativePath(path));
-    return stamp == before.cend() || platform::changedSince(*stamp, path);
+    if (stamp == before.cend())
+        return std::nullopt;
+    return platform::changedSince(*stamp, path);
+}
+
+// A log stamped just before the run is this run's when its stamp changed; one in a folder only the
+// output named is, as the compiler said it writes there.
+bool writtenDuringRun(const QString& path, const LogStamps& before) {
+    return changedSinceStamp(path, before).value_or(true);
 }
 
 // The log this run wrote: the one in the preference folder its output names (when there is one
@@ -57,7 +66,7 @@ QString runLogPath(const RunLogSearch& search) {
     QString newest;
     for (const QString& folder : search.installation.otherLogFolders()) {
         const QString log = folder + QStringLiteral("UCC.log");
-        if (writtenDuringRun(log, search.before) && search.before.contains(platform::nativePath(log)) &&
+        if (changedSinceStamp(log, search.before).value_or(false) &&
             (newest.isEmpty() || platform::fileModified(log) > platform::fileModified(newest)))
             newest = log;
     }
